@@ -1,0 +1,142 @@
+#include "PluginProcessor.h"
+
+#include "PluginEditor.h"
+
+std::atomic<int> NimbrelAudioProcessor::nextInstanceId { 1 };
+
+NimbrelAudioProcessor::NimbrelAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), false)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), false)),
+      instanceId (nextInstanceId.fetch_add (1))
+{
+    registerInstance();
+}
+
+NimbrelAudioProcessor::~NimbrelAudioProcessor()
+{
+    registry->remove (instanceId);
+}
+
+void NimbrelAudioProcessor::registerInstance()
+{
+    InstanceRegistry::Entry entry;
+    entry.id = instanceId;
+    entry.name = "Instance " + juce::String (instanceId);
+
+    // The loudness and stereo analysers publish these figures; until they feed the
+    // registry, an instance reports "no value" and a neutral correlation.
+    entry.getIntegrated = [] { return noValueDb; };
+    entry.getTruePeak = [] { return noValueDb; };
+    entry.getCorrelation = [] { return 1.0f; };
+    entry.getTarget = [this] { return getTargetLufs(); };
+
+    registry->add (std::move (entry));
+}
+
+const juce::String NimbrelAudioProcessor::getName() const
+{
+    return pluginName;
+}
+
+void NimbrelAudioProcessor::prepareToPlay (double sampleRate, int /*maximumExpectedSamplesPerBlock*/)
+{
+    waveformBuffer.prepare (sampleRate);
+}
+
+void NimbrelAudioProcessor::releaseResources()
+{
+    waveformBuffer.clear();
+}
+
+void NimbrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int numInputChannels = getTotalNumInputChannels();
+    const int numOutputChannels = getTotalNumOutputChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    if (! buffer.hasBeenCleared())
+        for (int channel = numInputChannels; channel < numOutputChannels && channel < buffer.getNumChannels(); ++channel)
+            buffer.clear (channel, 0, numSamples);
+
+    waveformBuffer.pushBlock (buffer);
+}
+
+double NimbrelAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool NimbrelAudioProcessor::acceptsMidi() const { return false; }
+bool NimbrelAudioProcessor::producesMidi() const { return false; }
+bool NimbrelAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* NimbrelAudioProcessor::createEditor()
+{
+    return new NimbrelAudioProcessorEditor (*this);
+}
+
+bool NimbrelAudioProcessor::hasEditor() const { return true; }
+
+int NimbrelAudioProcessor::getNumPrograms() { return 1; }
+int NimbrelAudioProcessor::getCurrentProgram() { return 0; }
+void NimbrelAudioProcessor::setCurrentProgram (int) {}
+const juce::String NimbrelAudioProcessor::getProgramName (int) { return {}; }
+void NimbrelAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void NimbrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = getPersistentState();
+
+    if (! state.isValid())
+        return;
+
+    juce::MemoryOutputStream stream (destData, false);
+    state.writeToStream (stream);
+}
+
+void NimbrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    juce::MemoryInputStream stream (data, (size_t) sizeInBytes, false);
+    auto tree = juce::ValueTree::readFromStream (stream);
+
+    if (! tree.isValid())
+        return;
+
+    {
+        const juce::ScopedLock sl (stateLock);
+        persistentState = std::move (tree);
+    }
+
+    stateGeneration.fetch_add (1);
+}
+
+void NimbrelAudioProcessor::updateTrackProperties (const TrackProperties& properties)
+{
+    if (properties.name.isNotEmpty())
+        registry->rename (instanceId, properties.name);
+}
+
+juce::ValueTree NimbrelAudioProcessor::getPersistentState() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return persistentState.createCopy();
+}
+
+void NimbrelAudioProcessor::setPersistentState (juce::ValueTree newState)
+{
+    const juce::ScopedLock sl (stateLock);
+    persistentState = std::move (newState);
+}
+
+float NimbrelAudioProcessor::getTargetLufs() const
+{
+    const auto state = getPersistentState();
+    return (float) (double) state.getProperty ("targetLufs", (double) defaultTargetLufs);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new NimbrelAudioProcessor();
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "../analysis/InstanceRegistry.h"
+#include "../analysis/WaveformBuffer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+/**
+    The plug-in's audio processor: a pure analyser. Every block passes through
+    unchanged and feeds, in fixed order, the waveform ring and the analysers the
+    processor owns by value. It also keeps the persistent view state (a
+    "KorvelState" tree) for the host and registers the instance in the
+    process-wide InstanceRegistry.
+
+    Threads: processBlock runs on the audio thread and takes no lock of its own;
+    prepareToPlay, releaseResources and the state calls run on host threads;
+    construction, destruction and editor access on the message thread.
+*/
+class NimbrelAudioProcessor : public juce::AudioProcessor
+{
+public:
+    /** The name every host and the standalone app see. */
+    static constexpr const char* pluginName = "KorvelAudio.Prismet";
+
+    /** Published for every level that has no value yet, in LUFS, dBTP or dB. */
+    static constexpr float noValueDb = -100.0f;
+
+    /** Loudness target reported for an instance whose state has no "targetLufs", LUFS. */
+    static constexpr float defaultTargetLufs = -14.0f;
+
+    NimbrelAudioProcessor();
+    ~NimbrelAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    /** Prepares every analyser for the rate and largest block size; discards all
+        analysis history. [host thread] */
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+
+    /** Clears the analysers, keeping their storage. [host thread] */
+    void releaseResources() override;
+
+    /** Passes the input through (extra output channels are cleared) and feeds the
+        analysers. [audio thread] No allocation, no lock of the processor's own. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    /** Writes the persistent state as the framework's binary ValueTree stream with
+        nothing around it; writes nothing while no state is set. [host thread] */
+    void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Parses a state blob and, if it is a valid tree of any type, stores it and bumps
+        `stateGeneration`. Null, empty and unparseable blobs are ignored. [host thread] */
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Renames this instance's registry entry to the host's track name, if one is given
+        and not empty. [any thread] */
+    void updateTrackProperties (const TrackProperties& properties) override;
+
+    /** A deep copy of the persistent state; invalid when none is set. [any thread] */
+    juce::ValueTree getPersistentState() const;
+
+    /** Replaces the persistent state (shared, not copied); `stateGeneration` is left
+        alone. [message thread] */
+    void setPersistentState (juce::ValueTree newState);
+
+    /** This instance's loudness target in LUFS: the state's "targetLufs", or -14 when
+        there is no state or no such property. [any thread] */
+    float getTargetLufs() const;
+
+    WaveformBuffer waveformBuffer;
+
+    juce::ValueTree persistentState;
+    juce::CriticalSection stateLock;
+    std::atomic<int> stateGeneration { 0 };
+
+    juce::SharedResourcePointer<InstanceRegistry> registry;
+    const int instanceId;
+
+private:
+    /** Ids for the instances of this process, never reused. */
+    static std::atomic<int> nextInstanceId;
+
+    void registerInstance();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NimbrelAudioProcessor)
+};
