@@ -5,9 +5,12 @@
 std::atomic<int> NimbrelAudioProcessor::nextInstanceId { 1 };
 
 NimbrelAudioProcessor::NimbrelAudioProcessor()
+    // The main buses start active: a host that keeps the plug-in's default activation
+    // (as VST3 and LV2 hosts may) must still get stereo audio in and out, or the
+    // track would go silent.
     : AudioProcessor (BusesProperties()
-                          .withInput ("Input", juce::AudioChannelSet::stereo(), false)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), false)),
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       instanceId (nextInstanceId.fetch_add (1))
 {
     registerInstance();

@@ -44,7 +44,6 @@ namespace
     {
         PreparedProcessor()
         {
-            processor.enableAllBuses();
             processor.prepareToPlay (48000.0, 512);
         }
 
@@ -64,6 +63,8 @@ TEST (ProcessorIdentity, NameBusesAndPrograms)
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (processor.getBus (true, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
     EXPECT_EQ (processor.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
 
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
