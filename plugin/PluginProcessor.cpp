@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "PluginEditor.h"
+#include "TreeStreamReader.h"
 
 std::atomic<int> NimbrelAudioProcessor::nextInstanceId { 1 };
 
@@ -101,8 +102,8 @@ void NimbrelAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    juce::MemoryInputStream stream (data, (size_t) sizeInBytes, false);
-    auto tree = juce::ValueTree::readFromStream (stream);
+    // The blob comes from the host's project file: read it with every count checked.
+    auto tree = TreeStreamReader::read (data, (size_t) sizeInBytes);
 
     if (! tree.isValid())
         return;

@@ -65,8 +65,9 @@ public:
         nothing around it; writes nothing while no state is set. [host thread] */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
-    /** Parses a state blob and, if it is a valid tree of any type, stores it and bumps
-        `stateGeneration`. Null, empty and unparseable blobs are ignored. [host thread] */
+    /** Parses a state blob and, if it is a well-formed tree stream of any type, stores
+        the tree and bumps `stateGeneration`. Null, empty, malformed and hostile blobs
+        (see TreeStreamReader) are ignored. [host thread] */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Renames this instance's registry entry to the host's track name, if one is given
