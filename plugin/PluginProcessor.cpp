@@ -28,10 +28,10 @@ void NimbrelAudioProcessor::registerInstance()
     entry.id = instanceId;
     entry.name = "Instance " + juce::String (instanceId);
 
-    // The loudness and stereo analysers publish these figures; until they feed the
-    // registry, an instance reports "no value" and a neutral correlation.
-    entry.getIntegrated = [] { return noValueDb; };
-    entry.getTruePeak = [] { return noValueDb; };
+    entry.getIntegrated = [this] { return loudnessAnalyzer.getIntegratedLufs(); };
+    entry.getTruePeak = [this] { return loudnessAnalyzer.maxTruePeakDb.load(); };
+    // The stereo analyser publishes the correlation; until it feeds the registry an
+    // instance reports a neutral one.
     entry.getCorrelation = [] { return 1.0f; };
     entry.getTarget = [this] { return getTargetLufs(); };
 
@@ -43,14 +43,16 @@ const juce::String NimbrelAudioProcessor::getName() const
     return pluginName;
 }
 
-void NimbrelAudioProcessor::prepareToPlay (double sampleRate, int /*maximumExpectedSamplesPerBlock*/)
+void NimbrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     waveformBuffer.prepare (sampleRate);
+    loudnessAnalyzer.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 }
 
 void NimbrelAudioProcessor::releaseResources()
 {
     waveformBuffer.clear();
+    loudnessAnalyzer.reset();
 }
 
 void NimbrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -65,7 +67,11 @@ void NimbrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         for (int channel = numInputChannels; channel < numOutputChannels && channel < buffer.getNumChannels(); ++channel)
             buffer.clear (channel, 0, numSamples);
 
+    // Every analyser sees the same input samples, in this fixed order.
     waveformBuffer.pushBlock (buffer);
+
+    if (buffer.getNumChannels() >= 1 && numSamples > 0)
+        loudnessAnalyzer.pushBlock (buffer);
 }
 
 double NimbrelAudioProcessor::getTailLengthSeconds() const { return 0.0; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../analysis/InstanceRegistry.h"
+#include "../analysis/LoudnessAnalyzer.h"
 #include "../analysis/WaveformBuffer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -86,6 +87,7 @@ public:
     float getTargetLufs() const;
 
     WaveformBuffer waveformBuffer;
+    LoudnessAnalyzer loudnessAnalyzer;
 
     juce::ValueTree persistentState;
     juce::CriticalSection stateLock;

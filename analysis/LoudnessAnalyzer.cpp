@@ -1,0 +1,387 @@
+#include "LoudnessAnalyzer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    /** Mean powers at or below this read as silence. */
+    constexpr double silencePower = 1.0e-10;
+
+    /** Raises `target` to `value` unless another thread stored a higher value first. */
+    void raiseTo (std::atomic<float>& target, float value) noexcept
+    {
+        auto current = target.load();
+
+        while (value > current && ! target.compare_exchange_weak (current, value))
+        {
+        }
+    }
+}
+
+LoudnessAnalyzer::LoudnessAnalyzer()
+    : preFilter (makePreFilter (44100.0)),
+      rlbFilter (makeRlbFilter (44100.0)),
+      subBlockPowers ((size_t) shortTermSubBlocks, 0.0)
+{
+    // Both histories are bounded: reserving them whole (2 x 144 kB) keeps every
+    // allocation off the audio thread.
+    momentaryHistory.reserve ((size_t) maxHistoryEntries);
+    shortTermHistory.reserve ((size_t) maxHistoryEntries);
+}
+
+// BS.1770-4 Annex 1 gives both stages as 48 kHz coefficients; these are the
+// analogue prototypes they come from (shelf at 1681.97 Hz, +4 dB; high-pass at
+// 38.14 Hz), bilinear-transformed for any rate.
+LoudnessAnalyzer::Biquad LoudnessAnalyzer::makePreFilter (double fs) noexcept
+{
+    const double k = std::tan (5284.078578647628 / fs);
+    const double q = 0.7071752369554196;
+    const double vh = 1.5848647011308556;
+    const double vb = 1.2587209302325617;
+    const double a0 = 1.0 + k / q + k * k;
+
+    Biquad f;
+    f.b0 = (float) ((vh + vb * k / q + k * k) / a0);
+    f.b1 = (float) (2.0 * (k * k - vh) / a0);
+    f.b2 = (float) ((vh - vb * k / q + k * k) / a0);
+    f.a1 = (float) (2.0 * (k * k - 1.0) / a0);
+    f.a2 = (float) ((1.0 - k / q + k * k) / a0);
+    return f;
+}
+
+LoudnessAnalyzer::Biquad LoudnessAnalyzer::makeRlbFilter (double fs) noexcept
+{
+    const double k = std::tan (119.8061151453059 / fs);
+    const double q = 0.5003270373238773;
+    const double a0 = 1.0 + k / q + k * k;
+
+    Biquad f;
+    f.b0 = 1.0f;
+    f.b1 = -2.0f;
+    f.b2 = 1.0f;
+    f.a1 = (float) (2.0 * (k * k - 1.0) / a0);
+    f.a2 = (float) ((1.0 - k / q + k * k) / a0);
+    return f;
+}
+
+void LoudnessAnalyzer::prepare (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = newSampleRate;
+    subBlockLength = std::max (1, (int) std::round (0.1 * sampleRate));
+    fineSliceLength = std::max (1, (int) std::round (0.01 * sampleRate));
+
+    preFilter = makePreFilter (sampleRate);
+    rlbFilter = makeRlbFilter (sampleRate);
+
+    const int maxSamples = std::max (1, maximumBlockSize);
+
+    // Two 2x half-band stages at maximum quality, linear-phase FIR (equiripple).
+    // The polyphase IIR variant overshoots on transients: it reads the inter-sample
+    // peaks of EBU Tech 3341 cases 20-23 at +0.34 dBTP, outside the +0.2 dB
+    // tolerance; the FIR reads them at -0.13 dBTP.
+    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+        2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+    oversampler->initProcessing ((size_t) maxSamples);
+
+    truePeakBuffer.setSize (2, maxSamples);
+
+    reset();
+}
+
+void LoudnessAnalyzer::reset()
+{
+    preStates = {};
+    rlbStates = {};
+    kWeightedSum = 0.0;
+    sampleCount = 0;
+    std::fill (subBlockPowers.begin(), subBlockPowers.end(), 0.0);
+    ringIndex = 0;
+    filledBlocks = 0;
+
+    fineSliceSum = 0.0;
+    fineSampleCount = 0;
+    fineSlicePowers = {};
+    fineRingIndex = 0;
+    fineFilledSlices = 0;
+
+    if (oversampler != nullptr)
+        oversampler->reset();
+
+    {
+        const juce::ScopedLock sl (historyLock);
+        momentaryHistory.clear();
+        shortTermHistory.clear();
+    }
+
+    momentaryLufs.store (noValue);
+    shortTermLufs.store (noValue);
+    truePeakDb.store (noValue);
+    maxTruePeakDb.store (noValue);
+    maxFineMomentaryLufs.store (noValue);
+}
+
+void LoudnessAnalyzer::resetIntegration()
+{
+    {
+        const juce::ScopedLock sl (historyLock);
+        momentaryHistory.clear();
+        shortTermHistory.clear();
+    }
+
+    maxTruePeakDb.store (noValue);
+    maxFineMomentaryLufs.store (noValue);
+}
+
+void LoudnessAnalyzer::pushBlock (const juce::AudioBuffer<float>& block) noexcept
+{
+    const int numChannels = std::min (block.getNumChannels(), 2);
+    const int numSamples = block.getNumSamples();
+
+    if (numChannels == 0 || numSamples == 0)
+        return;
+
+    measureTruePeak (block);
+
+    // Runs of samples up to the next sub-block or slice boundary are filtered one
+    // channel at a time; the sums are the per-frame sums of the definition, added
+    // in a different order.
+    for (int start = 0; start < numSamples;)
+    {
+        const int length = std::min ({ numSamples - start,
+                                       subBlockLength - sampleCount,
+                                       fineSliceLength - fineSampleCount });
+        double runSum = 0.0;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float* input = block.getReadPointer (ch, start);
+            auto pre = preStates[(size_t) ch];
+            auto rlb = rlbStates[(size_t) ch];
+            double channelSum = 0.0;
+
+            for (int i = 0; i < length; ++i)
+            {
+                const float x = input[i];
+                const float y1 = preFilter.b0 * x + pre.z1;
+                pre.z1 = preFilter.b1 * x - preFilter.a1 * y1 + pre.z2;
+                pre.z2 = preFilter.b2 * x - preFilter.a2 * y1;
+
+                const float y2 = rlbFilter.b0 * y1 + rlb.z1;
+                rlb.z1 = rlbFilter.b1 * y1 - rlbFilter.a1 * y2 + rlb.z2;
+                rlb.z2 = rlbFilter.b2 * y1 - rlbFilter.a2 * y2;
+
+                channelSum += (double) y2 * (double) y2;
+            }
+
+            preStates[(size_t) ch] = pre;
+            rlbStates[(size_t) ch] = rlb;
+            runSum += channelSum;
+        }
+
+        kWeightedSum += runSum;
+        fineSliceSum += runSum;
+        sampleCount += length;
+        fineSampleCount += length;
+        start += length;
+
+        if (fineSampleCount >= fineSliceLength)
+            finishFineSlice();
+
+        if (sampleCount >= subBlockLength)
+            finishSubBlock();
+    }
+}
+
+void LoudnessAnalyzer::measureTruePeak (const juce::AudioBuffer<float>& block) noexcept
+{
+    const int numSamples = block.getNumSamples();
+
+    if (oversampler == nullptr || numSamples > truePeakBuffer.getNumSamples())
+        return;
+
+    const int lastChannel = std::min (block.getNumChannels(), 2) - 1;
+
+    if (block.hasBeenCleared())
+    {
+        truePeakBuffer.clear (0, numSamples);
+    }
+    else
+    {
+        truePeakBuffer.copyFrom (0, 0, block, 0, 0, numSamples);
+        truePeakBuffer.copyFrom (1, 0, block, lastChannel, 0, numSamples);
+    }
+
+    const juce::dsp::AudioBlock<const float> input (truePeakBuffer.getArrayOfReadPointers(), 2, (size_t) numSamples);
+    const auto upsampled = oversampler->processSamplesUp (input);
+
+    float peak = 0.0f;
+
+    for (size_t ch = 0; ch < upsampled.getNumChannels(); ++ch)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (upsampled.getChannelPointer (ch),
+                                                                       (int) upsampled.getNumSamples());
+        peak = std::max ({ peak, -range.getStart(), range.getEnd() });
+    }
+
+    const float peakDb = peak > 0.0f ? std::max (noValue, 20.0f * std::log10 (peak)) : noValue;
+    truePeakDb.store (peakDb);
+    raiseTo (maxTruePeakDb, peakDb);
+}
+
+void LoudnessAnalyzer::finishSubBlock() noexcept
+{
+    const double mean = kWeightedSum / (double) subBlockLength;
+    kWeightedSum = 0.0;
+    sampleCount = 0;
+
+    subBlockPowers[(size_t) ringIndex] = mean;
+    ringIndex = (ringIndex + 1) % shortTermSubBlocks;
+    filledBlocks = std::min (filledBlocks + 1, shortTermSubBlocks);
+
+    if (filledBlocks < momentarySubBlocks)
+        return;
+
+    double momentarySum = 0.0;
+
+    for (int k = 1; k <= momentarySubBlocks; ++k)
+        momentarySum += subBlockPowers[(size_t) ((ringIndex - k + shortTermSubBlocks) % shortTermSubBlocks)];
+
+    const float momentary = toLufs (momentarySum * 0.25);
+    momentaryLufs.store (momentary);
+
+    if (momentary > absoluteGateLufs)
+        appendToHistory (momentaryHistory, momentary);
+
+    if (filledBlocks < shortTermSubBlocks)
+        return;
+
+    double shortTermSum = 0.0;
+
+    for (double power : subBlockPowers)
+        shortTermSum += power;
+
+    const float shortTerm = toLufs (shortTermSum / (double) shortTermSubBlocks);
+    shortTermLufs.store (shortTerm);
+
+    if (shortTerm > absoluteGateLufs)
+        appendToHistory (shortTermHistory, shortTerm);
+}
+
+void LoudnessAnalyzer::finishFineSlice() noexcept
+{
+    fineSlicePowers[(size_t) fineRingIndex] = fineSliceSum;
+    fineRingIndex = (fineRingIndex + 1) % fineSlicesPerWindow;
+    fineFilledSlices = std::min (fineFilledSlices + 1, fineSlicesPerWindow);
+    fineSliceSum = 0.0;
+    fineSampleCount = 0;
+
+    if (fineFilledSlices < fineSlicesPerWindow)
+        return;
+
+    double windowSum = 0.0;
+
+    for (double slice : fineSlicePowers)
+        windowSum += slice;
+
+    raiseTo (maxFineMomentaryLufs, toLufs (windowSum / (double) (fineSlicesPerWindow * fineSliceLength)));
+}
+
+void LoudnessAnalyzer::appendToHistory (std::vector<float>& history, float value) noexcept
+{
+    const juce::ScopedLock sl (historyLock);
+
+    if ((int) history.size() < maxHistoryEntries)
+        history.push_back (value);
+}
+
+float LoudnessAnalyzer::toLufs (double meanSquare) noexcept
+{
+    if (meanSquare <= silencePower)
+        return noValue;
+
+    return (float) (10.0 * std::log10 (meanSquare) + loudnessOffsetDb);
+}
+
+double LoudnessAnalyzer::toPower (float lufs) noexcept
+{
+    return std::pow (10.0, ((double) lufs - loudnessOffsetDb) / 10.0);
+}
+
+float LoudnessAnalyzer::getIntegratedLufs() const
+{
+    std::vector<float> blocks;
+    {
+        const juce::ScopedLock sl (historyLock);
+        blocks = momentaryHistory;
+    }
+
+    if (blocks.empty())
+        return noValue;
+
+    double total = 0.0;
+
+    for (float level : blocks)
+        total += toPower (level);
+
+    const double mean = total / (double) blocks.size();
+    const float gate = mean <= silencePower ? -110.0f
+                                            : (float) (10.0 * std::log10 (mean) + loudnessOffsetDb) + integratedRelativeGateLu;
+
+    double gatedTotal = 0.0;
+    int gatedCount = 0;
+
+    for (float level : blocks)
+    {
+        if (level > gate)
+        {
+            gatedTotal += toPower (level);
+            ++gatedCount;
+        }
+    }
+
+    if (gatedCount == 0)
+        return noValue;
+
+    return toLufs (gatedTotal / (double) gatedCount);
+}
+
+float LoudnessAnalyzer::getLoudnessRange() const
+{
+    std::vector<float> values;
+    {
+        const juce::ScopedLock sl (historyLock);
+        values = shortTermHistory;
+    }
+
+    if (values.size() < 2)
+        return 0.0f;
+
+    double total = 0.0;
+
+    for (float level : values)
+        total += toPower (level);
+
+    const double mean = total / (double) values.size();
+    const float gate = mean <= silencePower ? -120.0f
+                                            : (float) (10.0 * std::log10 (mean) + loudnessOffsetDb) + rangeRelativeGateLu;
+
+    values.erase (std::remove_if (values.begin(), values.end(), [gate] (float level) { return ! (level > gate); }),
+                  values.end());
+
+    if (values.size() < 2)
+        return 0.0f;
+
+    std::sort (values.begin(), values.end());
+    const auto last = values.size() - 1;
+
+    const auto percentile = [&] (double p)
+    {
+        const double x = (double) last * p;
+        const auto i = (size_t) std::floor (x);
+        const double f = x - (double) i;
+        return (float) ((1.0 - f) * values[i] + f * values[std::min (i + 1, last)]);
+    };
+
+    return std::max (percentile (0.95) - percentile (0.10), 0.0f);
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/**
+    Loudness after ITU-R BS.1770 / EBU Tech 3341 and 3342, measured on the audio
+    thread: momentary (400 ms) and short-term (3 s) loudness from 100 ms
+    sub-blocks, integrated loudness with the absolute and relative gates, loudness
+    range, and the 4x-oversampled true peak of each block with its held maximum.
+
+    Units: LUFS for loudness, LU for the range, dBTP for true peak; -100 stands for
+    "no value" in every published level.
+
+    Threads: `prepare`, `reset` on the host thread while audio is stopped;
+    `pushBlock` on the audio thread; the atomics, `getIntegratedLufs`,
+    `getLoudnessRange`, `getMaxMomentaryLufs` and `resetIntegration` from any
+    thread. The two histories are the only shared containers, guarded by
+    `historyLock`; the audio thread holds it for one append at most twice per
+    100 ms, readers only while copying.
+*/
+class LoudnessAnalyzer
+{
+public:
+    static constexpr float noValue = -100.0f;
+    /** BS.1770-4 section 2.8: loudness offset of the K-weighted mean square, in dB. */
+    static constexpr double loudnessOffsetDb = -0.691;
+    /** BS.1770-4 section 2.8: absolute gate, LUFS. Values at or below it are never stored. */
+    static constexpr float absoluteGateLufs = -70.0f;
+    /** BS.1770-4 section 2.8: relative gate of the integrated loudness, LU. */
+    static constexpr float integratedRelativeGateLu = -10.0f;
+    /** EBU Tech 3342 section 3: relative gate of the loudness range, LU. */
+    static constexpr float rangeRelativeGateLu = -20.0f;
+    /** Sub-blocks in the short-term window (3 s of 100 ms). */
+    static constexpr int shortTermSubBlocks = 30;
+    /** Sub-blocks in the momentary window (400 ms of 100 ms). */
+    static constexpr int momentarySubBlocks = 4;
+    /** History length: one hour of values at one per 100 ms. */
+    static constexpr int maxHistoryEntries = 36000;
+    /** Slices of the finely stepped momentary window: 400 ms evaluated every 10 ms. */
+    static constexpr int fineSlicesPerWindow = 40;
+
+    LoudnessAnalyzer();
+
+    /** Sets the rate, recomputes the K-weighting filters, builds the true-peak
+        upsampler for blocks of up to `maximumBlockSize` samples and resets.
+        [host thread] Allocates. */
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Clears all running state and both histories and publishes -100 everywhere.
+        Sizes and coefficients stay. [host thread] */
+    void reset();
+
+    /** Measures one block: channel 0 and, if present, channel 1 (further channels
+        are ignored; a mono block counts one channel). A block longer than the
+        prepared size skips only the true peak.
+        [audio thread] Never allocates: the histories are reserved whole at construction. */
+    void pushBlock (const juce::AudioBuffer<float>& block) noexcept;
+
+    /** Integrated loudness over the momentary values since the last reset, gated
+        absolutely and relatively; -100 when there is none. [any thread] */
+    float getIntegratedLufs() const;
+
+    /** Loudness range (10th to 95th percentile of the gated short-term values) in
+        LU; 0 with fewer than two usable values. [any thread] */
+    float getLoudnessRange() const;
+
+    /** Empties both histories and restarts the held maximum true peak; the running
+        windows keep going. [any thread] */
+    void resetIntegration();
+
+    /** The highest momentary loudness since the last reset with the 400 ms window
+        evaluated every 10 ms (as EBU Tech 3341 requires of a maximum), LUFS; -100
+        while there is none. Separate from the 100 ms `momentaryLufs`. [any thread] */
+    float getMaxMomentaryLufs() const noexcept { return maxFineMomentaryLufs.load(); }
+
+    /** The K-weighting biquad coefficients, a0 normalised to 1. */
+    struct Biquad
+    {
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    };
+
+    /** BS.1770-4 Annex 1 stage 1 (high shelf) for the sample rate. */
+    static Biquad makePreFilter (double sampleRate) noexcept;
+    /** BS.1770-4 Annex 1 stage 2 (RLB high-pass) for the sample rate. */
+    static Biquad makeRlbFilter (double sampleRate) noexcept;
+
+    std::atomic<float> momentaryLufs { noValue };
+    std::atomic<float> shortTermLufs { noValue };
+    std::atomic<float> truePeakDb { noValue };
+    std::atomic<float> maxTruePeakDb { noValue };
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getSubBlockLength() const noexcept { return subBlockLength; }
+
+private:
+    struct FilterState
+    {
+        float z1 = 0.0f, z2 = 0.0f;
+    };
+
+    void measureTruePeak (const juce::AudioBuffer<float>& block) noexcept;
+    void finishSubBlock() noexcept;
+    void finishFineSlice() noexcept;
+    void appendToHistory (std::vector<float>& history, float value) noexcept;
+
+    static float toLufs (double meanSquare) noexcept;
+    static double toPower (float lufs) noexcept;
+
+    Biquad preFilter, rlbFilter;
+    std::array<FilterState, 2> preStates {}, rlbStates {};
+
+    double kWeightedSum = 0.0;
+    int sampleCount = 0;
+    int subBlockLength = 4410;
+    std::vector<double> subBlockPowers;
+    int ringIndex = 0;
+    int filledBlocks = 0;
+
+    double fineSliceSum = 0.0;
+    int fineSampleCount = 0;
+    int fineSliceLength = 441;
+    std::array<double, fineSlicesPerWindow> fineSlicePowers {};
+    int fineRingIndex = 0;
+    int fineFilledSlices = 0;
+    std::atomic<float> maxFineMomentaryLufs { noValue };
+
+    juce::CriticalSection historyLock;
+    std::vector<float> momentaryHistory;
+    std::vector<float> shortTermHistory;
+
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    juce::AudioBuffer<float> truePeakBuffer;
+
+    double sampleRate = 44100.0;
+
+    JUCE_DECLARE_NON_COPYABLE (LoudnessAnalyzer)
+};

@@ -1,0 +1,225 @@
+#include "analysis/LoudnessAnalyzer.h"
+#include "support/AllocationGuard.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int subBlock = 4800;
+
+    struct Loudness : ::testing::Test
+    {
+        Loudness() { analyzer.prepare (rate, subBlock); }
+
+        void push (const juce::AudioBuffer<float>& signal, int blockSize = subBlock)
+        {
+            signals::feed (signal, blockSize, [this] (const auto& block) { analyzer.pushBlock (block); }, [] (int, int) {});
+        }
+
+        LoudnessAnalyzer analyzer;
+    };
+}
+
+TEST (LoudnessFilters, MatchTheStandardCoefficientsAt48kHz)
+{
+    // BS.1770-4 Annex 1, tables 1 and 2.
+    const auto pre = LoudnessAnalyzer::makePreFilter (48000.0);
+    EXPECT_NEAR (pre.b0, 1.53512485958697, 1.0e-6);
+    EXPECT_NEAR (pre.b1, -2.69169618940638, 1.0e-6);
+    EXPECT_NEAR (pre.b2, 1.19839281085285, 1.0e-6);
+    EXPECT_NEAR (pre.a1, -1.69065929318241, 1.0e-6);
+    EXPECT_NEAR (pre.a2, 0.73248077421585, 1.0e-6);
+
+    const auto rlb = LoudnessAnalyzer::makeRlbFilter (48000.0);
+    EXPECT_EQ (rlb.b0, 1.0f);
+    EXPECT_EQ (rlb.b1, -2.0f);
+    EXPECT_EQ (rlb.b2, 1.0f);
+    EXPECT_NEAR (rlb.a1, -1.99004745483398, 1.0e-6);
+    EXPECT_NEAR (rlb.a2, 0.99007225036621, 1.0e-6);
+}
+
+TEST (LoudnessFilters, FullScaleSineReadsZeroAtEveryRate)
+{
+    for (double sampleRate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        LoudnessAnalyzer analyzer;
+        analyzer.prepare (sampleRate, 1024);
+        signals::feed (signals::sine (sampleRate, 4.0, 0.0), 1024, [&] (const auto& b) { analyzer.pushBlock (b); }, [] (int, int) {});
+
+        EXPECT_NEAR (analyzer.momentaryLufs.load(), 0.0f, 0.1f);
+        EXPECT_NEAR (analyzer.shortTermLufs.load(), 0.0f, 0.1f);
+    }
+}
+
+TEST_F (Loudness, OneChannelReadsThreeDecibelsLower)
+{
+    push (signals::sine (rate, 4.0, 0.0, 1));
+
+    EXPECT_NEAR (analyzer.momentaryLufs.load(), -3.0f, 0.1f);
+    EXPECT_NEAR (analyzer.shortTermLufs.load(), -3.0f, 0.1f);
+}
+
+TEST_F (Loudness, WindowsWarmUpBeforePublishing)
+{
+    const auto tone = signals::sine (rate, 3.1, -20.0);
+    int subBlocks = 0;
+
+    signals::feed (tone, subBlock, [this] (const auto& b) { analyzer.pushBlock (b); }, [&] (int, int)
+    {
+        ++subBlocks;
+        EXPECT_EQ (analyzer.momentaryLufs.load() > -100.0f, subBlocks >= 4) << subBlocks;
+        EXPECT_EQ (analyzer.shortTermLufs.load() > -100.0f, subBlocks >= 30) << subBlocks;
+    });
+
+    EXPECT_EQ (subBlocks, 31);
+}
+
+TEST_F (Loudness, SilenceHasNoValues)
+{
+    push (signals::sine (rate, 5.0, signals::silence));
+
+    EXPECT_EQ (analyzer.momentaryLufs.load(), -100.0f);
+    EXPECT_EQ (analyzer.shortTermLufs.load(), -100.0f);
+    EXPECT_EQ (analyzer.getIntegratedLufs(), -100.0f);
+    EXPECT_EQ (analyzer.getLoudnessRange(), 0.0f);
+    EXPECT_EQ (analyzer.truePeakDb.load(), -100.0f);
+    EXPECT_EQ (analyzer.maxTruePeakDb.load(), -100.0f);
+    EXPECT_EQ (analyzer.getMaxMomentaryLufs(), -100.0f);
+}
+
+TEST_F (Loudness, RelativeGateDropsTheQuietPassages)
+{
+    std::vector<signals::Segment> segments;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        segments.push_back ({ 10.0, -20.0 });
+        segments.push_back ({ 10.0, -40.0 });
+    }
+
+    push (signals::sineSequence (rate, segments));
+
+    // Ungated, the mean power would read about -23 LUFS.
+    EXPECT_NEAR (analyzer.getIntegratedLufs(), -20.0f, 0.2f);
+}
+
+TEST_F (Loudness, ResetIntegrationKeepsTheWindowsRunning)
+{
+    push (signals::sine (rate, 5.0, -20.0));
+    const float momentaryBefore = analyzer.momentaryLufs.load();
+    ASSERT_NEAR (analyzer.getIntegratedLufs(), -20.0f, 0.1f);
+    ASSERT_GT (analyzer.maxTruePeakDb.load(), -21.0f);
+
+    analyzer.resetIntegration();
+
+    EXPECT_EQ (analyzer.getIntegratedLufs(), -100.0f);
+    EXPECT_EQ (analyzer.getLoudnessRange(), 0.0f);
+    EXPECT_EQ (analyzer.maxTruePeakDb.load(), -100.0f);
+    EXPECT_EQ (analyzer.momentaryLufs.load(), momentaryBefore);
+
+    // The next sub-block publishes at once: no warm-up after a user reset.
+    push (signals::sine (rate, 0.1, -20.0));
+    EXPECT_NEAR (analyzer.momentaryLufs.load(), -20.0f, 0.1f);
+    EXPECT_NEAR (analyzer.shortTermLufs.load(), -20.0f, 0.1f);
+    EXPECT_NEAR (analyzer.getIntegratedLufs(), -20.0f, 0.1f);
+    EXPECT_NEAR (analyzer.maxTruePeakDb.load(), -20.0f, 0.1f);
+}
+
+TEST_F (Loudness, OversizedBlockSkipsOnlyTheTruePeak)
+{
+    analyzer.prepare (rate, 512);
+    push (signals::sine (rate, 1.0, -30.0), 512);
+    const float peakBefore = analyzer.truePeakDb.load();
+    ASSERT_NEAR (peakBefore, -30.0f, 0.1f);
+
+    push (signals::sine (rate, 1.0, -10.0), 1024);
+
+    EXPECT_EQ (analyzer.truePeakDb.load(), peakBefore);
+    EXPECT_LT (analyzer.maxTruePeakDb.load(), -29.0f);
+    EXPECT_NEAR (analyzer.momentaryLufs.load(), -10.0f, 0.1f);
+}
+
+TEST_F (Loudness, MonoBlockTruePeakMatchesStereo)
+{
+    LoudnessAnalyzer stereo;
+    stereo.prepare (rate, subBlock);
+    const auto twoChannels = signals::sine (rate, 0.5, -6.0, 2, 12000.0, 45.0);
+    const auto oneChannel = signals::sine (rate, 0.5, -6.0, 1, 12000.0, 45.0);
+
+    push (oneChannel);
+    signals::feed (twoChannels, subBlock, [&] (const auto& b) { stereo.pushBlock (b); }, [] (int, int) {});
+
+    EXPECT_EQ (analyzer.maxTruePeakDb.load(), stereo.maxTruePeakDb.load());
+    EXPECT_NEAR (analyzer.maxTruePeakDb.load(), -6.0f, 0.2f);
+}
+
+TEST_F (Loudness, ClearedBufferMeasuresAsSilence)
+{
+    juce::AudioBuffer<float> block (2, subBlock);
+    block.clear();
+
+    analyzer.pushBlock (block);
+    EXPECT_EQ (analyzer.truePeakDb.load(), -100.0f);
+}
+
+TEST_F (Loudness, PrepareDiscardsEverything)
+{
+    push (signals::sine (rate, 4.0, -10.0));
+    analyzer.prepare (44100.0, 256);
+
+    EXPECT_EQ (analyzer.getSubBlockLength(), 4410);
+    EXPECT_EQ (analyzer.momentaryLufs.load(), -100.0f);
+    EXPECT_EQ (analyzer.shortTermLufs.load(), -100.0f);
+    EXPECT_EQ (analyzer.getIntegratedLufs(), -100.0f);
+    EXPECT_EQ (analyzer.maxTruePeakDb.load(), -100.0f);
+}
+
+// One hour of gating blocks at most: later values are dropped, so the integrated
+// loudness describes the first hour. A low rate keeps the hour short to compute.
+TEST (LoudnessHistory, StopsGrowingAfterAnHourWithoutAllocating)
+{
+    constexpr double lowRate = 8000.0;
+    LoudnessAnalyzer analyzer;
+    analyzer.prepare (lowRate, 8000);
+
+    const auto quiet = signals::sine (lowRate, 1.0, -30.0, 2, 500.0);
+    const auto loud = signals::sine (lowRate, 1.0, -10.0, 2, 500.0);
+    auto pushSeconds = [&] (const juce::AudioBuffer<float>& second, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            analyzer.pushBlock (second);
+    };
+
+    AllocationGuard guard;
+    pushSeconds (quiet, 3601);
+    const float firstHour = analyzer.getIntegratedLufs();
+    const float firstHourRange = analyzer.getLoudnessRange();
+    const auto allocationsWhileFeeding = guard.getAllocationCount() - 2; // the two reads copy a history each
+    ASSERT_NEAR (firstHour, -30.0f, 1.0f);
+
+    pushSeconds (loud, 600);
+
+    EXPECT_EQ (analyzer.getIntegratedLufs(), firstHour);
+    EXPECT_EQ (analyzer.getLoudnessRange(), firstHourRange);
+    EXPECT_NEAR (analyzer.momentaryLufs.load(), firstHour + 20.0f, 0.2f);
+    EXPECT_EQ (allocationsWhileFeeding, 0);
+}
+
+TEST (LoudnessRange, FollowsTheShortTermDistribution)
+{
+    LoudnessAnalyzer analyzer;
+    analyzer.prepare (rate, subBlock);
+
+    // Two steady levels 10 dB apart, 20 s each.
+    signals::feed (signals::sineSequence (rate, { { 20.0, -20.0 }, { 20.0, -30.0 } }), subBlock,
+                   [&] (const auto& b) { analyzer.pushBlock (b); }, [] (int, int) {});
+    EXPECT_NEAR (analyzer.getLoudnessRange(), 10.0f, 1.0f);
+
+    // A single value or none is no range.
+    analyzer.reset();
+    signals::feed (signals::sine (rate, 3.0, -20.0), subBlock, [&] (const auto& b) { analyzer.pushBlock (b); }, [] (int, int) {});
+    EXPECT_EQ (analyzer.getLoudnessRange(), 0.0f);
+}
