@@ -3,6 +3,18 @@
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
+# ./run.sh analyze FILE...: measure files headlessly with prismet-analyze. Set-up
+# output goes to stderr so that the analyser's own output (JSON, say) stays clean.
+if [ "${1:-}" = "analyze" ]; then
+    shift
+    {
+        prismet_install_packages
+        prismet_configure
+        prismet_build --target prismet-analyze
+    } >&2
+    exec "$PRISMET_BUILD_DIR/prismet-analyze" "$@"
+fi
+
 prismet_install_packages
 prismet_configure
 prismet_build --target Prismet_Standalone

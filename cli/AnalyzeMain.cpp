@@ -1,0 +1,194 @@
+// prismet-analyze: measures audio files with the same processor the plug-in runs.
+
+#include "OfflineAnalyzer.h"
+
+#include <iostream>
+
+namespace
+{
+    constexpr const char* usage =
+        "usage: prismet-analyze [--json] [--csv FILE] [--block N] FILE...\n"
+        "\n"
+        "Measures each audio file (WAV, AIFF, FLAC, Ogg Vorbis, MP3) as Prismet does live:\n"
+        "integrated loudness, loudness range, maximum momentary and short-term loudness\n"
+        "(ITU-R BS.1770, EBU Tech 3341/3342) and maximum true peak.\n"
+        "\n"
+        "  --json      print one JSON array with an object per file\n"
+        "  --csv FILE  write the 100 ms time series of every file to FILE\n"
+        "  --block N   process in blocks of N samples (1 to 1048576, default 512)\n"
+        "\n"
+        "Exit status: 0 all files measured, 1 a file could not be measured, 2 wrong usage.\n";
+
+    struct Options
+    {
+        bool json = false;
+        juce::String csvPath;
+        int blockSize = OfflineAnalyzer::defaultBlockSize;
+        juce::StringArray files;
+    };
+
+    /** Parses the command line; returns false on wrong usage. */
+    bool parse (int argc, char** argv, Options& options)
+    {
+        bool onlyFiles = false;
+
+        for (int i = 1; i < argc; ++i)
+        {
+            const juce::String arg (juce::CharPointer_UTF8 (argv[i]));
+
+            if (onlyFiles || ! arg.startsWith ("-") || arg == "-")
+            {
+                options.files.add (arg);
+            }
+            else if (arg == "--")
+            {
+                onlyFiles = true;
+            }
+            else if (arg == "--json")
+            {
+                options.json = true;
+            }
+            else if (arg == "--csv" && i + 1 < argc)
+            {
+                options.csvPath = juce::String (juce::CharPointer_UTF8 (argv[++i]));
+            }
+            else if (arg == "--block" && i + 1 < argc)
+            {
+                const juce::String value (argv[++i]);
+
+                if (! value.containsOnly ("0123456789") || value.length() > 8)
+                    return false;
+
+                options.blockSize = value.getIntValue();
+
+                if (options.blockSize < 1 || options.blockSize > OfflineAnalyzer::maxBlockSize)
+                    return false;
+            }
+            else
+            {
+                return false;
+            }
+        }
+
+        return ! options.files.isEmpty();
+    }
+
+    juce::String level (float value, const char* unit)
+    {
+        return (value <= -99.0f ? juce::String ("-inf") : juce::String (value, 1)) + " " + unit;
+    }
+
+    juce::String number (double value, int decimals)
+    {
+        return juce::String (value, decimals);
+    }
+
+    void printText (const OfflineAnalyzer::Result& r)
+    {
+        std::cout << r.file << "\n"
+                  << "  Integrated loudness  " << level (r.integratedLufs, "LUFS") << "\n"
+                  << "  Loudness range       " << juce::String (r.loudnessRangeLu, 1) << " LU\n"
+                  << "  Max momentary        " << level (r.maxMomentaryLufs, "LUFS") << "\n"
+                  << "  Max short-term       " << level (r.maxShortTermLufs, "LUFS") << "\n"
+                  << "  Max true peak        " << level (r.maxTruePeakDbtp, "dBTP") << "\n"
+                  << "  Sample rate          " << juce::String (r.sampleRate, 0) << " Hz\n"
+                  << "  Channels             " << r.channels << "\n"
+                  << "  Duration             " << juce::String (r.seconds, 3) << " s\n";
+    }
+
+    juce::String toJson (const OfflineAnalyzer::Result& r)
+    {
+        return "  {\"file\": " + juce::JSON::toString (juce::var (r.file))
+             + ", \"sampleRate\": " + number (r.sampleRate, 0)
+             + ", \"channels\": " + juce::String (r.channels)
+             + ", \"seconds\": " + number (r.seconds, 3)
+             + ", \"integratedLufs\": " + number (r.integratedLufs, 3)
+             + ", \"loudnessRangeLu\": " + number (r.loudnessRangeLu, 3)
+             + ", \"maxMomentaryLufs\": " + number (r.maxMomentaryLufs, 3)
+             + ", \"maxShortTermLufs\": " + number (r.maxShortTermLufs, 3)
+             + ", \"maxTruePeakDbtp\": " + number (r.maxTruePeakDbtp, 3) + "}";
+    }
+
+    /** A CSV field: quoted, with inner quotes doubled, when it needs to be. */
+    juce::String csvField (const juce::String& text)
+    {
+        if (! text.containsAnyOf (",\"\r\n"))
+            return text;
+
+        return "\"" + text.replace ("\"", "\"\"") + "\"";
+    }
+}
+
+int main (int argc, char** argv)
+{
+    Options options;
+
+    if (! parse (argc, argv, options))
+    {
+        std::cerr << usage;
+        return 2;
+    }
+
+    std::unique_ptr<juce::FileOutputStream> csv;
+
+    if (options.csvPath.isNotEmpty())
+    {
+        const auto csvFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.csvPath);
+        csv = std::make_unique<juce::FileOutputStream> (csvFile);
+
+        if (! csv->openedOk() || ! csv->setPosition (0) || ! csv->truncate().wasOk())
+        {
+            std::cerr << "prismet-analyze: " << options.csvPath << ": cannot write the CSV file\n";
+            return 1;
+        }
+
+        *csv << "file,seconds,momentaryLufs,shortTermLufs,integratedLufs,loudnessRangeLu,truePeakDbtp\n";
+    }
+
+    OfflineAnalyzer analyzer;
+    int failures = 0;
+    juce::StringArray jsonObjects;
+
+    for (const auto& path : options.files)
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+        juce::String error;
+        const auto fileField = csv != nullptr ? csvField (path) : juce::String();
+
+        const auto result = analyzer.analyse (file, options.blockSize, error, [&] (const OfflineAnalyzer::Row& row)
+        {
+            if (csv != nullptr)
+                *csv << fileField << "," << number (row.seconds, 3) << "," << number (row.momentaryLufs, 3) << ","
+                     << number (row.shortTermLufs, 3) << "," << number (row.integratedLufs, 3) << ","
+                     << number (row.loudnessRangeLu, 3) << "," << number (row.truePeakDbtp, 3) << "\n";
+        });
+
+        if (! result)
+        {
+            std::cerr << "prismet-analyze: " << path << ": " << error << "\n";
+            ++failures;
+            continue;
+        }
+
+        if (options.json)
+            jsonObjects.add (toJson (*result));
+        else
+            printText (*result);
+    }
+
+    if (options.json)
+        std::cout << "[\n" << jsonObjects.joinIntoString (",\n") << (jsonObjects.isEmpty() ? "" : "\n") << "]\n";
+
+    if (csv != nullptr)
+    {
+        csv->flush();
+
+        if (csv->getStatus().failed())
+        {
+            std::cerr << "prismet-analyze: " << options.csvPath << ": writing the CSV file failed\n";
+            return 1;
+        }
+    }
+
+    return failures > 0 ? 1 : 0;
+}

@@ -1,0 +1,133 @@
+#include "OfflineAnalyzer.h"
+
+#include "../plugin/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+    /** Longest file analysed: beyond this the sample counts would not fit the framework's ints. */
+    constexpr juce::int64 maxSamplesPerFile = (juce::int64) 1 << 40;
+    constexpr double lowestSampleRate = 8000.0;
+    constexpr double highestSampleRate = 768000.0;
+
+    /** Sample frames a compressed file of this size can plausibly hold: even digital
+        silence takes some bytes per frame of every codec read here. */
+    constexpr juce::int64 maxFramesPerCompressedByte = 512;
+
+    /** The length in frames that the file's bytes can hold. Readers fill a damaged
+        file's missing tail with silence, so a header claiming more than the data
+        could otherwise keep the analysis running for days. */
+    juce::int64 plausibleLength (const juce::AudioFormatReader& reader, juce::int64 fileBytes)
+    {
+        const auto format = reader.getFormatName();
+
+        if (format == "WAV file" || format == "AIFF file")
+        {
+            const auto bytesPerFrame = (juce::int64) std::max (1u, reader.bitsPerSample / 8) * reader.numChannels;
+            return std::min (reader.lengthInSamples, fileBytes / bytesPerFrame);
+        }
+
+        return std::min (reader.lengthInSamples, fileBytes * maxFramesPerCompressedByte);
+    }
+}
+
+OfflineAnalyzer::OfflineAnalyzer()
+{
+    formats.registerBasicFormats();
+}
+
+juce::String OfflineAnalyzer::getSupportedExtensions() const
+{
+    return formats.getWildcardForAllFormats();
+}
+
+std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::File& file, int blockSize, juce::String& error,
+                                                                 const std::function<void (const Row&)>& onRow)
+{
+    jassert (blockSize >= 1 && blockSize <= maxBlockSize);
+
+    if (! file.existsAsFile())
+    {
+        error = file.isDirectory() ? "is a directory, not an audio file" : "no such file";
+        return std::nullopt;
+    }
+
+    if (! file.hasReadAccess())
+    {
+        error = "cannot be read (permission denied)";
+        return std::nullopt;
+    }
+
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr)
+    {
+        error = "not a decodable audio file (unknown format or damaged data)";
+        return std::nullopt;
+    }
+
+    const int numChannels = (int) reader->numChannels;
+    const double sampleRate = reader->sampleRate;
+    const juce::int64 length = plausibleLength (*reader, file.getSize());
+
+    if (numChannels < 1 || ! std::isfinite (sampleRate) || sampleRate < lowestSampleRate || sampleRate > highestSampleRate
+        || length < 0 || length > maxSamplesPerFile)
+    {
+        error = "damaged header (" + juce::String (numChannels) + " channels, "
+              + juce::String (sampleRate) + " Hz, " + juce::String (length) + " samples)";
+        return std::nullopt;
+    }
+
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    auto& loudness = processor.loudnessAnalyzer;
+    const int subBlockLength = loudness.getSubBlockLength();
+
+    Result result;
+    result.file = file.getFullPathName();
+    result.sampleRate = sampleRate;
+    result.channels = numChannels;
+    result.seconds = (double) length / sampleRate;
+
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    float subBlockPeak = -100.0f;
+
+    for (juce::int64 position = 0; position < length;)
+    {
+        const auto toBoundary = subBlockLength - (int) (position % subBlockLength);
+        const int numSamples = (int) std::min<juce::int64> ({ (juce::int64) blockSize, (juce::int64) toBoundary, length - position });
+
+        buffer.setSize (numChannels, numSamples, false, false, true);
+
+        if (! reader->read (&buffer, 0, numSamples, position, true, true))
+        {
+            error = "read failed at sample " + juce::String (position);
+            return std::nullopt;
+        }
+
+        processor.processBlock (buffer, midi);
+        position += numSamples;
+        subBlockPeak = std::max (subBlockPeak, loudness.truePeakDb.load());
+
+        if (position % subBlockLength == 0)
+        {
+            const float shortTerm = loudness.shortTermLufs.load();
+            result.maxShortTermLufs = std::max (result.maxShortTermLufs, shortTerm);
+
+            if (onRow)
+                onRow ({ (double) position / sampleRate, loudness.momentaryLufs.load(), shortTerm,
+                         loudness.getIntegratedLufs(), loudness.getLoudnessRange(), subBlockPeak });
+
+            subBlockPeak = -100.0f;
+        }
+    }
+
+    result.integratedLufs = loudness.getIntegratedLufs();
+    result.loudnessRangeLu = loudness.getLoudnessRange();
+    result.maxMomentaryLufs = loudness.getMaxMomentaryLufs();
+    result.maxTruePeakDbtp = loudness.maxTruePeakDb.load();
+    return result;
+}

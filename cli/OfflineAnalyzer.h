@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <functional>
+#include <optional>
+
+/**
+    Runs an audio file through a NimbrelAudioProcessor, exactly as a host would
+    play it, and collects the figures a user checks a file against.
+
+    The processor is prepared at the file's rate for blocks of `blockSize`
+    samples. Blocks are also cut at every 100 ms sub-block boundary of the
+    loudness analyser (never made longer than `blockSize`), so that every
+    published momentary and short-term value is seen.
+
+    [any thread] Each call builds its own processor.
+*/
+class OfflineAnalyzer
+{
+public:
+    /** The figures of one file. Levels are -100 when there is no value. */
+    struct Result
+    {
+        juce::String file;
+        double sampleRate = 0.0;
+        int channels = 0;
+        double seconds = 0.0;
+        float integratedLufs = -100.0f;
+        float loudnessRangeLu = 0.0f;
+        /** 400 ms window evaluated every 10 ms. */
+        float maxMomentaryLufs = -100.0f;
+        float maxShortTermLufs = -100.0f;
+        float maxTruePeakDbtp = -100.0f;
+    };
+
+    /** One 100 ms sub-block of the time series. */
+    struct Row
+    {
+        double seconds;          // end of the sub-block, from the start of the file
+        float momentaryLufs;
+        float shortTermLufs;
+        float integratedLufs;
+        float loudnessRangeLu;
+        float truePeakDbtp;      // highest block true peak within the sub-block
+    };
+
+    static constexpr int defaultBlockSize = 512;
+    static constexpr int maxBlockSize = 1 << 20;
+
+    OfflineAnalyzer();
+
+    /** Analyses one file. Returns nothing and sets `error` to a one-line reason when
+        the file is missing, unreadable or not decodable. `onRow`, if given, receives
+        every sub-block of the time series in order. */
+    std::optional<Result> analyse (const juce::File& file, int blockSize, juce::String& error,
+                                   const std::function<void (const Row&)>& onRow = {});
+
+    /** "*.wav;*.aif;..." for the formats this build decodes. */
+    juce::String getSupportedExtensions() const;
+
+private:
+    juce::AudioFormatManager formats;
+};
