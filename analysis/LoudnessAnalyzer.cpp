@@ -74,17 +74,8 @@ void LoudnessAnalyzer::prepare (double newSampleRate, int maximumBlockSize)
     preFilter = makePreFilter (sampleRate);
     rlbFilter = makeRlbFilter (sampleRate);
 
-    const int maxSamples = std::max (1, maximumBlockSize);
-
-    // Two 2x half-band stages at maximum quality, linear-phase FIR (equiripple).
-    // The polyphase IIR variant overshoots on transients: it reads the inter-sample
-    // peaks of EBU Tech 3341 cases 20-23 at +0.34 dBTP, outside the +0.2 dB
-    // tolerance; the FIR reads them at -0.13 dBTP.
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-    oversampler->initProcessing ((size_t) maxSamples);
-
-    truePeakBuffer.setSize (2, maxSamples);
+    truePeak.prepare (maximumBlockSize);
+    silence.assign ((size_t) truePeak.getMaximumBlockSize(), 0.0f);
 
     reset();
 }
@@ -105,8 +96,7 @@ void LoudnessAnalyzer::reset()
     fineRingIndex = 0;
     fineFilledSlices = 0;
 
-    if (oversampler != nullptr)
-        oversampler->reset();
+    truePeak.reset();
 
     {
         const juce::ScopedLock sl (historyLock);
@@ -197,33 +187,19 @@ void LoudnessAnalyzer::measureTruePeak (const juce::AudioBuffer<float>& block) n
 {
     const int numSamples = block.getNumSamples();
 
-    if (oversampler == nullptr || numSamples > truePeakBuffer.getNumSamples())
+    if (numSamples > truePeak.getMaximumBlockSize())
         return;
 
-    const int lastChannel = std::min (block.getNumChannels(), 2) - 1;
+    const float* left = silence.data();
+    const float* right = silence.data();
 
-    if (block.hasBeenCleared())
+    if (! block.hasBeenCleared())
     {
-        truePeakBuffer.clear (0, numSamples);
-    }
-    else
-    {
-        truePeakBuffer.copyFrom (0, 0, block, 0, 0, numSamples);
-        truePeakBuffer.copyFrom (1, 0, block, lastChannel, 0, numSamples);
+        left = block.getReadPointer (0);
+        right = block.getReadPointer (std::min (block.getNumChannels(), 2) - 1);
     }
 
-    const juce::dsp::AudioBlock<const float> input (truePeakBuffer.getArrayOfReadPointers(), 2, (size_t) numSamples);
-    const auto upsampled = oversampler->processSamplesUp (input);
-
-    float peak = 0.0f;
-
-    for (size_t ch = 0; ch < upsampled.getNumChannels(); ++ch)
-    {
-        const auto range = juce::FloatVectorOperations::findMinAndMax (upsampled.getChannelPointer (ch),
-                                                                       (int) upsampled.getNumSamples());
-        peak = std::max ({ peak, -range.getStart(), range.getEnd() });
-    }
-
+    const float peak = truePeak.process (left, right, numSamples);
     const float peakDb = peak > 0.0f ? std::max (noValue, 20.0f * std::log10 (peak)) : noValue;
     truePeakDb.store (peakDb);
     raiseTo (maxTruePeakDb, peakDb);

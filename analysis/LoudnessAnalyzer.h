@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "TruePeakDetector.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <atomic>
@@ -46,8 +48,8 @@ public:
 
     LoudnessAnalyzer();
 
-    /** Sets the rate, recomputes the K-weighting filters, builds the true-peak
-        upsampler for blocks of up to `maximumBlockSize` samples and resets.
+    /** Sets the rate, recomputes the K-weighting filters, sizes the true-peak
+        interpolator for blocks of up to `maximumBlockSize` samples and resets.
         [host thread] Allocates. */
     void prepare (double sampleRate, int maximumBlockSize);
 
@@ -133,8 +135,10 @@ private:
     std::vector<float> momentaryHistory;
     std::vector<float> shortTermHistory;
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    juce::AudioBuffer<float> truePeakBuffer;
+    /** Usable once prepared; blocks longer than its size skip the true peak. */
+    TruePeakDetector truePeak;
+    /** Stands in for the channels of a block flagged as clear. */
+    std::vector<float> silence;
 
     double sampleRate = 44100.0;
 
