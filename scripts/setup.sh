@@ -39,6 +39,7 @@ prismet_install_packages() {
 
 prismet_configure() {
     export CCACHE_SLOPPINESS=time_macros
+    export CCACHE_BASEDIR="$PRISMET_ROOT"
     export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
     if [ ! -f "$PRISMET_BUILD_DIR/build.ninja" ]; then
         cmake -S "$PRISMET_ROOT" -B "$PRISMET_BUILD_DIR" -G Ninja \
