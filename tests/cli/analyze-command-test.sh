@@ -59,6 +59,17 @@ assert len(rows) == 60, len(rows)
 assert float(rows[0]["momentaryLufs"]) == -100 and abs(float(rows[29]["shortTermLufs"]) + 20) < 0.1
 PY
 
+# MP3 goes through the framework's own decoder.
+lame --quiet -b 192 "$work/tone.wav" "$work/tone.mp3"
+"$analyze" --json "$work/tone.mp3" >"$work/mp3.json" 2>"$work/err"; status=$?
+check "MP3: exit 0" test $status -eq 0
+check "MP3: decoded and measured" python3 -c '
+import json, sys
+d = json.load(open(sys.argv[1]))[0]
+assert d["sampleRate"] == 48000 and d["channels"] == 2 and 2.9 < d["seconds"] < 3.2, d
+assert abs(d["integratedLufs"] + 20.0) < 0.3, d
+' "$work/mp3.json"
+
 "$analyze" --csv /nonexistent-dir/series.csv "$work/tone.wav" >/dev/null 2>"$work/err"; status=$?
 check "unwritable CSV: exit 1 with a reason" test $status -eq 1 -a -s "$work/err"
 
