@@ -30,9 +30,7 @@ void NimbrelAudioProcessor::registerInstance()
 
     entry.getIntegrated = [this] { return loudnessAnalyzer.getIntegratedLufs(); };
     entry.getTruePeak = [this] { return loudnessAnalyzer.maxTruePeakDb.load(); };
-    // The stereo analyser publishes the correlation; until it feeds the registry an
-    // instance reports a neutral one.
-    entry.getCorrelation = [] { return 1.0f; };
+    entry.getCorrelation = [this] { return stereoAnalyzer.correlation.load(); };
     entry.getTarget = [this] { return getTargetLufs(); };
 
     registry->add (std::move (entry));
@@ -46,12 +44,16 @@ const juce::String NimbrelAudioProcessor::getName() const
 void NimbrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     waveformBuffer.prepare (sampleRate);
+    stereoAnalyzer.prepare (sampleRate);
+    spectrumAnalyzer.prepare (sampleRate);
     loudnessAnalyzer.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 }
 
 void NimbrelAudioProcessor::releaseResources()
 {
     waveformBuffer.clear();
+    stereoAnalyzer.reset();
+    spectrumAnalyzer.reset();
     loudnessAnalyzer.reset();
 }
 
@@ -68,10 +70,17 @@ void NimbrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             buffer.clear (channel, 0, numSamples);
 
     // Every analyser sees the same input samples, in this fixed order.
+    const int numChannels = buffer.getNumChannels();
     waveformBuffer.pushBlock (buffer);
 
-    if (buffer.getNumChannels() >= 1 && numSamples > 0)
+    if (numChannels >= 2 && numSamples > 0)
+        stereoAnalyzer.pushBlock (buffer.getReadPointer (0), buffer.getReadPointer (1), numSamples);
+
+    if (numChannels >= 1 && numSamples > 0)
+    {
+        spectrumAnalyzer.pushBlock (buffer);
         loudnessAnalyzer.pushBlock (buffer);
+    }
 }
 
 double NimbrelAudioProcessor::getTailLengthSeconds() const { return 0.0; }

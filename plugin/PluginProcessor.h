@@ -2,6 +2,8 @@
 
 #include "../analysis/InstanceRegistry.h"
 #include "../analysis/LoudnessAnalyzer.h"
+#include "../analysis/SpectrumAnalyzer.h"
+#include "../analysis/StereoImageAnalyzer.h"
 #include "../analysis/WaveformBuffer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -87,6 +89,8 @@ public:
     float getTargetLufs() const;
 
     WaveformBuffer waveformBuffer;
+    StereoImageAnalyzer stereoAnalyzer;
+    SpectrumAnalyzer spectrumAnalyzer;
     LoudnessAnalyzer loudnessAnalyzer;
 
     juce::ValueTree persistentState;

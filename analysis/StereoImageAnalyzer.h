@@ -1,0 +1,99 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+/**
+    How the two input channels relate: broadband correlation over the last 1024
+    frames (refreshed every 256), balance and width, a six-band split by
+    Linkwitz-Riley crossovers at 60, 150, 500, 2000 and 6000 Hz with a correlation
+    and a level per band, and a decaying cloud of at most 512 sample pairs for the
+    vectorscope.
+
+    Units: correlation -1 ... +1, balance -1 (left only) ... +1 (right only),
+    width 0 ... 2, band levels in dB (mean square of both channels).
+
+    Threads: `prepare` and `reset` while audio is stopped; `pushBlock` on the audio
+    thread, taking `pointLock` once per new point and once per block; readers use
+    the atomics and `copyPoints` (under `pointLock`) on the message thread.
+*/
+class StereoImageAnalyzer
+{
+public:
+    /** One vectorscope point. */
+    struct VectorPoint
+    {
+        float left = 0.0f;
+        float right = 0.0f;
+        /** sqrt(left^2 + right^2). */
+        float magnitude = 0.0f;
+        /** 1 when created, times `pointDecay` once per processed block. */
+        float intensity = 1.0f;
+    };
+
+    static constexpr int numBands = 6;
+    static constexpr int numCrossovers = numBands - 1;
+    static constexpr std::array<float, numCrossovers> crossoverHz { 60.0f, 150.0f, 500.0f, 2000.0f, 6000.0f };
+    static constexpr int ringSize = 1024;
+    static constexpr int correlationHop = 256;
+
+    const int pointDecimation = 32;
+    const float pointDecay = 0.98f;
+    const int maxPoints = 512;
+
+    StereoImageAnalyzer();
+
+    /** Sets up the crossovers for the rate and resets. [host thread] */
+    void prepare (double sampleRate);
+
+    /** Clears all running state and publishes the reset values (correlation,
+        balance and width 0, band correlations 1, band levels -100). [host thread] */
+    void reset();
+
+    /** Analyses `numFrames` stereo frames. [audio thread] Never allocates. */
+    void pushBlock (const float* left, const float* right, int numFrames) noexcept;
+
+    /** The band's short name ("SUB", "LOW", "LMD", "MID", "HMD", "HI") for 0 ... 5. */
+    static const char* getBandName (int band) noexcept;
+
+    /** Copies the current points (in storage order: once 512 points exist, new ones
+        overwrite the oldest in rotation). [message thread] */
+    void copyPoints (std::vector<VectorPoint>& destination) const;
+
+    std::atomic<float> correlation { 0.0f };
+    std::atomic<float> balance { 0.0f };
+    std::atomic<float> width { 0.0f };
+    std::array<std::atomic<float>, numBands> bandCorrelation;
+    std::array<std::atomic<float>, numBands> bandLevelDb;
+
+private:
+    struct BandStats
+    {
+        double sumLR = 0.0, sumLL = 0.0, sumRR = 0.0;
+        int count = 0;
+    };
+
+    void updateCorrelation() noexcept;
+    void addPoint (float l, float r) noexcept;
+    void ageAndMeasureBalance() noexcept;
+
+    int decimationCounter = 0;
+    double sampleRate = 44100.0;
+    std::vector<float> ringLeft, ringRight;
+    int ringPos = 0;
+    int hopCounter = 0;
+    bool ringFilled = false;
+    std::array<juce::dsp::LinkwitzRileyFilter<float>, numCrossovers> lowpass;
+    std::array<juce::dsp::LinkwitzRileyFilter<float>, numCrossovers> highpass;
+    std::array<BandStats, numBands> bandStats;
+    int bandWindow = 17640;
+
+    juce::CriticalSection pointLock;
+    std::vector<VectorPoint> points;
+    int pointWriteIndex = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (StereoImageAnalyzer)
+};

@@ -1,0 +1,152 @@
+#include "analysis/SpectrumAnalyzer.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+    constexpr double rate = 44100.0;
+    /** A frequency exactly at bin 93's centre (about 1001 Hz at 44.1 kHz). */
+    constexpr int toneBin = 93;
+    constexpr double binHz = rate / SpectrumAnalyzer::fftSize;
+
+    struct Spectrum : ::testing::Test
+    {
+        Spectrum() { analyzer.prepare (rate); }
+
+        void push (const juce::AudioBuffer<float>& signal)
+        {
+            signals::feed (signal, 512, [this] (const auto& b) { analyzer.pushBlock (b); }, [] (int, int) {});
+        }
+
+        std::vector<float> levels() const { std::vector<float> v; analyzer.getMagnitudesDb (v); return v; }
+        std::vector<float> peaks() const  { std::vector<float> v; analyzer.getPeakHoldDb (v); return v; }
+
+        SpectrumAnalyzer analyzer;
+    };
+}
+
+TEST_F (Spectrum, SilenceReadsTheFloorAndAddsNoPower)
+{
+    push (signals::sine (rate, 1.0, signals::silence));
+
+    for (float level : levels())  ASSERT_EQ (level, -100.0f);
+    for (float level : peaks())   ASSERT_EQ (level, -100.0f);
+
+    std::vector<double> power;
+    EXPECT_EQ (analyzer.copyPowerSum (power), 43);
+    for (double p : power) ASSERT_EQ (p, 0.0);
+    EXPECT_TRUE (analyzer.newFrame.load());
+}
+
+TEST_F (Spectrum, BinCentredSineSettlesWithHannNeighbours)
+{
+    push (signals::sine (rate, 2.0, -20.0, 2, toneBin * binHz));
+    const auto v = levels();
+
+    EXPECT_NEAR (v[toneBin], 20.0f * std::log10 (0.2f), 0.1f);            // about -14 dB
+    EXPECT_NEAR (v[toneBin - 1], v[toneBin] - 6.02f, 0.3f);
+    EXPECT_NEAR (v[toneBin + 1], v[toneBin] - 6.02f, 0.3f);
+    EXPECT_LT (v[toneBin + 10], -80.0f);
+    const auto held = peaks();
+    EXPECT_EQ (held[toneBin], *std::max_element (held.begin(), held.end()));
+}
+
+TEST_F (Spectrum, MonoIsAnalysedAtFullLevel)
+{
+    push (signals::sine (rate, 2.0, -20.0, 1, toneBin * binHz));
+    EXPECT_NEAR (levels()[toneBin], -13.98f, 0.1f);
+}
+
+TEST_F (Spectrum, FirstFrameComesAfterOneHop)
+{
+    push (signals::sine (rate, 1023.0 / rate, -20.0));
+    EXPECT_FALSE (analyzer.newFrame.load());
+    EXPECT_EQ (analyzer.getFrameCount(), 0);
+
+    push (signals::sine (rate, 1.0 / rate, -20.0));
+    EXPECT_TRUE (analyzer.newFrame.load());
+    EXPECT_EQ (analyzer.getFrameCount(), 1);
+}
+
+TEST (SpectrumFrames, TenSecondsAt48kHzAre468Frames)
+{
+    SpectrumAnalyzer analyzer;
+    analyzer.prepare (48000.0);
+    signals::feed (signals::sine (48000.0, 10.0, -30.0), 480, [&] (const auto& b) { analyzer.pushBlock (b); }, [] (int, int) {});
+    EXPECT_EQ (analyzer.getFrameCount(), 468);
+}
+
+TEST (SpectrumHold, FramesForHoldTimes)
+{
+    EXPECT_EQ (SpectrumAnalyzer::holdFramesFor (44100.0, 3.0f), 129);
+    EXPECT_EQ (SpectrumAnalyzer::holdFramesFor (44100.0, 0.1f), 4);
+    EXPECT_EQ (SpectrumAnalyzer::holdFramesFor (44100.0, 0.01f), 1);
+    EXPECT_EQ (SpectrumAnalyzer::holdFramesFor (48000.0, 10.0f), 469);
+}
+
+TEST_F (Spectrum, HeldPeakStaysThenFallsOnePointFiveDecibelsPerFrame)
+{
+    analyzer.peakHoldSeconds.store (0.1f); // 4 frames
+    push (signals::sine (rate, 1.0, -20.0, 2, toneBin * binHz));
+    const float held = peaks()[toneBin];
+
+    // Frame by frame through silence: the level falls by the fall coefficient, the
+    // peak holds while its counter runs down, then falls 1.5 dB a frame.
+    std::vector<float> heldLevels;
+    float previousLevel = levels()[toneBin];
+
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        push (signals::sine (rate, 1024.0 / rate, signals::silence));
+        heldLevels.push_back (peaks()[toneBin]);
+        EXPECT_LT (levels()[toneBin], previousLevel);
+        previousLevel = levels()[toneBin];
+    }
+
+    // The window still holds part of the tone for the first frames after it stops.
+    const auto firstFall = std::find_if (heldLevels.begin(), heldLevels.end(), [held] (float v) { return v < held; }) - heldLevels.begin();
+    EXPECT_EQ (firstFall, 4);
+
+    for (auto i = (size_t) firstFall + 1; i < heldLevels.size(); ++i)
+        EXPECT_NEAR (heldLevels[i - 1] - heldLevels[i], 1.5f, 1.0e-4f) << i;
+
+    analyzer.resetPeakHold();
+    for (float level : peaks()) ASSERT_EQ (level, -100.0f);
+}
+
+TEST_F (Spectrum, PowerSumTakesTheUnclippedMagnitude)
+{
+    push (signals::sine (rate, 1.0, 0.0, 2, toneBin * binHz));
+    std::vector<double> power;
+    const auto frames = analyzer.copyPowerSum (power);
+
+    EXPECT_LE (levels()[toneBin], 0.0f);   // +6 dB clipped to 0 for display
+    EXPECT_GT (levels()[toneBin], -0.01f);
+    EXPECT_EQ (peaks()[toneBin], 0.0f);
+    EXPECT_NEAR (power[toneBin] / (double) frames, 4.0, 0.5);  // m = 2 once the window is full
+
+    analyzer.resetAverage();
+    EXPECT_EQ (analyzer.copyPowerSum (power), 0);
+    EXPECT_EQ (power[toneBin], 0.0);
+}
+
+TEST (SpectrumSettings, AveragingPresets)
+{
+    SpectrumAnalyzer analyzer;
+    const struct { int mode; float rise, fall; } cases[] = { { 0, 0.2f, 0.6f }, { 2, 0.8f, 0.95f }, { 1, 0.5f, 0.85f } };
+
+    for (const auto& c : cases)
+    {
+        analyzer.setAveragingMode (c.mode);
+        EXPECT_EQ (analyzer.averagingMode.load(), c.mode);
+        EXPECT_EQ (analyzer.riseCoeff.load(), c.rise);
+        EXPECT_EQ (analyzer.fallCoeff.load(), c.fall);
+    }
+
+    analyzer.setAveragingMode (3);
+    analyzer.setAveragingMode (-1);
+    EXPECT_EQ (analyzer.averagingMode.load(), 1);
+}

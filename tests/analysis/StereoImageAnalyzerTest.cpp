@@ -1,0 +1,163 @@
+#include "analysis/StereoImageAnalyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+    constexpr double rate = 44100.0;
+
+    struct Stereo : ::testing::Test
+    {
+        Stereo() { analyzer.prepare (rate); }
+
+        /** Pushes `seconds` of frames made by `frame (index, left, right)` in 512-frame blocks. */
+        void push (double seconds, const std::function<void (int, float&, float&)>& frame, int blockSize = 512)
+        {
+            const int total = (int) (seconds * rate);
+            std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
+
+            for (int start = 0; start < total; start += blockSize)
+            {
+                const int n = std::min (blockSize, total - start);
+                for (int i = 0; i < n; ++i)
+                    frame (sample + i, left[(size_t) i], right[(size_t) i]);
+                analyzer.pushBlock (left.data(), right.data(), n);
+                sample += n;
+            }
+        }
+
+        static float noise (int index)
+        {
+            // Reproducible white noise without state.
+            auto x = (juce::uint32) index * 2654435761u;
+            x ^= x >> 15; x *= 2246822519u; x ^= x >> 13;
+            return (float) (x & 0xffff) / 32768.0f - 1.0f;
+        }
+
+        StereoImageAnalyzer analyzer;
+        int sample = 0;
+    };
+}
+
+TEST_F (Stereo, IdenticalChannels)
+{
+    push (1.0, [] (int i, float& l, float& r) { l = r = 0.5f * noise (i); });
+
+    EXPECT_NEAR (analyzer.correlation.load(), 1.0f, 1.0e-4f);
+    EXPECT_NEAR (analyzer.width.load(), 0.0f, 1.0e-4f);
+    EXPECT_NEAR (analyzer.balance.load(), 0.0f, 1.0e-6f);
+
+    for (int k = 0; k < StereoImageAnalyzer::numBands; ++k)
+    {
+        EXPECT_NEAR (analyzer.bandCorrelation[(size_t) k].load(), 1.0f, 1.0e-4f) << k;
+        EXPECT_GT (analyzer.bandLevelDb[(size_t) k].load(), -60.0f) << k;
+    }
+}
+
+TEST_F (Stereo, InvertedChannels)
+{
+    push (1.0, [] (int i, float& l, float& r) { l = 0.5f * noise (i); r = -l; });
+
+    EXPECT_NEAR (analyzer.correlation.load(), -1.0f, 1.0e-4f);
+    EXPECT_NEAR (analyzer.width.load(), 2.0f, 1.0e-4f);
+    EXPECT_NEAR (analyzer.bandCorrelation[3].load(), -1.0f, 1.0e-4f);
+}
+
+TEST_F (Stereo, LeftOnly)
+{
+    push (1.0, [] (int i, float& l, float& r) { l = 0.5f * noise (i); r = 0.0f; });
+
+    EXPECT_EQ (analyzer.balance.load(), -1.0f);
+    EXPECT_EQ (analyzer.correlation.load(), 0.0f);   // never computable: still the reset value
+
+    for (int k = 0; k < StereoImageAnalyzer::numBands; ++k)
+        EXPECT_EQ (analyzer.bandCorrelation[(size_t) k].load(), 1.0f) << k;
+}
+
+TEST_F (Stereo, RightFallingSilentKeepsTheLastCorrelation)
+{
+    push (0.5, [] (int i, float& l, float& r) { l = 0.5f * noise (i); r = 0.3f * l + 0.25f * noise (i + 7); });
+    ASSERT_GT (analyzer.correlation.load(), 0.3f);
+
+    // Once the 1024-frame ring holds no right channel, the correlation stops moving.
+    push (0.1, [] (int i, float& l, float& r) { l = 0.5f * noise (i); r = 0.0f; });
+    const float settled = analyzer.correlation.load();
+    push (1.0, [] (int i, float& l, float& r) { l = 0.5f * noise (i); r = 0.0f; });
+
+    EXPECT_EQ (analyzer.correlation.load(), settled);
+    EXPECT_EQ (analyzer.balance.load(), -1.0f);
+}
+
+TEST_F (Stereo, OneKilohertzLandsInTheMidBand)
+{
+    push (1.0, [] (int i, float& l, float& r) { l = r = 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / rate); });
+
+    // Mean square of a 0.5 sine, through the fourth-order high-pass at 500 Hz and
+    // low-pass at 2 kHz, each 1 / (1 + 2^-4) in amplitude at 1 kHz.
+    const float mid = analyzer.bandLevelDb[3].load();
+    EXPECT_NEAR (mid, 10.0f * std::log10 (0.125f) + 40.0f * std::log10 (16.0f / 17.0f), 0.1f);
+    EXPECT_STREQ (StereoImageAnalyzer::getBandName (3), "MID");
+
+    for (int k : { 0, 1, 5 })
+        EXPECT_LT (analyzer.bandLevelDb[(size_t) k].load(), mid - 30.0f) << k;
+}
+
+TEST_F (Stereo, PointsDecayAwayAfter228Blocks)
+{
+    // One frame per block: the point made by frame 32 decays once per block.
+    push (32.0 / rate, [] (int, float& l, float& r) { l = 0.9f; r = 0.1f; }, 1);
+    const auto hasTracer = [this]
+    {
+        std::vector<StereoImageAnalyzer::VectorPoint> points;
+        analyzer.copyPoints (points);
+        return std::any_of (points.begin(), points.end(), [] (const auto& p) { return p.left == 0.9f; });
+    };
+    ASSERT_TRUE (hasTracer());
+
+    push (226.0 / rate, [] (int, float& l, float& r) { l = r = 0.0f; }, 1);
+    EXPECT_TRUE (hasTracer());     // 0.98^227 >= 0.01
+
+    push (1.0 / rate, [] (int, float& l, float& r) { l = r = 0.0f; }, 1);
+    EXPECT_FALSE (hasTracer());    // 0.98^228 < 0.01
+}
+
+TEST_F (Stereo, PointsRotateOnceFull)
+{
+    push (2.0, [] (int i, float& l, float& r) { l = noise (i); r = noise (i + 1); });
+
+    std::vector<StereoImageAnalyzer::VectorPoint> points;
+    analyzer.copyPoints (points);
+    ASSERT_EQ (points.size(), 512u);
+
+    for (const auto& p : points)
+    {
+        EXPECT_NEAR (p.magnitude, std::sqrt (p.left * p.left + p.right * p.right), 1.0e-6f);
+        EXPECT_GT (p.intensity, 0.5f);
+    }
+}
+
+TEST_F (Stereo, ResetPublishesTheStartingValues)
+{
+    push (1.0, [] (int i, float& l, float& r) { l = noise (i); r = -0.5f * l; });
+    analyzer.reset();
+
+    EXPECT_EQ (analyzer.correlation.load(), 0.0f);
+    EXPECT_EQ (analyzer.balance.load(), 0.0f);
+    EXPECT_EQ (analyzer.width.load(), 0.0f);
+
+    for (int k = 0; k < StereoImageAnalyzer::numBands; ++k)
+    {
+        EXPECT_EQ (analyzer.bandCorrelation[(size_t) k].load(), 1.0f);
+        EXPECT_EQ (analyzer.bandLevelDb[(size_t) k].load(), -100.0f);
+    }
+
+    std::vector<StereoImageAnalyzer::VectorPoint> points { {} };
+    analyzer.copyPoints (points);
+    EXPECT_TRUE (points.empty());
+
+    const char* expected[] = { "SUB", "LOW", "LMD", "MID", "HMD", "HI" };
+    for (int k = 0; k < 6; ++k)
+        EXPECT_STREQ (StereoImageAnalyzer::getBandName (k), expected[k]);
+}
