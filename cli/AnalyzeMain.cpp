@@ -83,6 +83,17 @@ namespace
         return juce::String (value, decimals);
     }
 
+    template <typename Values>
+    juce::String numberList (const Values& values)
+    {
+        juce::StringArray items;
+
+        for (auto v : values)
+            items.add (number (v, 3));
+
+        return "[" + items.joinIntoString (", ") + "]";
+    }
+
     void printText (const OfflineAnalyzer::Result& r)
     {
         std::cout << r.file << "\n"
@@ -91,6 +102,9 @@ namespace
                   << "  Max momentary        " << level (r.maxMomentaryLufs, "LUFS") << "\n"
                   << "  Max short-term       " << level (r.maxShortTermLufs, "LUFS") << "\n"
                   << "  Max true peak        " << level (r.maxTruePeakDbtp, "dBTP") << "\n"
+                  << "  Correlation          " << juce::String (r.correlation, 2) << " (lowest " << juce::String (r.minCorrelation, 2) << ")\n"
+                  << "  Balance              " << juce::String (r.balance, 2) << "\n"
+                  << "  Width                " << juce::String (r.width, 2) << "\n"
                   << "  Sample rate          " << juce::String (r.sampleRate, 0) << " Hz\n"
                   << "  Channels             " << r.channels << "\n"
                   << "  Duration             " << juce::String (r.seconds, 3) << " s\n";
@@ -106,7 +120,13 @@ namespace
              + ", \"loudnessRangeLu\": " + number (r.loudnessRangeLu, 3)
              + ", \"maxMomentaryLufs\": " + number (r.maxMomentaryLufs, 3)
              + ", \"maxShortTermLufs\": " + number (r.maxShortTermLufs, 3)
-             + ", \"maxTruePeakDbtp\": " + number (r.maxTruePeakDbtp, 3) + "}";
+             + ", \"maxTruePeakDbtp\": " + number (r.maxTruePeakDbtp, 3)
+             + ", \"correlation\": " + number (r.correlation, 3)
+             + ", \"balance\": " + number (r.balance, 3)
+             + ", \"width\": " + number (r.width, 3)
+             + ", \"minCorrelation\": " + number (r.minCorrelation, 3)
+             + ", \"bandCorrelations\": " + numberList (r.bandCorrelations)
+             + ", \"bandLevelsDb\": " + numberList (r.bandLevelsDb) + "}";
     }
 
     /** A CSV field: quoted, with inner quotes doubled, when it needs to be. */

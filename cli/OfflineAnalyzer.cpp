@@ -110,6 +110,10 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
 
         processor.processBlock (buffer, midi);
         position += numSamples;
+
+        // Before the 1024-frame ring has filled, the correlation is the reset value, not a measurement.
+        if (numChannels >= 2 && position >= StereoImageAnalyzer::ringSize)
+            result.minCorrelation = std::min (result.minCorrelation, processor.stereoAnalyzer.correlation.load());
         subBlockPeak = std::max (subBlockPeak, loudness.truePeakDb.load());
 
         if (position % subBlockLength == 0)
@@ -129,5 +133,17 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
     result.loudnessRangeLu = loudness.getLoudnessRange();
     result.maxMomentaryLufs = loudness.getMaxMomentaryLufs();
     result.maxTruePeakDbtp = loudness.maxTruePeakDb.load();
+
+    const auto& stereo = processor.stereoAnalyzer;
+    result.correlation = stereo.correlation.load();
+    result.balance = stereo.balance.load();
+    result.width = stereo.width.load();
+
+    for (size_t k = 0; k < result.bandCorrelations.size(); ++k)
+    {
+        result.bandCorrelations[k] = stereo.bandCorrelation[k].load();
+        result.bandLevelsDb[k] = stereo.bandLevelDb[k].load();
+    }
+
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -32,6 +33,15 @@ public:
         float maxMomentaryLufs = -100.0f;
         float maxShortTermLufs = -100.0f;
         float maxTruePeakDbtp = -100.0f;
+
+        /** Stereo figures at the end of the file; mono files keep the reset values. */
+        float correlation = 0.0f;
+        float balance = 0.0f;
+        float width = 0.0f;
+        /** The lowest broadband correlation published during the file (+1 if none was). */
+        float minCorrelation = 1.0f;
+        std::array<float, 6> bandCorrelations {};
+        std::array<float, 6> bandLevelsDb {};
     };
 
     /** One 100 ms sub-block of the time series. */

@@ -99,6 +99,27 @@ TEST_F (AudioFiles, BlockSizeDoesNotChangeTheFigures)
     }
 }
 
+TEST_F (AudioFiles, StereoFiguresOfTheWholeFile)
+{
+    const double rate = 48000.0;
+    // In phase for 2 s, then the right channel inverted for 2 s.
+    auto signal = signals::sine (rate, 4.0, -20.0, 2, 700.0);
+    for (int i = signal.getNumSamples() / 2; i < signal.getNumSamples(); ++i)
+        signal.setSample (1, i, -signal.getSample (1, i));
+    const auto file = write ("flip.wav", signal, rate, juce::WavAudioFormat());
+
+    juce::String error;
+    const auto result = analyzer.analyse (file, 512, error);
+    ASSERT_TRUE (result.has_value()) << error;
+
+    EXPECT_NEAR (result->correlation, -1.0f, 1.0e-3f);
+    EXPECT_NEAR (result->minCorrelation, -1.0f, 1.0e-3f);
+    EXPECT_NEAR (result->width, 2.0f, 1.0e-3f);
+    EXPECT_NEAR (result->balance, 0.0f, 1.0e-3f);
+    EXPECT_LT (result->bandCorrelations[3], -0.9f);                  // 700 Hz: "MID"
+    EXPECT_GT (result->bandLevelsDb[3], result->bandLevelsDb[5] + 30.0f);
+}
+
 TEST_F (AudioFiles, MonoFileReadsThreeDecibelsBelowStereo)
 {
     const double rate = 48000.0;
@@ -109,6 +130,8 @@ TEST_F (AudioFiles, MonoFileReadsThreeDecibelsBelowStereo)
     ASSERT_TRUE (result.has_value()) << error;
     EXPECT_EQ (result->channels, 1);
     EXPECT_NEAR (result->integratedLufs, -23.0f, 0.1f);
+    EXPECT_EQ (result->minCorrelation, 1.0f);   // no stereo measurement at all
+    EXPECT_EQ (result->correlation, 0.0f);
 }
 
 TEST_F (AudioFiles, BadFilesAreReportedNotCrashedOn)
@@ -130,7 +153,7 @@ TEST_F (AudioFiles, BadFilesAreReportedNotCrashedOn)
     const char chunkId[] = "fmt ";
     const auto fmt = std::search (begin, begin + goodBytes.getSize(), chunkId, chunkId + 4) - begin;
     ASSERT_LT (fmt, (std::ptrdiff_t) goodBytes.getSize());
-    damaged.copyFrom ("\0\0\0\0", (size_t) fmt + 12, 4);
+    damaged.copyFrom ("\0\0\0\0", (int) fmt + 12, 4);
     hugeHeader.replaceWithData (damaged.getData(), damaged.getSize());
 
     struct Case { juce::File file; const char* reason; };

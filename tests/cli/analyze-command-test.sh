@@ -42,13 +42,15 @@ check "JSON: two objects with the expected keys and values" python3 - "$work/out
 import json, sys
 data = json.load(open(sys.argv[1]))
 keys = {"file", "sampleRate", "channels", "seconds", "integratedLufs", "loudnessRangeLu",
-        "maxMomentaryLufs", "maxShortTermLufs", "maxTruePeakDbtp"}
+        "maxMomentaryLufs", "maxShortTermLufs", "maxTruePeakDbtp", "correlation", "balance",
+        "width", "minCorrelation", "bandCorrelations", "bandLevelsDb"}
 assert len(data) == 2, data
 for d in data:
     assert keys <= set(d), d
     assert d["sampleRate"] == 48000 and d["channels"] == 2 and abs(d["seconds"] - 3.0) < 1e-6, d
     assert abs(d["integratedLufs"] + 20.0) < 0.1 and abs(d["maxTruePeakDbtp"] + 20.0) < 0.2, d
     assert d["maxShortTermLufs"] > -20.2, d
+    assert abs(d["correlation"] - 1) < 1e-3 and abs(d["width"]) < 1e-3 and len(d["bandLevelsDb"]) == 6, d
 PY
 check "CSV: header and 30 rows per good file" python3 - "$work/series.csv" <<'PY'
 import csv, sys
