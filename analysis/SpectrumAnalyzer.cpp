@@ -5,7 +5,6 @@
 
 SpectrumAnalyzer::SpectrumAnalyzer()
     : fifo ((size_t) fftSize, 0.0f),
-      fftData ((size_t) (2 * fftSize), 0.0f),
       magnitudesDb ((size_t) numBins, floorDb),
       peakHoldDb ((size_t) numBins, floorDb),
       holdCounters ((size_t) numBins, 0),
@@ -104,13 +103,13 @@ void SpectrumAnalyzer::pushBlock (const juce::AudioBuffer<float>& block) noexcep
 void SpectrumAnalyzer::performFFT() noexcept
 {
     // Unroll the ring, oldest sample first, and window it.
-    const auto oldest = (size_t) fifoIndex;
-    std::copy (fifo.begin() + (std::ptrdiff_t) oldest, fifo.end(), fftData.begin());
-    std::copy (fifo.begin(), fifo.begin() + (std::ptrdiff_t) oldest, fftData.begin() + (std::ptrdiff_t) (fftSize - oldest));
-    std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
-    juce::FloatVectorOperations::multiply (fftData.data(), window.getRawDataPointer(), fftSize);
+    float* input = transform.getInput();
+    const auto oldest = (std::ptrdiff_t) fifoIndex;
+    std::copy (fifo.begin() + oldest, fifo.end(), input);
+    std::copy (fifo.begin(), fifo.begin() + oldest, input + (fftSize - oldest));
+    juce::FloatVectorOperations::multiply (input, window.getRawDataPointer(), fftSize);
 
-    fft.performFrequencyOnlyForwardTransform (fftData.data(), false);
+    transform.perform (frameMagnitudes.data());
 
     const int hold = holdFramesFor (sampleRate.load(), peakHoldSeconds.load (std::memory_order_relaxed));
     const float rise = riseCoeff.load (std::memory_order_relaxed);
@@ -119,7 +118,7 @@ void SpectrumAnalyzer::performFFT() noexcept
     // The logarithms need no lock.
     for (int k = 0; k < numBins; ++k)
     {
-        const float m = fftData[(size_t) k] / (float) hopSize;
+        const float m = frameMagnitudes[(size_t) k] / (float) hopSize;
         const float d = m > 0.0f ? std::max (floorDb, 20.0f * std::log10 (m)) : floorDb;
         frameMagnitudes[(size_t) k] = m;
         frameLevelsDb[(size_t) k] = std::min (d, 0.0f);

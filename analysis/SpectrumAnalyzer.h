@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "MagnitudeSpectrum.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
 #include <cstdint>
@@ -83,12 +85,11 @@ public:
 private:
     void performFFT() noexcept;
 
-    juce::dsp::FFT fft { fftOrder };
+    MagnitudeSpectrum transform { fftOrder };
     juce::Array<float> window;
     std::vector<float> fifo;
     int fifoIndex = 0;
     int hopCounter = 0;
-    std::vector<float> fftData;
 
     juce::CriticalSection resultLock;
     std::vector<float> magnitudesDb;

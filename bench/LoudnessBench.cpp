@@ -4,49 +4,20 @@
 //
 // Usage: prismet_bench_loudness [minutes] [blockSize]
 
+#include "BenchProgramme.h"
 #include "analysis/LoudnessAnalyzer.h"
 
 #include <ebur128.h>
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-
-    double cpuSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
-        return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
-    }
-
-    /** A programme with some life in it: band-limited noise and tones whose level
-        moves between passages, slightly different on the two channels. */
-    juce::AudioBuffer<float> makeProgramme (double seconds)
-    {
-        const int length = (int) (seconds * sampleRate);
-        juce::AudioBuffer<float> programme (2, length);
-        juce::Random random (42);
-        float lowL = 0.0f, lowR = 0.0f;
-
-        for (int i = 0; i < length; ++i)
-        {
-            const double t = (double) i / sampleRate;
-            const double passage = std::floor (t / 7.0);
-            const float level = (float) std::pow (10.0, (-30.0 + 15.0 * std::sin (passage * 1.3)) / 20.0);
-            lowL += 0.05f * (random.nextFloat() * 2.0f - 1.0f - lowL);
-            lowR += 0.05f * (random.nextFloat() * 2.0f - 1.0f - lowR);
-            const float tone = (float) std::sin (juce::MathConstants<double>::twoPi * (220.0 + 20.0 * passage) * t);
-            programme.setSample (0, i, level * (4.0f * lowL + 0.5f * tone));
-            programme.setSample (1, i, level * (4.0f * lowR + 0.45f * tone));
-        }
-
-        return programme;
-    }
+    using bench::cpuSeconds;
+    using bench::makeProgramme;
+    using bench::sampleRate;
 
     struct Figures
     {
@@ -62,12 +33,7 @@ namespace
         analyzer.prepare (sampleRate, withTruePeak ? blockSize : 1);
         const double start = cpuSeconds();
 
-        for (int i = 0; i < programme.getNumSamples(); i += blockSize)
-        {
-            const juce::AudioBuffer<float> block (const_cast<float* const*> (programme.getArrayOfReadPointers()), 2, i,
-                                                  std::min (blockSize, programme.getNumSamples() - i));
-            analyzer.pushBlock (block);
-        }
+        bench::forEachBlock (programme, blockSize, [&] (const auto& block) { analyzer.pushBlock (block); });
 
         const double integrated = analyzer.getIntegratedLufs();
         const double range = analyzer.getLoudnessRange();

@@ -89,29 +89,29 @@ TEST (SpectrumHold, FramesForHoldTimes)
 
 TEST_F (Spectrum, HeldPeakStaysThenFallsOnePointFiveDecibelsPerFrame)
 {
-    analyzer.peakHoldSeconds.store (0.1f); // 4 frames
+    analyzer.peakHoldSeconds.store (0.1f); // 4 frames at 44.1 kHz
     push (signals::sine (rate, 1.0, -20.0, 2, toneBin * binHz));
-    const float held = peaks()[toneBin];
 
-    // Frame by frame through silence: the level falls by the fall coefficient, the
-    // peak holds while its counter runs down, then falls 1.5 dB a frame.
-    std::vector<float> heldLevels;
+    // Through silence the tone leaves the window over four frames, each quieter than
+    // the last. After a reset, the first of them sets the peak, which then holds for
+    // the four frames of the hold and falls 1.5 dB a frame from the sixth on.
+    analyzer.resetPeakHold();
+    std::vector<float> held;
     float previousLevel = levels()[toneBin];
 
     for (int frame = 0; frame < 12; ++frame)
     {
         push (signals::sine (rate, 1024.0 / rate, signals::silence));
-        heldLevels.push_back (peaks()[toneBin]);
+        held.push_back (peaks()[toneBin]);
         EXPECT_LT (levels()[toneBin], previousLevel);
         previousLevel = levels()[toneBin];
     }
 
-    // The window still holds part of the tone for the first frames after it stops.
-    const auto firstFall = std::find_if (heldLevels.begin(), heldLevels.end(), [held] (float v) { return v < held; }) - heldLevels.begin();
-    EXPECT_EQ (firstFall, 4);
+    for (size_t i = 1; i < 5; ++i)
+        EXPECT_EQ (held[i], held[0]) << i;
 
-    for (auto i = (size_t) firstFall + 1; i < heldLevels.size(); ++i)
-        EXPECT_NEAR (heldLevels[i - 1] - heldLevels[i], 1.5f, 1.0e-4f) << i;
+    for (size_t i = 5; i < held.size(); ++i)
+        EXPECT_NEAR (held[i - 1] - held[i], 1.5f, 1.0e-4f) << i;
 
     analyzer.resetPeakHold();
     for (float level : peaks()) ASSERT_EQ (level, -100.0f);

@@ -1,0 +1,59 @@
+#include "MagnitudeSpectrum.h"
+
+#include <fftw3.h>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace
+{
+    /** FFTW's planner is not thread-safe; every plan is made under this lock, once
+        per size, and kept for the life of the process. */
+    std::mutex plannerMutex;
+
+    fftwf_plan sharedPlanFor (int size)
+    {
+        static std::map<int, fftwf_plan> plans;
+        const std::lock_guard<std::mutex> lock (plannerMutex);
+
+        auto& plan = plans[size];
+
+        if (plan == nullptr)
+        {
+            // Planned on buffers of its own: FFTW_MEASURE overwrites them. Later
+            // executions use other buffers of the same (SIMD) alignment.
+            auto* in = fftwf_alloc_real ((size_t) size);
+            auto* out = fftwf_alloc_complex ((size_t) size / 2 + 1);
+            plan = fftwf_plan_dft_r2c_1d (size, in, out, FFTW_MEASURE | FFTW_DESTROY_INPUT);
+            fftwf_free (in);
+            fftwf_free (out);
+        }
+
+        return plan;
+    }
+}
+
+MagnitudeSpectrum::MagnitudeSpectrum (int order)
+    : size (1 << order)
+{
+    input = fftwf_alloc_real ((size_t) size);
+    output = fftwf_alloc_complex ((size_t) size / 2 + 1);
+    std::fill (input, input + size, 0.0f);
+    plan = sharedPlanFor (size);
+}
+
+MagnitudeSpectrum::~MagnitudeSpectrum()
+{
+    fftwf_free (input);
+    fftwf_free (output);
+}
+
+void MagnitudeSpectrum::perform (float* magnitudes) noexcept
+{
+    auto* bins = static_cast<fftwf_complex*> (output);
+    fftwf_execute_dft_r2c (static_cast<fftwf_plan> (plan), input, bins);
+
+    for (int k = 0; k < size / 2; ++k)
+        magnitudes[k] = std::sqrt (bins[k][0] * bins[k][0] + bins[k][1] * bins[k][1]);
+}
