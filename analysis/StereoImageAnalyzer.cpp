@@ -14,12 +14,6 @@ StereoImageAnalyzer::StereoImageAnalyzer()
         bandCorrelation[(size_t) k].store (1.0f);
         bandLevelDb[(size_t) k].store (-100.0f);
     }
-
-    for (int k = 0; k < numCrossovers; ++k)
-    {
-        lowpass[(size_t) k].setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-        highpass[(size_t) k].setType (juce::dsp::LinkwitzRileyFilterType::highpass);
-    }
 }
 
 const char* StereoImageAnalyzer::getBandName (int band) noexcept
@@ -32,15 +26,11 @@ const char* StereoImageAnalyzer::getBandName (int band) noexcept
 void StereoImageAnalyzer::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    const juce::dsp::ProcessSpec spec { sampleRate, 1, 2 };
 
     for (int k = 0; k < numCrossovers; ++k)
     {
-        for (auto* filter : { &lowpass[(size_t) k], &highpass[(size_t) k] })
-        {
-            filter->prepare (spec);
-            filter->setCutoffFrequency (crossoverHz[(size_t) k]);
-        }
+        lowpass[(size_t) k].setup (sampleRate, crossoverHz[(size_t) k]);
+        highpass[(size_t) k].setup (sampleRate, crossoverHz[(size_t) k]);
     }
 
     bandWindow = std::max (1, (int) std::round (0.4 * sampleRate));
@@ -112,10 +102,10 @@ void StereoImageAnalyzer::pushBlock (const float* left, const float* right, int 
             {
                 auto& lp = lowpass[(size_t) k];
                 auto& hp = highpass[(size_t) k];
-                bl = lp.processSample (0, xl);
-                br = lp.processSample (1, xr);
-                xl = hp.processSample (0, xl);
-                xr = hp.processSample (1, xr);
+                bl = lp.process (0, xl);
+                br = lp.process (1, xr);
+                xl = hp.process (0, xl);
+                xr = hp.process (1, xr);
             }
 
             auto& stats = bandStats[(size_t) k];

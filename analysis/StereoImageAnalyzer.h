@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "LinkwitzRileySection.h"
+
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <atomic>
@@ -86,8 +88,8 @@ private:
     int ringPos = 0;
     int hopCounter = 0;
     bool ringFilled = false;
-    std::array<juce::dsp::LinkwitzRileyFilter<float>, numCrossovers> lowpass;
-    std::array<juce::dsp::LinkwitzRileyFilter<float>, numCrossovers> highpass;
+    std::array<LinkwitzRileySection<true>, numCrossovers> lowpass;
+    std::array<LinkwitzRileySection<false>, numCrossovers> highpass;
     std::array<BandStats, numBands> bandStats;
     int bandWindow = 17640;
 

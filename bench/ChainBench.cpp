@@ -9,6 +9,8 @@
 #include "BenchProgramme.h"
 #include "plugin/PluginProcessor.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cstdio>
 #include <functional>
 

@@ -1,5 +1,7 @@
 #include "analysis/StereoImageAnalyzer.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -160,4 +162,44 @@ TEST_F (Stereo, ResetPublishesTheStartingValues)
     const char* expected[] = { "SUB", "LOW", "LMD", "MID", "HMD", "HI" };
     for (int k = 0; k < 6; ++k)
         EXPECT_STREQ (StereoImageAnalyzer::getBandName (k), expected[k]);
+}
+
+// The inline crossover sections must give exactly what the framework's
+// Linkwitz-Riley filter gives.
+TEST (LinkwitzRileySection, MatchesTheFrameworkFilterToTheBit)
+{
+    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (float cutoff : StereoImageAnalyzer::crossoverHz)
+        {
+            juce::dsp::LinkwitzRileyFilter<float> frameworkLow, frameworkHigh;
+            const juce::dsp::ProcessSpec spec { sampleRate, 1, 2 };
+
+            for (auto* f : { &frameworkLow, &frameworkHigh })
+            {
+                f->prepare (spec);
+                f->setCutoffFrequency (cutoff);
+            }
+
+            frameworkLow.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
+            frameworkHigh.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
+
+            LinkwitzRileySection<true> low;
+            LinkwitzRileySection<false> high;
+            low.setup (sampleRate, cutoff);
+            high.setup (sampleRate, cutoff);
+
+            juce::Random random (11);
+
+            for (int i = 0; i < 20000; ++i)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const float x = random.nextFloat() * 2.0f - 1.0f;
+                    ASSERT_EQ (low.process (ch, x), frameworkLow.processSample (ch, x)) << sampleRate << " " << cutoff << " " << i;
+                    ASSERT_EQ (high.process (ch, x), frameworkHigh.processSample (ch, x)) << sampleRate << " " << cutoff << " " << i;
+                }
+            }
+        }
+    }
 }

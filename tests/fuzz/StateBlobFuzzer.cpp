@@ -23,7 +23,7 @@ namespace
             }
         }
 
-        static constexpr int blockSize = 256;
+        static constexpr int blockSize = 16;
         NimbrelAudioProcessor processor;
         juce::AudioBuffer<float> block { 2, blockSize };
         juce::MidiBuffer midi;
