@@ -46,13 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     juce::MemoryBlock saved;
     h.processor.getStateInformation (saved);
 
-    // Whatever was accepted must survive the trip through the host again.
+    // Whatever was accepted must survive the trip through the host again. The saved
+    // bytes are compared, not the trees: a NaN property is never equal to itself.
     if (h.processor.stateGeneration.load() != generation)
     {
-        const auto accepted = h.processor.getPersistentState();
         h.processor.setStateInformation (saved.getData(), (int) saved.getSize());
 
-        if (! h.processor.getPersistentState().isEquivalentTo (accepted))
+        juce::MemoryBlock savedAgain;
+        h.processor.getStateInformation (savedAgain);
+
+        if (savedAgain != saved)
             __builtin_trap();
     }
 
