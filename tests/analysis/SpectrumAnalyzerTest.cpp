@@ -1,4 +1,6 @@
 #include "analysis/SpectrumAnalyzer.h"
+
+#include <juce_dsp/juce_dsp.h>
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -149,4 +151,23 @@ TEST (SpectrumSettings, AveragingPresets)
     analyzer.setAveragingMode (3);
     analyzer.setAveragingMode (-1);
     EXPECT_EQ (analyzer.averagingMode.load(), 1);
+}
+
+// The analyser's FFTW transform against the framework's own FFT: equal to rounding.
+TEST (MagnitudeSpectrum, AgreesWithTheFrameworkTransform)
+{
+    MagnitudeSpectrum transform (SpectrumAnalyzer::fftOrder);
+    juce::dsp::FFT reference (SpectrumAnalyzer::fftOrder);
+    std::vector<float> work ((size_t) (2 * SpectrumAnalyzer::fftSize));
+    std::vector<float> magnitudes ((size_t) SpectrumAnalyzer::numBins);
+    juce::Random random (5);
+
+    for (int i = 0; i < SpectrumAnalyzer::fftSize; ++i)
+        work[(size_t) i] = transform.getInput()[i] = random.nextFloat() * 2.0f - 1.0f;
+
+    transform.perform (magnitudes.data());
+    reference.performFrequencyOnlyForwardTransform (work.data(), true);
+
+    for (int k = 0; k < SpectrumAnalyzer::numBins; ++k)
+        ASSERT_NEAR (magnitudes[(size_t) k], work[(size_t) k], 1.0e-6f * 4096.0f) << k;
 }
