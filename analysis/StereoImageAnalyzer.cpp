@@ -28,10 +28,7 @@ void StereoImageAnalyzer::prepare (double newSampleRate)
     sampleRate = newSampleRate;
 
     for (int k = 0; k < numCrossovers; ++k)
-    {
-        lowpass[(size_t) k].setup (sampleRate, crossoverHz[(size_t) k]);
-        highpass[(size_t) k].setup (sampleRate, crossoverHz[(size_t) k]);
-    }
+        crossovers[(size_t) k].setup (sampleRate, crossoverHz[(size_t) k]);
 
     bandWindow = std::max (1, (int) std::round (0.4 * sampleRate));
     reset();
@@ -53,11 +50,8 @@ void StereoImageAnalyzer::reset()
     width.store (0.0f);
     decimationCounter = 0;
 
-    for (int k = 0; k < numCrossovers; ++k)
-    {
-        lowpass[(size_t) k].reset();
-        highpass[(size_t) k].reset();
-    }
+    for (auto& crossover : crossovers)
+        crossover.reset();
 
     for (int k = 0; k < numBands; ++k)
     {
@@ -91,43 +85,6 @@ void StereoImageAnalyzer::pushBlock (const float* left, const float* right, int 
                 updateCorrelation();
         }
 
-        // Each crossover splits off a band below it and passes the rest up the chain.
-        float xl = l, xr = r;
-
-        for (int k = 0; k < numBands; ++k)
-        {
-            float bl = xl, br = xr;
-
-            if (k < numCrossovers)
-            {
-                auto& lp = lowpass[(size_t) k];
-                auto& hp = highpass[(size_t) k];
-                bl = lp.process (0, xl);
-                br = lp.process (1, xr);
-                xl = hp.process (0, xl);
-                xr = hp.process (1, xr);
-            }
-
-            auto& stats = bandStats[(size_t) k];
-            stats.sumLR += (double) bl * (double) br;
-            stats.sumLL += (double) bl * (double) bl;
-            stats.sumRR += (double) br * (double) br;
-
-            if (++stats.count >= bandWindow)
-            {
-                const double d = std::sqrt (stats.sumLL * stats.sumRR);
-                bandCorrelation[(size_t) k].store (d > 1.0e-12 ? (float) juce::jlimit (-1.0, 1.0, stats.sumLR / d) : 1.0f);
-
-                const double meanSquare = (stats.sumLL + stats.sumRR) / (2.0 * stats.count);
-                bandLevelDb[(size_t) k].store (meanSquare > 1.0e-10 ? (float) (10.0 * std::log10 (meanSquare)) : -100.0f);
-
-                stats.sumLR *= 0.5;
-                stats.sumLL *= 0.5;
-                stats.sumRR *= 0.5;
-                stats.count /= 2;
-            }
-        }
-
         if (++decimationCounter == pointDecimation)
         {
             decimationCounter = 0;
@@ -135,8 +92,70 @@ void StereoImageAnalyzer::pushBlock (const float* left, const float* right, int 
         }
     }
 
+    for (int start = 0; start < numFrames; start += chunkSize)
+        splitIntoBands (left + start, right + start, std::min (chunkSize, numFrames - start));
+
     ageAndMeasureBalance();
     width.store (juce::jlimit (0.0f, 2.0f, 1.0f - correlation.load()));
+}
+
+void StereoImageAnalyzer::splitIntoBands (const float* left, const float* right, int numFrames) noexcept
+{
+    // Each crossover splits off a band below it and passes the rest up the chain:
+    // band k is lowpass[k] of the signal that went through highpass[0 .. k-1].
+    const float* inLeft = left;
+    const float* inRight = right;
+
+    for (int k = 0; k < numCrossovers; ++k)
+    {
+        auto& crossover = crossovers[(size_t) k];
+        float* lowLeft = bandLeft[(size_t) k].data();
+        float* lowRight = bandRight[(size_t) k].data();
+        float* restLeft = bandLeft[(size_t) k + 1].data();
+        float* restRight = bandRight[(size_t) k + 1].data();
+
+        for (int i = 0; i < numFrames; ++i)
+        {
+            const auto y = crossover.process (inLeft[i], inRight[i]);
+            lowLeft[i] = y[0];
+            lowRight[i] = y[1];
+            restLeft[i] = y[2];
+            restRight[i] = y[3];
+        }
+
+        inLeft = restLeft;
+        inRight = restRight;
+    }
+
+    for (int k = 0; k < numBands; ++k)
+        accumulateBand (k, bandLeft[(size_t) k].data(), bandRight[(size_t) k].data(), numFrames);
+}
+
+void StereoImageAnalyzer::accumulateBand (int band, const float* left, const float* right, int numFrames) noexcept
+{
+    auto& stats = bandStats[(size_t) band];
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const double bl = left[i], br = right[i];
+        stats.sumLR += bl * br;
+        stats.sumLL += bl * bl;
+        stats.sumRR += br * br;
+
+        if (++stats.count >= bandWindow)
+        {
+            const double d = std::sqrt (stats.sumLL * stats.sumRR);
+            bandCorrelation[(size_t) band].store (d > 1.0e-12 ? (float) juce::jlimit (-1.0, 1.0, stats.sumLR / d) : 1.0f);
+
+            const double meanSquare = (stats.sumLL + stats.sumRR) / (2.0 * stats.count);
+            bandLevelDb[(size_t) band].store (meanSquare > 1.0e-10 ? (float) (10.0 * std::log10 (meanSquare)) : -100.0f);
+
+            stats.sumLR *= 0.5;
+            stats.sumLL *= 0.5;
+            stats.sumRR *= 0.5;
+            stats.count /= 2;
+        }
+    }
 }
 
 void StereoImageAnalyzer::updateCorrelation() noexcept

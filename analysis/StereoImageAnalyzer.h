@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LinkwitzRileySection.h"
+#include "LinkwitzRileyCrossover.h"
 
 #include <juce_core/juce_core.h>
 
@@ -78,6 +78,8 @@ private:
         int count = 0;
     };
 
+    void splitIntoBands (const float* left, const float* right, int numFrames) noexcept;
+    void accumulateBand (int band, const float* left, const float* right, int numFrames) noexcept;
     void updateCorrelation() noexcept;
     void addPoint (float l, float r) noexcept;
     void ageAndMeasureBalance() noexcept;
@@ -88,9 +90,14 @@ private:
     int ringPos = 0;
     int hopCounter = 0;
     bool ringFilled = false;
-    std::array<LinkwitzRileySection<true>, numCrossovers> lowpass;
-    std::array<LinkwitzRileySection<false>, numCrossovers> highpass;
+    /** Each crossover's low-pass and high-pass, both channels in one vector. */
+    std::array<LinkwitzRileyCrossover, numCrossovers> crossovers;
     std::array<BandStats, numBands> bandStats;
+
+    /** Frames filtered per pass: every crossover runs over a chunk at a time, both
+        channels and both outputs interleaved, so that their recurrences overlap. */
+    static constexpr int chunkSize = 256;
+    std::array<std::array<float, chunkSize>, numBands> bandLeft {}, bandRight {};
     int bandWindow = 17640;
 
     juce::CriticalSection pointLock;

@@ -164,9 +164,9 @@ TEST_F (Stereo, ResetPublishesTheStartingValues)
         EXPECT_STREQ (StereoImageAnalyzer::getBandName (k), expected[k]);
 }
 
-// The inline crossover sections must give exactly what the framework's
-// Linkwitz-Riley filter gives.
-TEST (LinkwitzRileySection, MatchesTheFrameworkFilterToTheBit)
+// The vectorised crossover must give exactly what the framework's Linkwitz-Riley
+// filters give.
+TEST (LinkwitzRileyCrossover, MatchesTheFrameworkFiltersToTheBit)
 {
     for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
     {
@@ -184,21 +184,20 @@ TEST (LinkwitzRileySection, MatchesTheFrameworkFilterToTheBit)
             frameworkLow.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
             frameworkHigh.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
 
-            LinkwitzRileySection<true> low;
-            LinkwitzRileySection<false> high;
-            low.setup (sampleRate, cutoff);
-            high.setup (sampleRate, cutoff);
-
+            LinkwitzRileyCrossover crossover;
+            crossover.setup (sampleRate, cutoff);
             juce::Random random (11);
 
             for (int i = 0; i < 20000; ++i)
             {
-                for (int ch = 0; ch < 2; ++ch)
-                {
-                    const float x = random.nextFloat() * 2.0f - 1.0f;
-                    ASSERT_EQ (low.process (ch, x), frameworkLow.processSample (ch, x)) << sampleRate << " " << cutoff << " " << i;
-                    ASSERT_EQ (high.process (ch, x), frameworkHigh.processSample (ch, x)) << sampleRate << " " << cutoff << " " << i;
-                }
+                const float left = random.nextFloat() * 2.0f - 1.0f;
+                const float right = random.nextFloat() * 2.0f - 1.0f;
+                const auto lanes = crossover.process (left, right);
+
+                ASSERT_EQ (lanes[0], frameworkLow.processSample (0, left)) << sampleRate << " " << cutoff << " " << i;
+                ASSERT_EQ (lanes[1], frameworkLow.processSample (1, right)) << sampleRate << " " << cutoff << " " << i;
+                ASSERT_EQ (lanes[2], frameworkHigh.processSample (0, left)) << sampleRate << " " << cutoff << " " << i;
+                ASSERT_EQ (lanes[3], frameworkHigh.processSample (1, right)) << sampleRate << " " << cutoff << " " << i;
             }
         }
     }
