@@ -284,26 +284,31 @@ double LoudnessAnalyzer::toPower (float lufs) noexcept
     return std::pow (10.0, ((double) lufs - loudnessOffsetDb) / 10.0);
 }
 
+std::vector<float> LoudnessAnalyzer::copyHistory (const std::vector<float>& history) const
+{
+    const juce::ScopedLock sl (historyLock);
+    return history;
+}
+
+float LoudnessAnalyzer::relativeGate (const std::vector<float>& levels, float offsetLu, float silentGate) noexcept
+{
+    double total = 0.0;
+
+    for (float level : levels)
+        total += toPower (level);
+
+    const double mean = total / (double) levels.size();
+    return mean <= silencePower ? silentGate : (float) (10.0 * std::log10 (mean) + loudnessOffsetDb) + offsetLu;
+}
+
 float LoudnessAnalyzer::getIntegratedLufs() const
 {
-    std::vector<float> blocks;
-    {
-        const juce::ScopedLock sl (historyLock);
-        blocks = momentaryHistory;
-    }
+    const auto blocks = copyHistory (momentaryHistory);
 
     if (blocks.empty())
         return noValue;
 
-    double total = 0.0;
-
-    for (float level : blocks)
-        total += toPower (level);
-
-    const double mean = total / (double) blocks.size();
-    const float gate = mean <= silencePower ? -110.0f
-                                            : (float) (10.0 * std::log10 (mean) + loudnessOffsetDb) + integratedRelativeGateLu;
-
+    const float gate = relativeGate (blocks, integratedRelativeGateLu, -110.0f);
     double gatedTotal = 0.0;
     int gatedCount = 0;
 
@@ -324,23 +329,12 @@ float LoudnessAnalyzer::getIntegratedLufs() const
 
 float LoudnessAnalyzer::getLoudnessRange() const
 {
-    std::vector<float> values;
-    {
-        const juce::ScopedLock sl (historyLock);
-        values = shortTermHistory;
-    }
+    auto values = copyHistory (shortTermHistory);
 
     if (values.size() < 2)
         return 0.0f;
 
-    double total = 0.0;
-
-    for (float level : values)
-        total += toPower (level);
-
-    const double mean = total / (double) values.size();
-    const float gate = mean <= silencePower ? -120.0f
-                                            : (float) (10.0 * std::log10 (mean) + loudnessOffsetDb) + rangeRelativeGateLu;
+    const float gate = relativeGate (values, rangeRelativeGateLu, -120.0f);
 
     values.erase (std::remove_if (values.begin(), values.end(), [gate] (float level) { return ! (level > gate); }),
                   values.end());

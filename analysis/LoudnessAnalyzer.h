@@ -110,6 +110,13 @@ private:
     void finishFineSlice() noexcept;
     void appendToHistory (std::vector<float>& history, float value) noexcept;
 
+    /** A copy of a history, taken under `historyLock`. */
+    std::vector<float> copyHistory (const std::vector<float>& history) const;
+
+    /** Mean power of `levels` in LUFS plus `offsetLu`; `silentGate` when that mean
+        is silence. `levels` must not be empty. */
+    static float relativeGate (const std::vector<float>& levels, float offsetLu, float silentGate) noexcept;
+
     static float toLufs (double meanSquare) noexcept;
     static double toPower (float lufs) noexcept;
 
