@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "support/TreeBlob.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -145,14 +147,6 @@ namespace
                 buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
     }
 
-    juce::MemoryBlock stateBlobOf (const juce::ValueTree& tree)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream stream (block, false);
-        tree.writeToStream (stream);
-        stream.flush();
-        return block;
-    }
 }
 
 TEST_P (HostedPlugin, DescribesItselfAsAStereoAnalyser)
@@ -214,7 +208,7 @@ TEST_P (HostedPlugin, StateRoundTripsThroughTheHostInterface)
     juce::ValueTree tree ("KorvelState");
     tree.setProperty ("targetLufs", -23.0, nullptr).setProperty ("windowSeconds", 5.0, nullptr);
     tree.appendChild (juce::ValueTree ("Spectrum").setProperty ("avgMode", 2, nullptr), nullptr);
-    const auto blob = stateBlobOf (tree);
+    const auto blob = treeBlobOf (tree);
 
     // A host restores a project whose saved state carries the plug-in's blob...
     const auto projectState = codec.inject (emptyHostState, blob);

@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 #include "support/AllocationGuard.h"
+#include "support/TreeBlob.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,6 @@ namespace
                             sizeof (float) * (size_t) a.getNumSamples()) == 0;
     }
 
-    juce::MemoryBlock blobOf (const juce::ValueTree& tree)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream stream (block, false);
-        tree.writeToStream (stream);
-        stream.flush();
-        return block;
-    }
 
     struct PreparedProcessor : ::testing::Test
     {
@@ -230,7 +223,7 @@ TEST (ProcessorState, RoundTripRestoresAnEqualTreeAndBumpsTheGeneration)
     // The blob is the bare tree stream: the framework's own reader parses it whole.
     juce::MemoryBlock blob;
     source.getStateInformation (blob);
-    EXPECT_EQ (blob, blobOf (state));
+    EXPECT_EQ (blob, treeBlobOf (state));
 
     NimbrelAudioProcessor restored;
     restored.setStateInformation (blob.getData(), (int) blob.getSize());
@@ -252,7 +245,7 @@ TEST (ProcessorState, InvalidBlobsAreIgnored)
 
     // No tree type: the stream format starts with the type name.
     const juce::uint8 garbage[] = { 0x00, 0xfe, 0x00, 0x13, 0x37 };
-    const auto valid = blobOf (juce::ValueTree ("Other"));
+    const auto valid = treeBlobOf (juce::ValueTree ("Other"));
 
     processor.setStateInformation (nullptr, 10);
     processor.setStateInformation (valid.getData(), 0);
