@@ -135,14 +135,27 @@ void StereoImageAnalyzer::accumulateBand (int band, const float* left, const flo
 {
     auto& stats = bandStats[(size_t) band];
 
-    for (int i = 0; i < numFrames; ++i)
+    for (int i = 0; i < numFrames;)
     {
-        const double bl = left[i], br = right[i];
-        stats.sumLR += bl * br;
-        stats.sumLL += bl * bl;
-        stats.sumRR += br * br;
+        // Sum up to the next publication without a test per frame.
+        const int run = std::min (numFrames - i, bandWindow - stats.count);
+        double sumLR = stats.sumLR, sumLL = stats.sumLL, sumRR = stats.sumRR;
 
-        if (++stats.count >= bandWindow)
+        for (int j = i; j < i + run; ++j)
+        {
+            const double bl = left[j], br = right[j];
+            sumLR += bl * br;
+            sumLL += bl * bl;
+            sumRR += br * br;
+        }
+
+        stats.sumLR = sumLR;
+        stats.sumLL = sumLL;
+        stats.sumRR = sumRR;
+        stats.count += run;
+        i += run;
+
+        if (stats.count >= bandWindow)
         {
             const double d = std::sqrt (stats.sumLL * stats.sumRR);
             bandCorrelation[(size_t) band].store (d > 1.0e-12 ? (float) juce::jlimit (-1.0, 1.0, stats.sumLR / d) : 1.0f);
