@@ -28,6 +28,12 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** A one-colour silhouette of `source` for the dark theme: 256 pixels high (width
+        scaled with the aspect kept), every pixel the tint at the source's alpha (255
+        for a source without alpha, the value itself for a single-channel source).
+        An invalid or empty source gives an invalid image. [message thread] */
+    static juce::Image recolourForDarkTheme (const juce::Image& source, juce::Colour tint);
+
 private:
     NimbrelAudioProcessor& audioProcessor;
 

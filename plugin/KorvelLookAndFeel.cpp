@@ -1,0 +1,43 @@
+#include "KorvelLookAndFeel.h"
+
+const juce::Colour KorvelLookAndFeel::accent { 0xFF4DD0C4 };
+
+KorvelLookAndFeel::KorvelLookAndFeel()
+    : LookAndFeel_V4 (LookAndFeel_V4::getDarkColourScheme())
+{
+    setColour (juce::TextButton::buttonColourId, juce::Colour (buttonFillArgb));
+    setColour (juce::TextButton::buttonOnColourId, accent);
+    setColour (juce::TextButton::textColourOffId, juce::Colours::lightgrey);
+    setColour (juce::TextButton::textColourOnId, juce::Colour (windowBackgroundArgb));
+    setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (0xF51C1C22));
+    setColour (juce::TooltipWindow::textColourId, juce::Colours::lightgrey);
+    setColour (juce::TooltipWindow::outlineColourId, accent.withAlpha ((juce::uint8) 0x80));
+}
+
+void KorvelLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                                              bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const juce::Rectangle<float> r (0.5f, 0.5f,
+                                    (float) std::max (button.getWidth() - 1, 0),
+                                    (float) std::max (button.getHeight() - 1, 0));
+    constexpr float cornerSize = 4.0f;
+
+    // brighter (a) maps each channel c to 255 - (255 - c) / (1 + a).
+    auto fill = backgroundColour;
+
+    if (shouldDrawButtonAsDown)
+        fill = fill.brighter (0.2f);
+    else if (shouldDrawButtonAsHighlighted)
+        fill = fill.brighter (0.1f);
+
+    g.setColour (fill);
+    g.fillRoundedRectangle (r, cornerSize);
+
+    g.setColour (button.getToggleState() ? accent : accent.withAlpha ((juce::uint8) 0x66));
+    g.drawRoundedRectangle (r, cornerSize, 1.0f);
+}
+
+juce::Font KorvelLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    return juce::Font (std::min (0.55f * (float) buttonHeight, 11.0f), juce::Font::bold);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    The window's dark theme with its single accent colour: the colour table of the
+    framework's widgets, and the drawing of text buttons (rounded fill, brightened
+    while hovered or pressed, accent outline). [message thread]
+*/
+class KorvelLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    /** The accent (teal): toggled buttons, outlines, the title, severity 1. */
+    static const juce::Colour accent;
+
+    /** Theme palette of the editor shell, ARGB. */
+    static constexpr juce::uint32 windowBackgroundArgb = 0xFF0B0B0B;
+    static constexpr juce::uint32 stripFillArgb = 0xFF121216;
+    static constexpr juce::uint32 frameArgb = 0xFF2A2A32;
+    static constexpr juce::uint32 buttonFillArgb = 0xFF1C1C22;
+    static constexpr juce::uint32 paneBackgroundArgb = 0xFF141418;
+    static constexpr juce::uint32 productLogoTintArgb = 0xFFD9E6E4;
+    static constexpr juce::uint32 makerLogoTintArgb = 0xFF9FB5B2;
+
+    KorvelLookAndFeel();
+
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    /** Bold, min(0.55 x the button height, 11) high. */
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+};
