@@ -1,15 +1,24 @@
 #pragma once
 
+#include "EditorLayout.h"
+#include "KorvelLookAndFeel.h"
 #include "PluginProcessor.h"
+#include "../views/WaveformComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+
 /**
-    The plug-in window's content. Opens at the 600 x 500 design size and can be
-    resized between 400 x 300 and 1200 x 900. Holds nothing the processor needs,
-    so the host may create and destroy it at will. [message thread]
+    The plug-in window's content: a header with six buttons, the analysis panes,
+    and a bottom strip with the mix-health readout and the maker logo. Opens at
+    600 x 500 and can be resized between 400 x 300 and 1200 x 900; everything
+    scales with the window (EditorLayout). Holds nothing the processor needs, so
+    the host may create and destroy it at will. Every operation on a pane is
+    skipped while that pane does not exist. [message thread]
 */
-class NimbrelAudioProcessorEditor : public juce::AudioProcessorEditor
+class NimbrelAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    private juce::Timer
 {
 public:
     static constexpr int designWidth = 600;
@@ -19,8 +28,9 @@ public:
     static constexpr int maxWidth = 1200;
     static constexpr int maxHeight = 900;
 
-    /** Window background, ARGB. */
-    static constexpr juce::uint32 backgroundArgb = 0xFF0B0B0B;
+    /** The hold times of the HOLD button and the windows of the WIN button, seconds. */
+    static constexpr int holdTimes[4] = { 1, 3, 5, 10 };
+    static constexpr int windows[3] = { 2, 5, 10 };
 
     explicit NimbrelAudioProcessorEditor (NimbrelAudioProcessor& processorToEdit);
     ~NimbrelAudioProcessorEditor() override;
@@ -28,14 +38,55 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** HOLD: the next of 1, 3, 5, 10 s for the spectrum's peak hold. */
+    void cyclePeakHold();
+
+    /** WIN: the next of 2, 5, 10 s for the waveform window. */
+    void cycleTimeWindow();
+
     /** A one-colour silhouette of `source` for the dark theme: 256 pixels high (width
         scaled with the aspect kept), every pixel the tint at the source's alpha (255
         for a source without alpha, the value itself for a single-channel source).
         An invalid or empty source gives an invalid image. [message thread] */
     static juce::Image recolourForDarkTheme (const juce::Image& source, juce::Colour tint);
 
+    /** The children, for tests and the host. */
+    WaveformComponent* getWaveformView() const noexcept { return waveform.get(); }
+    juce::TextButton& getButton (EditorLayout::Button button) noexcept;
+    const juce::Label& getHealthLabel() const noexcept { return healthLabel; }
+    bool isDisplayFrozen() const noexcept { return displayFrozen; }
+    const juce::Image& getMakerLogo() const noexcept { return makerLogo; }
+    const juce::Image& getProductLogo() const noexcept { return productLogo; }
+
 private:
+    void timerCallback() override;
+    void setButtonText (juce::TextButton& button, const juce::String& text);
+    void toggleFreeze();
+    void resetMeasurements();
+    void cycleAveraging();
+
     NimbrelAudioProcessor& audioProcessor;
+    KorvelLookAndFeel lookAndFeel;
+    std::unique_ptr<WaveformComponent> waveform;
+    juce::Label healthLabel;
+    juce::TextButton freezeButton { "FREEZE" };
+    juce::TextButton resetButton { "RESET" };
+    juce::TextButton avgButton { "AVG: MED" };
+    juce::TextButton holdButton { "HOLD: 3S" };
+    juce::TextButton windowButton { "WIN: 2S" };
+    juce::TextButton presetButton { "PRESET" };
+    juce::TooltipWindow tooltipWindow { this, 600 };
+    bool displayFrozen = false;
+    int windowIndex = 0;
+    int holdIndex = 1;
+    bool initialised = false;
+    juce::Image productLogo;
+    juce::Image makerLogo;
+    juce::Rectangle<int> headerArea;
+    juce::Rectangle<int> healthStripArea;
+    juce::Rectangle<int> makerLogoArea;
+    juce::Rectangle<int> healthClickArea;
+    juce::Rectangle<int> instancesBadgeArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NimbrelAudioProcessorEditor)
 };

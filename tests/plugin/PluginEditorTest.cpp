@@ -21,10 +21,24 @@ TEST (PluginEditor, OpensAtDesignSizeWithinResizeLimits)
     EXPECT_EQ (constrainer->getMaximumWidth(), 1200);
     EXPECT_EQ (constrainer->getMaximumHeight(), 900);
 
+    // Header and strip in their fill, the window background between the panes, the
+    // waveform pane in its place.
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    EXPECT_EQ (image.getPixelAt (0, 0).getARGB(), 0xFF0B0B0Bu);
+    EXPECT_EQ (image.getPixelAt (2, 2).getARGB(), 0xFF121216u);
     EXPECT_EQ (image.getPixelAt (300, 250).getARGB(), 0xFF0B0B0Bu);
-    EXPECT_EQ (image.getPixelAt (599, 0).getARGB(), 0xFF0B0B0Bu);
+    EXPECT_EQ (image.getPixelAt (300, 490).getARGB(), 0xFF121216u);
+
+    auto* nimbrel = dynamic_cast<NimbrelAudioProcessorEditor*> (editor.get());
+    ASSERT_NE (nimbrel->getWaveformView(), nullptr);
+    EXPECT_EQ (nimbrel->getWaveformView()->getBounds(), juce::Rectangle<int> (9, 61, 288, 176));
+    EXPECT_EQ (nimbrel->getButton (EditorLayout::win).getBounds(), juce::Rectangle<int> (532, 14, 60, 24));
+    EXPECT_TRUE (nimbrel->getMakerLogo().isValid());
+    EXPECT_EQ (nimbrel->getMakerLogo().getHeight(), 256);
+    EXPECT_EQ (nimbrel->getProductLogo().getHeight(), 256);
+    bool labelTakesClicks = true, childrenTakeClicks = true;
+    nimbrel->getHealthLabel().getInterceptsMouseClicks (labelTakesClicks, childrenTakeClicks);
+    EXPECT_FALSE (labelTakesClicks);
+    EXPECT_FALSE (childrenTakeClicks);
 
     processor.editorBeingDeleted (editor.get());
 }
@@ -45,4 +59,92 @@ TEST (PluginEditor, CanBeOpenedAndClosedManyTimes)
     }
 
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
+}
+
+TEST (PluginEditor, SizesAreClampedToTheLimits)
+{
+    NimbrelAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+
+    editor->getConstrainer()->setBoundsForComponent (editor.get(), { 0, 0, 100, 2000 }, false, false, false, false);
+    EXPECT_EQ (editor->getWidth(), 400);
+    EXPECT_EQ (editor->getHeight(), 900);
+
+    processor.editorBeingDeleted (editor.get());
+}
+
+TEST (PluginEditor, HeaderButtonsActOnTheAnalysers)
+{
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> base (processor.createEditorIfNeeded());
+    auto& editor = dynamic_cast<NimbrelAudioProcessorEditor&> (*base);
+
+    auto& avg = editor.getButton (EditorLayout::avg);
+    const char* expectedAvg[] = { "AVG: SLOW", "AVG: FAST", "AVG: MED" };
+    for (const char* text : expectedAvg)
+    {
+        avg.triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        EXPECT_EQ (avg.getButtonText(), text);
+    }
+    EXPECT_EQ (processor.spectrumAnalyzer.averagingMode.load(), 1);
+    EXPECT_EQ (processor.spectrumAnalyzer.fallCoeff.load(), 0.85f);
+
+    auto& hold = editor.getButton (EditorLayout::hold);
+    const struct { const char* text; float seconds; } expectedHold[] = { { "HOLD: 5S", 5.0f }, { "HOLD: 10S", 10.0f }, { "HOLD: 1S", 1.0f } };
+    for (const auto& e : expectedHold)
+    {
+        editor.cyclePeakHold();
+        EXPECT_EQ (hold.getButtonText(), e.text);
+        EXPECT_EQ (processor.spectrumAnalyzer.peakHoldSeconds.load(), e.seconds);
+    }
+
+    auto& win = editor.getButton (EditorLayout::win);
+    editor.cycleTimeWindow();
+    EXPECT_EQ (win.getButtonText(), "WIN: 5S");
+    EXPECT_EQ (processor.waveformBuffer.capacity.load(), 240000);
+    editor.cycleTimeWindow();
+    editor.cycleTimeWindow();
+    EXPECT_EQ (win.getButtonText(), "WIN: 2S");
+
+    processor.editorBeingDeleted (base.get());
+}
+
+// While FREEZE is on, the waveform keeps its picture although audio keeps coming.
+TEST (PluginEditor, FreezeKeepsTheWaveformWhileAudioFlows)
+{
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> base (processor.createEditorIfNeeded());
+    auto& editor = dynamic_cast<NimbrelAudioProcessorEditor&> (*base);
+    juce::MidiBuffer midi;
+
+    const auto play = [&] (float value)
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (block.getWritePointer (ch), value, 512);
+        for (int i = 0; i < 4; ++i)
+            processor.processBlock (block, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    };
+
+    play (0.25f);
+    ASSERT_FALSE (editor.getWaveformView()->getLeftSamples().empty());
+    EXPECT_EQ (editor.getWaveformView()->getLeftSamples().back(), 0.25f);
+
+    editor.getButton (EditorLayout::freeze).triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    ASSERT_TRUE (editor.isDisplayFrozen());
+
+    play (0.75f);
+    EXPECT_EQ (editor.getWaveformView()->getLeftSamples().back(), 0.25f);
+
+    editor.getButton (EditorLayout::freeze).triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    play (0.75f);
+    EXPECT_EQ (editor.getWaveformView()->getLeftSamples().back(), 0.75f);
+
+    processor.editorBeingDeleted (base.get());
 }
