@@ -1,5 +1,7 @@
 #include "PluginEditor.h"
 
+#include "AboutComponent.h"
+
 #include <BinaryData.h>
 
 namespace
@@ -86,6 +88,27 @@ void NimbrelAudioProcessorEditor::timerCallback()
 
     if (waveform != nullptr && ! displayFrozen)
         waveform->refresh();
+
+    // Every sixth tick (about 96 ms) the bottom strip is brought up to date.
+    if (healthTick++ < 5)
+        return;
+
+    healthTick = 0;
+    const auto strip = healthStripArea.getIntersection (getLocalBounds());
+
+    if (! strip.isEmpty())
+        repaint (strip);
+}
+
+juce::Colour NimbrelAudioProcessorEditor::severityColour (int severity) noexcept
+{
+    switch (severity)
+    {
+        case 1:  return KorvelLookAndFeel::accent;
+        case 2:  return juce::Colour (0xFFE8A33D);
+        case 3:  return juce::Colour (0xFFD23B2E);
+        default: return juce::Colour (0xFF3DDC84);
+    }
 }
 
 void NimbrelAudioProcessorEditor::setButtonText (juce::TextButton& button, const juce::String& text)
@@ -131,14 +154,110 @@ void NimbrelAudioProcessorEditor::cycleTimeWindow()
 
 void NimbrelAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    const int width = getWidth();
+    const juce::Colour fill (KorvelLookAndFeel::stripFillArgb);
+    const juce::Colour lines (KorvelLookAndFeel::frameArgb);
+
     g.fillAll (juce::Colour (KorvelLookAndFeel::windowBackgroundArgb));
 
-    if (! initialised)
-        return;
-
-    g.setColour (juce::Colour (KorvelLookAndFeel::stripFillArgb));
+    g.setColour (fill);
     g.fillRect (headerArea);
-    g.fillRect (healthStripArea.withLeft (0).withRight (getWidth()));
+    g.setColour (lines);
+    if (width >= 1)
+        g.fillRect (0, headerArea.getBottom(), width, 1);
+
+    if (productLogo.isValid() && productLogo.getWidth() >= 1 && productLogo.getHeight() >= 1)
+    {
+        const auto h = (float) std::max (0, headerArea.getHeight() - 2 * px (6));
+        const auto w = (float) productLogo.getWidth() / (float) productLogo.getHeight() * h;
+        g.drawImage (productLogo, { (float) (headerArea.getX() + px (10)), (float) (headerArea.getY() + px (6)), w, h },
+                     juce::RectanglePlacement::centred);
+    }
+    else
+    {
+        g.setColour (KorvelLookAndFeel::accent);
+        g.setFont (juce::Font (14.0f * scale, juce::Font::bold));
+        g.drawText (titleText, juce::Rectangle<int> (headerArea.getX() + px (10), headerArea.getY(),
+                                                     std::max (0, headerArea.getWidth() - 2 * px (10)), headerArea.getHeight()),
+                    juce::Justification::centredLeft, true);
+    }
+
+    if (displayFrozen)
+    {
+        g.setColour (juce::Colours::orange.withAlpha ((juce::uint8) 0xE6));
+        g.setFont (juce::Font (10.0f * scale, juce::Font::bold));
+        g.drawText (frozenText, headerArea, juce::Justification::centred, true);
+    }
+
+    g.setColour (fill);
+    g.fillRect (healthStripArea);
+    g.setColour (lines);
+    if (width >= 1)
+        g.fillRect (0, healthStripArea.getY(), width, 1);
+
+    if (initialised)
+    {
+        // Until the health rules run there is no active finding: the dot is green.
+        const auto colour = severityColour (0);
+        const auto r = (float) px (7);
+        const auto centre = juce::Point<float> ((float) healthClickArea.getX() + 0.6f * r,
+                                                (float) (healthClickArea.getY() + healthClickArea.getHeight() / 2));
+        g.setColour (colour.withAlpha ((juce::uint8) 0x40));
+        g.fillEllipse (juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (centre));
+        g.setColour (colour);
+        g.fillEllipse (juce::Rectangle<float> (r, r).withCentre (centre));
+
+        const int instances = audioProcessor.registry->count();
+
+        if (instances > 1)
+        {
+            g.setColour (KorvelLookAndFeel::accent.withAlpha ((juce::uint8) 0xD9));
+            g.setFont (juce::Font (9.0f * scale, juce::Font::bold));
+            g.drawText (juce::String (instances) + " INST", instancesBadgeArea, juce::Justification::centredRight, true);
+        }
+    }
+
+    g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0x66));
+    g.setFont (juce::Font (9.0f * scale, juce::Font::plain));
+    g.drawText (versionText, juce::Rectangle<int> (makerLogoArea.getX() - px (52), healthStripArea.getY(), px (48), healthStripArea.getHeight()),
+                juce::Justification::centredRight, true);
+
+    if (makerLogo.isValid())
+    {
+        const auto h = (float) std::max (0, healthStripArea.getHeight() - 2 * px (3));
+        const auto w = (float) makerLogo.getWidth() / (float) makerLogo.getHeight() * h;
+        const auto right = (float) (healthStripArea.getX() + px (8) + std::max (0, healthStripArea.getWidth() - 2 * px (8)));
+        g.setOpacity (0.85f);
+        g.drawImage (makerLogo, { right - w, (float) (healthStripArea.getY() + px (3)), w, h }, juce::RectanglePlacement::centred);
+        g.setOpacity (1.0f);
+    }
+
+    if (initialised)
+    {
+        g.setColour (lines);
+
+        for (auto* view : { static_cast<juce::Component*> (waveform.get()) })
+            if (view != nullptr)
+                g.drawRoundedRectangle (juce::Rectangle<int> (view->getX() - 1, view->getY() - 1,
+                                                              std::max (0, view->getWidth() + 2),
+                                                              std::max (0, view->getHeight() + 2)).toFloat(), 5.0f, 1.0f);
+    }
+}
+
+void NimbrelAudioProcessorEditor::mouseMove (const juce::MouseEvent& event)
+{
+    const bool overHotSpot = makerLogoArea.contains (event.getPosition()) || healthClickArea.contains (event.getPosition());
+    setMouseCursor (overHotSpot ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+}
+
+void NimbrelAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
+{
+    if (makerLogoArea.contains (event.getPosition()))
+    {
+        auto about = std::make_unique<AboutComponent> (productLogo);
+        about->setSize (AboutComponent::preferredWidth, AboutComponent::preferredHeight);
+        juce::CallOutBox::launchAsynchronously (std::move (about), makerLogoArea, this);
+    }
 }
 
 void NimbrelAudioProcessorEditor::resized()
@@ -152,6 +271,7 @@ void NimbrelAudioProcessorEditor::resized()
         makerAspect = (float) makerLogo.getWidth() / (float) makerLogo.getHeight();
 
     const auto layout = EditorLayout::compute (getWidth(), getHeight(), makerAspect);
+    scale = std::min ((float) getWidth() / (float) designWidth, (float) getHeight() / (float) designHeight);
 
     headerArea = layout.header;
     healthStripArea = layout.healthStrip;

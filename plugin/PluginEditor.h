@@ -37,6 +37,15 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+
+    /** The colour of a severity: 1 accent, 2 amber, 3 red, anything else green. */
+    static juce::Colour severityColour (int severity) noexcept;
+
+    static constexpr const char* titleText = "KORVEL AUDIO  PRISMET";
+    static constexpr const char* frozenText = "DISPLAY FROZEN";
+    static constexpr const char* versionText = "4.1.0";
 
     /** HOLD: the next of 1, 3, 5, 10 s for the spectrum's peak hold. */
     void cyclePeakHold();
@@ -80,6 +89,8 @@ private:
     int windowIndex = 0;
     int holdIndex = 1;
     bool initialised = false;
+    int healthTick = 0;
+    float scale = 1.0f;
     juce::Image productLogo;
     juce::Image makerLogo;
     juce::Rectangle<int> headerArea;
@@ -87,6 +98,9 @@ private:
     juce::Rectangle<int> makerLogoArea;
     juce::Rectangle<int> healthClickArea;
     juce::Rectangle<int> instancesBadgeArea;
+
+    /** k x the scale factor, truncated to whole pixels. */
+    int px (int k) const noexcept { return (int) ((float) k * scale); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NimbrelAudioProcessorEditor)
 };

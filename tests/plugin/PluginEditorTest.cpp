@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 TEST (PluginEditor, OpensAtDesignSizeWithinResizeLimits)
@@ -147,4 +148,86 @@ TEST (PluginEditor, FreezeKeepsTheWaveformWhileAudioFlows)
     EXPECT_EQ (editor.getWaveformView()->getLeftSamples().back(), 0.75f);
 
     processor.editorBeingDeleted (base.get());
+}
+
+namespace
+{
+    /** The editor's own surface, without its children. */
+    juce::Image paintSurface (NimbrelAudioProcessorEditor& editor)
+    {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g (image);
+        editor.paint (g);
+        return image;
+    }
+
+    int countIn (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& test)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += test (image.getPixelAt (x, y)) ? 1 : 0;
+        return count;
+    }
+}
+
+TEST (PluginEditor, SurfaceShowsLogosStatusDotFramesAndFreezeNotice)
+{
+    NimbrelAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> base (processor.createEditorIfNeeded());
+    auto& editor = dynamic_cast<NimbrelAudioProcessorEditor&> (*base);
+
+    auto image = paintSurface (editor);
+
+    // Status dot, green with no active finding, at (8 + 0.6 x 7, 476 + 11).
+    EXPECT_EQ (image.getPixelAt (12, 487).getARGB(), 0xFF3DDC84u);
+    // Separator lines under the header and over the strip.
+    EXPECT_EQ (image.getPixelAt (100, 52).getARGB(), 0xFF2A2A32u);
+    EXPECT_EQ (image.getPixelAt (100, 474).getARGB(), 0xFF2A2A32u);
+    // The product logo's left triangle in the header, in its tint.
+    EXPECT_GT (image.getPixelAt (30, 40).getRed(), 0xC0);
+    // The maker logo's stem at 85 % opacity over the strip fill.
+    EXPECT_NEAR (image.getPixelAt (569, 487).getRed(), 0.85 * 0x9F + 0.15 * 0x12, 6.0);
+    // A frame around the waveform pane, half a pixel either side of x = 8.
+    const auto frame = image.getPixelAt (8, 150);
+    EXPECT_GT (frame.getRed(), 0x0B);
+    EXPECT_LE (frame.getRed(), 0x2A);
+
+    const auto orange = [] (juce::Colour c) { return c.getRed() > 150 && c.getBlue() < 80; };
+    EXPECT_EQ (countIn (image, editor.getLocalBounds().withHeight (52), orange), 0);
+
+    editor.getButton (EditorLayout::freeze).triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    image = paintSurface (editor);
+    EXPECT_GT (countIn (image, editor.getLocalBounds().withHeight (52), orange), 20);
+
+    processor.editorBeingDeleted (base.get());
+}
+
+TEST (PluginEditor, InstanceBadgeOnlyWithMoreThanOneInstance)
+{
+    const auto badge = juce::Rectangle<int> (408, 476, 64, 22);
+    const auto teal = [] (juce::Colour c) { return c.getGreen() > 120 && c.getRed() < 110; };
+
+    NimbrelAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> base (processor.createEditorIfNeeded());
+    auto& editor = dynamic_cast<NimbrelAudioProcessorEditor&> (*base);
+
+    EXPECT_EQ (countIn (paintSurface (editor), badge, teal), 0);
+
+    {
+        NimbrelAudioProcessor second;
+        EXPECT_GT (countIn (paintSurface (editor), badge, teal), 10);
+    }
+
+    processor.editorBeingDeleted (base.get());
+}
+
+TEST (PluginEditor, SeverityColours)
+{
+    EXPECT_EQ (NimbrelAudioProcessorEditor::severityColour (0).getARGB(), 0xFF3DDC84u);
+    EXPECT_EQ (NimbrelAudioProcessorEditor::severityColour (1).getARGB(), 0xFF4DD0C4u);
+    EXPECT_EQ (NimbrelAudioProcessorEditor::severityColour (2).getARGB(), 0xFFE8A33Du);
+    EXPECT_EQ (NimbrelAudioProcessorEditor::severityColour (3).getARGB(), 0xFFD23B2Eu);
+    EXPECT_EQ (NimbrelAudioProcessorEditor::severityColour (7).getARGB(), 0xFF3DDC84u);
 }
