@@ -103,87 +103,118 @@ void StereoImageAnalyzer::splitIntoBands (const float* left, const float* right,
 {
     // Each crossover splits off a band below it and passes the rest up the chain:
     // band k is lowpass[k] of the signal that went through highpass[0 .. k-1].
-    const float* inLeft = left;
-    const float* inRight = right;
-
-    for (int k = 0; k < numCrossovers; ++k)
+    // Frame by frame, so that the processor can overlap one frame's later crossovers
+    // with the next frame's earlier ones (each depends only on its own state).
+    for (int i = 0; i < numFrames; ++i)
     {
-        auto& crossover = crossovers[(size_t) k];
-        float* lowLeft = bandLeft[(size_t) k].data();
-        float* lowRight = bandRight[(size_t) k].data();
-        float* restLeft = bandLeft[(size_t) k + 1].data();
-        float* restRight = bandRight[(size_t) k + 1].data();
+        float xl = left[i], xr = right[i];
 
-        for (int i = 0; i < numFrames; ++i)
+        for (size_t k = 0; k < (size_t) numCrossovers; ++k)
         {
-            const auto y = crossover.process (inLeft[i], inRight[i]);
-            lowLeft[i] = y[0];
-            lowRight[i] = y[1];
-            restLeft[i] = y[2];
-            restRight[i] = y[3];
+            const auto y = crossovers[k].process (xl, xr);
+            bandLeft[k][(size_t) i] = y[0];
+            bandRight[k][(size_t) i] = y[1];
+            xl = y[2];
+            xr = y[3];
         }
 
-        inLeft = restLeft;
-        inRight = restRight;
+        bandLeft[(size_t) numCrossovers][(size_t) i] = xl;
+        bandRight[(size_t) numCrossovers][(size_t) i] = xr;
     }
 
-    for (int k = 0; k < numBands; ++k)
-        accumulateBand (k, bandLeft[(size_t) k].data(), bandRight[(size_t) k].data(), numFrames);
+    accumulateBands (numFrames);
 }
 
-void StereoImageAnalyzer::accumulateBand (int band, const float* left, const float* right, int numFrames) noexcept
+void StereoImageAnalyzer::accumulateBands (int numFrames) noexcept
 {
-    auto& stats = bandStats[(size_t) band];
-
+    // Every band counts the same frames, so all six publish together; summing them
+    // in one pass gives eighteen independent accumulations per frame.
     for (int i = 0; i < numFrames;)
     {
-        // Sum up to the next publication without a test per frame.
-        const int run = std::min (numFrames - i, bandWindow - stats.count);
-        double sumLR = stats.sumLR, sumLL = stats.sumLL, sumRR = stats.sumRR;
+        const int run = std::min (numFrames - i, bandWindow - bandStats[0].count);
+        std::array<double, numBands> sumLR, sumLL, sumRR;
+
+        for (size_t k = 0; k < (size_t) numBands; ++k)
+        {
+            sumLR[k] = bandStats[k].sumLR;
+            sumLL[k] = bandStats[k].sumLL;
+            sumRR[k] = bandStats[k].sumRR;
+        }
 
         for (int j = i; j < i + run; ++j)
         {
-            const double bl = left[j], br = right[j];
-            sumLR += bl * br;
-            sumLL += bl * bl;
-            sumRR += br * br;
+            for (size_t k = 0; k < (size_t) numBands; ++k)
+            {
+                const double bl = bandLeft[k][(size_t) j], br = bandRight[k][(size_t) j];
+                sumLR[k] += bl * br;
+                sumLL[k] += bl * bl;
+                sumRR[k] += br * br;
+            }
         }
 
-        stats.sumLR = sumLR;
-        stats.sumLL = sumLL;
-        stats.sumRR = sumRR;
-        stats.count += run;
+        for (size_t k = 0; k < (size_t) numBands; ++k)
+        {
+            bandStats[k].sumLR = sumLR[k];
+            bandStats[k].sumLL = sumLL[k];
+            bandStats[k].sumRR = sumRR[k];
+            bandStats[k].count += run;
+        }
+
         i += run;
 
-        if (stats.count >= bandWindow)
-        {
-            const double d = std::sqrt (stats.sumLL * stats.sumRR);
-            bandCorrelation[(size_t) band].store (d > 1.0e-12 ? (float) juce::jlimit (-1.0, 1.0, stats.sumLR / d) : 1.0f);
+        if (bandStats[0].count >= bandWindow)
+            publishBands();
+    }
+}
 
-            const double meanSquare = (stats.sumLL + stats.sumRR) / (2.0 * stats.count);
-            bandLevelDb[(size_t) band].store (meanSquare > 1.0e-10 ? (float) (10.0 * std::log10 (meanSquare)) : -100.0f);
+void StereoImageAnalyzer::publishBands() noexcept
+{
+    for (size_t k = 0; k < (size_t) numBands; ++k)
+    {
+        auto& stats = bandStats[k];
+        const double d = std::sqrt (stats.sumLL * stats.sumRR);
+        bandCorrelation[k].store (d > 1.0e-12 ? (float) juce::jlimit (-1.0, 1.0, stats.sumLR / d) : 1.0f);
 
-            stats.sumLR *= 0.5;
-            stats.sumLL *= 0.5;
-            stats.sumRR *= 0.5;
-            stats.count /= 2;
-        }
+        const double meanSquare = (stats.sumLL + stats.sumRR) / (2.0 * stats.count);
+        bandLevelDb[k].store (meanSquare > 1.0e-10 ? (float) (10.0 * std::log10 (meanSquare)) : -100.0f);
+
+        stats.sumLR *= 0.5;
+        stats.sumLL *= 0.5;
+        stats.sumRR *= 0.5;
+        stats.count /= 2;
     }
 }
 
 void StereoImageAnalyzer::updateCorrelation() noexcept
 {
+    // Eight interleaved partial sums per quantity (single precision, as the
+    // correlation is defined), so that the pass vectorises.
+    constexpr int lanes = 8;
+    float pl[lanes] {}, pr[lanes] {}, plr[lanes] {}, pll[lanes] {}, prr[lanes] {};
+
+    for (int i = 0; i < ringSize; i += lanes)
+    {
+        for (int k = 0; k < lanes; ++k)
+        {
+            const float l = ringLeft[(size_t) (i + k)];
+            const float r = ringRight[(size_t) (i + k)];
+            pl[k] += l;
+            pr[k] += r;
+            plr[k] += l * r;
+            pll[k] += l * l;
+            prr[k] += r * r;
+        }
+    }
+
     float sl = 0.0f, sr = 0.0f, slr = 0.0f, sll = 0.0f, srr = 0.0f;
 
-    for (int i = 0; i < ringSize; ++i)
+    for (int k = 0; k < lanes; ++k)
     {
-        const float l = ringLeft[(size_t) i];
-        const float r = ringRight[(size_t) i];
-        sl += l;
-        sr += r;
-        slr += l * r;
-        sll += l * l;
-        srr += r * r;
+        sl += pl[k];
+        sr += pr[k];
+        slr += plr[k];
+        sll += pll[k];
+        srr += prr[k];
     }
 
     constexpr float n = (float) ringSize;
@@ -225,13 +256,20 @@ void StereoImageAnalyzer::ageAndMeasureBalance() noexcept
                       points.end());
     }
 
-    double sumLL = 0.0, sumRR = 0.0;
+    constexpr int lanes = 4;
+    double partialLL[lanes] {}, partialRR[lanes] {};
 
-    for (int i = 0; i < ringSize; ++i)
+    for (int i = 0; i < ringSize; i += lanes)
     {
-        sumLL += (double) ringLeft[(size_t) i] * ringLeft[(size_t) i];
-        sumRR += (double) ringRight[(size_t) i] * ringRight[(size_t) i];
+        for (int k = 0; k < lanes; ++k)
+        {
+            partialLL[k] += (double) ringLeft[(size_t) (i + k)] * ringLeft[(size_t) (i + k)];
+            partialRR[k] += (double) ringRight[(size_t) (i + k)] * ringRight[(size_t) (i + k)];
+        }
     }
+
+    const double sumLL = partialLL[0] + partialLL[1] + partialLL[2] + partialLL[3];
+    const double sumRR = partialRR[0] + partialRR[1] + partialRR[2] + partialRR[3];
 
     const double rmsL = std::sqrt (sumLL / ringSize);
     const double rmsR = std::sqrt (sumRR / ringSize);

@@ -79,7 +79,8 @@ private:
     };
 
     void splitIntoBands (const float* left, const float* right, int numFrames) noexcept;
-    void accumulateBand (int band, const float* left, const float* right, int numFrames) noexcept;
+    void accumulateBands (int numFrames) noexcept;
+    void publishBands() noexcept;
     void updateCorrelation() noexcept;
     void addPoint (float l, float r) noexcept;
     void ageAndMeasureBalance() noexcept;
