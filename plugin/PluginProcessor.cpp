@@ -81,6 +81,11 @@ void NimbrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         spectrumAnalyzer.pushBlock (buffer);
         loudnessAnalyzer.pushBlock (buffer);
     }
+
+    // Standalone, the input is a live device: playing it back could feed the speakers
+    // into the microphone, so the app analyses and plays nothing.
+    if (wrapperType == wrapperType_Standalone)
+        buffer.clear();
 }
 
 double NimbrelAudioProcessor::getTailLengthSeconds() const { return 0.0; }

@@ -46,7 +46,8 @@ public:
     void releaseResources() override;
 
     /** Passes the input through (extra output channels are cleared) and feeds the
-        analysers. [audio thread] No allocation, no lock of the processor's own. */
+        analysers; in the standalone app the output is silent instead. [audio thread]
+        No allocation, no lock of the processor's own. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using AudioProcessor::processBlock;
 

@@ -108,6 +108,28 @@ TEST (ProcessorAudioPath, ExtraOutputChannelsComeBackSilent)
         EXPECT_EQ (buffer.getMagnitude (ch, 0, 256), 0.0f) << ch;
 }
 
+// Standalone, the input is a live device: the app analyses it and plays nothing.
+TEST (ProcessorAudioPath, StandaloneAnalysesAndPlaysNothing)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    NimbrelAudioProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    fillWithNoise (buffer, 4);
+    const juce::AudioBuffer<float> original (buffer);
+    juce::MidiBuffer midi;
+
+    processor.processBlock (buffer, midi);
+
+    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+    std::vector<float> left, right;
+    processor.waveformBuffer.copyNewest (512, left, right);
+    ASSERT_EQ (left.size(), 512u);
+    EXPECT_EQ (std::memcmp (left.data(), original.getReadPointer (0), 512 * sizeof (float)), 0);
+}
+
 TEST (ProcessorAudioPath, MonoBlockFeedsBothWaveformRings)
 {
     NimbrelAudioProcessor processor;

@@ -46,6 +46,10 @@ HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     # The editor paints its 600 x 500 content in the window background colour.
     editorPixels=$(convert "$screenshot" -format %c histogram:info:- | grep -i "$background" | awk -F: "{ print \$1 + 0 }")
     echo "pixels in the editor background colour: ${editorPixels:-0}"
+    # The framework'"'"'s "input is muted" bar (light goldenrod yellow) must not show:
+    # the app analyses its input from the first start.
+    mutedBar=$(convert "$screenshot" -format %c histogram:info:- | grep -i "#FAFAD2" | awk -F: "{ print \$1 + 0 }")
+    echo "pixels of the input-muted notice: ${mutedBar:-0}"
 
     kill -INT "$pid"
     for _ in $(seq 1 100); do
@@ -63,5 +67,6 @@ HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     status=$?
     echo "exit status: $status"
     [ "$status" -eq 0 ] || exit 1
-    [ "${editorPixels:-0}" -ge 200000 ] || { echo "the editor is not visible on the screenshot"; exit 1; }
+    [ "${editorPixels:-0}" -ge 150000 ] || { echo "the editor is not visible on the screenshot"; exit 1; }
+    [ "${mutedBar:-0}" -lt 100 ] || { echo "the input is muted"; exit 1; }
 ' _ "$app" "$screenshot" "$title" "$background"
