@@ -60,6 +60,12 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
 
     initialised = true;
 
+    if (const auto restored = audioProcessor.getPersistentState(); restored.isValid())
+        applyState (restored);
+
+    captureState();
+    lastStateGeneration = audioProcessor.stateGeneration.load();
+
     setSize (designWidth, designHeight);
     setResizable (true, true);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
@@ -90,14 +96,71 @@ void NimbrelAudioProcessorEditor::timerCallback()
         waveform->refresh();
 
     // Every sixth tick (about 96 ms) the bottom strip is brought up to date.
-    if (healthTick++ < 5)
+    if (healthTick++ >= 5)
+    {
+        healthTick = 0;
+        const auto strip = healthStripArea.getIntersection (getLocalBounds());
+
+        if (! strip.isEmpty())
+            repaint (strip);
+    }
+
+    pickUpHostState();
+}
+
+void NimbrelAudioProcessorEditor::pickUpHostState()
+{
+    // A state the host restored while the window is open.
+    const int generation = audioProcessor.stateGeneration.load();
+
+    if (generation != lastStateGeneration)
+    {
+        lastStateGeneration = generation;
+        applyState (audioProcessor.getPersistentState());
+    }
+}
+
+bool NimbrelAudioProcessorEditor::approximatelyEqual (float a, float b) noexcept
+{
+    if (! std::isfinite (a) || ! std::isfinite (b))
+        return a == b;
+
+    const float difference = std::abs (a - b);
+    return difference <= std::numeric_limits<float>::min()
+        || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+}
+
+void NimbrelAudioProcessorEditor::captureState()
+{
+    if (applyingState || ! initialised)
         return;
 
-    healthTick = 0;
-    const auto strip = healthStripArea.getIntersection (getLocalBounds());
+    juce::ValueTree tree ("KorvelState");
+    tree.setProperty ("version", 1, nullptr);
+    tree.setProperty ("waveformWindow", (double) audioProcessor.waveformBuffer.getTimeWindow(), nullptr);
+    audioProcessor.setPersistentState (tree);
+}
 
-    if (! strip.isEmpty())
-        repaint (strip);
+void NimbrelAudioProcessorEditor::applyState (const juce::ValueTree& tree)
+{
+    if (! tree.isValid() || ! initialised)
+        return;
+
+    const bool wasApplying = applyingState;
+    applyingState = true;
+
+    const auto window = (float) (double) tree.getProperty ("waveformWindow", 2.0);
+    audioProcessor.waveformBuffer.setTimeWindow (window);
+
+    windowIndex = 0;
+    for (int i = 1; i < 3; ++i)
+        if (approximatelyEqual (window, (float) windows[i]))
+            windowIndex = i;
+
+    setButtonText (windowButton, "WIN: " + juce::String ((int) window) + "S");
+
+    repaint();
+    applyingState = wasApplying;
 }
 
 juce::Colour NimbrelAudioProcessorEditor::severityColour (int severity) noexcept
@@ -136,6 +199,7 @@ void NimbrelAudioProcessorEditor::cycleAveraging()
     const int newMode = oldMode == 0 ? 1 : (oldMode == 1 ? 2 : 0);
     audioProcessor.spectrumAnalyzer.setAveragingMode (newMode);
     setButtonText (avgButton, averagingTexts[newMode]);
+    captureState();
 }
 
 void NimbrelAudioProcessorEditor::cyclePeakHold()
@@ -143,6 +207,7 @@ void NimbrelAudioProcessorEditor::cyclePeakHold()
     holdIndex = (holdIndex + 1) % 4;
     audioProcessor.spectrumAnalyzer.peakHoldSeconds.store ((float) std::min (holdTimes[holdIndex], 30));
     setButtonText (holdButton, "HOLD: " + juce::String (holdTimes[holdIndex]) + "S");
+    captureState();
 }
 
 void NimbrelAudioProcessorEditor::cycleTimeWindow()
@@ -150,6 +215,7 @@ void NimbrelAudioProcessorEditor::cycleTimeWindow()
     windowIndex = (windowIndex + 1) % 3;
     audioProcessor.waveformBuffer.setTimeWindow ((float) windows[windowIndex]);
     setButtonText (windowButton, "WIN: " + juce::String (windows[windowIndex]) + "S");
+    captureState();
 }
 
 void NimbrelAudioProcessorEditor::paint (juce::Graphics& g)

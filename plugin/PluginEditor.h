@@ -47,6 +47,17 @@ public:
     static constexpr const char* frozenText = "DISPLAY FROZEN";
     static constexpr const char* versionText = "4.1.0";
 
+    /** Builds the "KorvelState" tree from the live views and hands it to the
+        processor. Does nothing while a state is being applied. [message thread] */
+    void captureState();
+
+    /** Applies a "KorvelState" tree to the views and analysers; missing properties
+        take their defaults, an invalid tree is ignored. [message thread] */
+    void applyState (const juce::ValueTree& tree);
+
+    /** Equal within single-precision rounding; non-finite values compare exactly. */
+    static bool approximatelyEqual (float a, float b) noexcept;
+
     /** HOLD: the next of 1, 3, 5, 10 s for the spectrum's peak hold. */
     void cyclePeakHold();
 
@@ -69,6 +80,7 @@ public:
 
 private:
     void timerCallback() override;
+    void pickUpHostState();
     void setButtonText (juce::TextButton& button, const juce::String& text);
     void toggleFreeze();
     void resetMeasurements();
@@ -90,6 +102,8 @@ private:
     int holdIndex = 1;
     bool initialised = false;
     int healthTick = 0;
+    int lastStateGeneration = -1;
+    bool applyingState = false;
     float scale = 1.0f;
     juce::Image productLogo;
     juce::Image makerLogo;

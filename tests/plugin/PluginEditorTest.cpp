@@ -231,3 +231,80 @@ TEST (PluginEditor, SeverityColours)
     EXPECT_EQ (NimbrelAudioProcessorEditor::severityColour (3).getARGB(), 0xFFD23B2Eu);
     EXPECT_EQ (NimbrelAudioProcessorEditor::severityColour (7).getARGB(), 0xFF3DDC84u);
 }
+
+TEST (EditorState, OpeningWritesACompleteTree)
+{
+    NimbrelAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+
+    const auto tree = processor.getPersistentState();
+    ASSERT_TRUE (tree.hasType ("KorvelState"));
+    EXPECT_EQ ((int) tree["version"], 1);
+    EXPECT_EQ ((double) tree["waveformWindow"], 2.0);
+    EXPECT_EQ (processor.stateGeneration.load(), 0);
+
+    processor.editorBeingDeleted (editor.get());
+}
+
+TEST (EditorState, WaveformWindowIsRestored)
+{
+    struct Case { double seconds; const char* text; int capacityAfter; const char* nextText; };
+    const Case cases[] = {
+        { 10.0, "WIN: 10S", 480000, "WIN: 2S" },   // index 2: the next click goes to 2 s
+        { 7.0, "WIN: 7S", 336000, "WIN: 5S" },     // no table entry: index 0
+        { 30.0, "WIN: 30S", 96000, "WIN: 5S" },    // refused by the buffer, text still shown
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.seconds);
+        NimbrelAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        processor.setPersistentState (juce::ValueTree ("KorvelState").setProperty ("version", 1, nullptr)
+                                                                      .setProperty ("waveformWindow", c.seconds, nullptr));
+        std::unique_ptr<juce::AudioProcessorEditor> base (processor.createEditorIfNeeded());
+        auto& editor = dynamic_cast<NimbrelAudioProcessorEditor&> (*base);
+
+        EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), c.text);
+        EXPECT_EQ (processor.waveformBuffer.capacity.load(), c.capacityAfter);
+
+        editor.cycleTimeWindow();
+        EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), c.nextText);
+
+        processor.editorBeingDeleted (base.get());
+    }
+}
+
+// A host restore while the window is open reaches the views within a tick, and the
+// processor's tree is not rewritten until the user changes something.
+TEST (EditorState, HostRestoreIsPickedUpWhileOpen)
+{
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> base (processor.createEditorIfNeeded());
+    auto& editor = dynamic_cast<NimbrelAudioProcessorEditor&> (*base);
+
+    const auto restored = juce::ValueTree ("KorvelState").setProperty ("waveformWindow", 5.0, nullptr);
+    juce::MemoryOutputStream blob;
+    restored.writeToStream (blob);
+    processor.setStateInformation (blob.getData(), (int) blob.getDataSize());
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), "WIN: 5S");
+    EXPECT_EQ (processor.waveformBuffer.capacity.load(), 240000);
+    EXPECT_TRUE (processor.getPersistentState().isEquivalentTo (restored));
+
+    editor.cycleTimeWindow();
+    EXPECT_EQ ((double) processor.getPersistentState()["waveformWindow"], 10.0);
+
+    processor.editorBeingDeleted (base.get());
+}
+
+TEST (EditorState, ApproximateEquality)
+{
+    EXPECT_TRUE (NimbrelAudioProcessorEditor::approximatelyEqual (5.0f, 5.0f + 4.0e-7f));
+    EXPECT_FALSE (NimbrelAudioProcessorEditor::approximatelyEqual (5.0f, 5.001f));
+    EXPECT_TRUE (NimbrelAudioProcessorEditor::approximatelyEqual (0.0f, 1.0e-39f));
+    EXPECT_FALSE (NimbrelAudioProcessorEditor::approximatelyEqual (std::numeric_limits<float>::infinity(), 1.0e38f));
+}
