@@ -308,3 +308,27 @@ TEST (EditorState, ApproximateEquality)
     EXPECT_TRUE (NimbrelAudioProcessorEditor::approximatelyEqual (0.0f, 1.0e-39f));
     EXPECT_FALSE (NimbrelAudioProcessorEditor::approximatelyEqual (std::numeric_limits<float>::infinity(), 1.0e38f));
 }
+
+TEST (PluginEditor, HotSpotsShowAPointingHand)
+{
+    NimbrelAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+
+    const auto moveTo = [&] (int x, int y)
+    {
+        const juce::Point<float> position ((float) x, (float) y);
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), position, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                      editor.get(), editor.get(), juce::Time::getCurrentTime(), position,
+                                      juce::Time::getCurrentTime(), 0, false);
+        editor->mouseMove (event);
+        return editor->getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor);
+    };
+
+    EXPECT_TRUE (moveTo (570, 485));    // maker logo
+    EXPECT_TRUE (moveTo (100, 485));    // health readout
+    EXPECT_TRUE (moveTo (420, 485));    // badge, inside the readout
+    EXPECT_FALSE (moveTo (300, 250));   // between the panes
+    EXPECT_FALSE (moveTo (100, 20));    // header
+
+    processor.editorBeingDeleted (editor.get());
+}
