@@ -9,15 +9,25 @@
 namespace
 {
     /** FFTW's planner is not thread-safe; every plan is made under this lock, once
-        per size, and kept for the life of the process. */
-    std::mutex plannerMutex;
+        per size, and kept until the process ends. */
+    struct PlanCache
+    {
+        ~PlanCache()
+        {
+            for (auto& entry : plans)
+                fftwf_destroy_plan (entry.second);
+        }
+
+        std::mutex mutex;
+        std::map<int, fftwf_plan> plans;
+    };
 
     fftwf_plan sharedPlanFor (int size)
     {
-        static std::map<int, fftwf_plan> plans;
-        const std::lock_guard<std::mutex> lock (plannerMutex);
+        static PlanCache cache;
+        const std::lock_guard<std::mutex> lock (cache.mutex);
 
-        auto& plan = plans[size];
+        auto& plan = cache.plans[size];
 
         if (plan == nullptr)
         {
