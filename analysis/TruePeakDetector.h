@@ -11,10 +11,11 @@
     and the largest magnitude of the interpolated samples over both channels is
     the block's true peak.
 
-    The interpolator is a 49-tap Kaiser-windowed sinc (12 taps per phase, 13 for
+    The interpolator is a 65-tap Kaiser-windowed sinc (16 taps per phase, 17 for
     the phase that lands on the input samples and passes them unchanged), each
     phase normalised to unity gain at DC. Being linear-phase, it does not overshoot
-    on transients as a recursive half-band interpolator does.
+    on transients as a recursive half-band interpolator does: it reads the
+    inter-sample peaks of EBU Tech 3341 cases 20-23 within 0.2 dB.
 
     [host thread] `prepare`, `reset`; [audio thread] `process`, which never
     allocates or blocks.
