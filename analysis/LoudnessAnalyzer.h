@@ -96,7 +96,7 @@ public:
     std::atomic<float> truePeakDb { noValue };
     std::atomic<float> maxTruePeakDb { noValue };
 
-    double getSampleRate() const noexcept { return sampleRate; }
+    /** Sample frames per 100 ms sub-block at the prepared rate. [any thread] */
     int getSubBlockLength() const noexcept { return subBlockLength; }
 
 private:

@@ -37,11 +37,6 @@ OfflineAnalyzer::OfflineAnalyzer()
     formats.registerBasicFormats();
 }
 
-juce::String OfflineAnalyzer::getSupportedExtensions() const
-{
-    return formats.getWildcardForAllFormats();
-}
-
 std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::File& file, int blockSize, juce::String& error,
                                                                  const std::function<void (const Row&)>& onRow)
 {

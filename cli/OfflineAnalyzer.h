@@ -66,9 +66,6 @@ public:
     std::optional<Result> analyse (const juce::File& file, int blockSize, juce::String& error,
                                    const std::function<void (const Row&)>& onRow = {});
 
-    /** "*.wav;*.aif;..." for the formats this build decodes. */
-    juce::String getSupportedExtensions() const;
-
 private:
     juce::AudioFormatManager formats;
 };
