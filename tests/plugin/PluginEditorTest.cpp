@@ -1,15 +1,36 @@
 #include "plugin/PluginEditor.h"
+#include "support/TreeBlob.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
+namespace
+{
+    /** An editor opened on a processor, closed (as the host does) when it goes. */
+    struct OpenEditor
+    {
+        explicit OpenEditor (NimbrelAudioProcessor& p)
+            : processor (p),
+              base (p.createEditorIfNeeded()),
+              editor (dynamic_cast<NimbrelAudioProcessorEditor&> (*base))
+        {
+        }
+
+        ~OpenEditor() { processor.editorBeingDeleted (base.get()); }
+
+        NimbrelAudioProcessor& processor;
+        std::unique_ptr<juce::AudioProcessorEditor> base;
+        NimbrelAudioProcessorEditor& editor;
+    };
+}
+
 TEST (PluginEditor, OpensAtDesignSizeWithinResizeLimits)
 {
     NimbrelAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    ASSERT_NE (dynamic_cast<NimbrelAudioProcessorEditor*> (editor.get()), nullptr);
+    OpenEditor open (processor);
+    auto* editor = &open.editor;
 
     EXPECT_EQ (editor->getWidth(), 600);
     EXPECT_EQ (editor->getHeight(), 500);
@@ -29,19 +50,16 @@ TEST (PluginEditor, OpensAtDesignSizeWithinResizeLimits)
     EXPECT_EQ (image.getPixelAt (300, 250).getARGB(), 0xFF0B0B0Bu);
     EXPECT_EQ (image.getPixelAt (300, 490).getARGB(), 0xFF121216u);
 
-    auto* nimbrel = dynamic_cast<NimbrelAudioProcessorEditor*> (editor.get());
-    ASSERT_NE (nimbrel->getWaveformView(), nullptr);
-    EXPECT_EQ (nimbrel->getWaveformView()->getBounds(), juce::Rectangle<int> (9, 61, 288, 176));
-    EXPECT_EQ (nimbrel->getButton (EditorLayout::win).getBounds(), juce::Rectangle<int> (532, 14, 60, 24));
-    EXPECT_TRUE (nimbrel->getMakerLogo().isValid());
-    EXPECT_EQ (nimbrel->getMakerLogo().getHeight(), 256);
-    EXPECT_EQ (nimbrel->getProductLogo().getHeight(), 256);
+    ASSERT_NE (editor->getWaveformView(), nullptr);
+    EXPECT_EQ (editor->getWaveformView()->getBounds(), juce::Rectangle<int> (9, 61, 288, 176));
+    EXPECT_EQ (editor->getButton (EditorLayout::win).getBounds(), juce::Rectangle<int> (532, 14, 60, 24));
+    EXPECT_TRUE (editor->getMakerLogo().isValid());
+    EXPECT_EQ (editor->getMakerLogo().getHeight(), 256);
+    EXPECT_EQ (editor->getProductLogo().getHeight(), 256);
     bool labelTakesClicks = true, childrenTakeClicks = true;
-    nimbrel->getHealthLabel().getInterceptsMouseClicks (labelTakesClicks, childrenTakeClicks);
+    editor->getHealthLabel().getInterceptsMouseClicks (labelTakesClicks, childrenTakeClicks);
     EXPECT_FALSE (labelTakesClicks);
     EXPECT_FALSE (childrenTakeClicks);
-
-    processor.editorBeingDeleted (editor.get());
 }
 
 TEST (PluginEditor, CanBeOpenedAndClosedManyTimes)
@@ -51,12 +69,12 @@ TEST (PluginEditor, CanBeOpenedAndClosedManyTimes)
 
     for (int i = 0; i < 50; ++i)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
+        OpenEditor open (processor);
+        auto* editor = &open.editor;
+        ASSERT_EQ (processor.getActiveEditor(), editor);
         editor->setSize (400 + 16 * i, 300 + 12 * i);
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
         EXPECT_EQ (image.getWidth(), editor->getWidth());
-        processor.editorBeingDeleted (editor.get());
     }
 
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
@@ -65,21 +83,20 @@ TEST (PluginEditor, CanBeOpenedAndClosedManyTimes)
 TEST (PluginEditor, SizesAreClampedToTheLimits)
 {
     NimbrelAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    OpenEditor open (processor);
+    auto* editor = &open.editor;
 
-    editor->getConstrainer()->setBoundsForComponent (editor.get(), { 0, 0, 100, 2000 }, false, false, false, false);
+    editor->getConstrainer()->setBoundsForComponent (editor, { 0, 0, 100, 2000 }, false, false, false, false);
     EXPECT_EQ (editor->getWidth(), 400);
     EXPECT_EQ (editor->getHeight(), 900);
-
-    processor.editorBeingDeleted (editor.get());
 }
 
 TEST (PluginEditor, HeaderButtonsActOnTheAnalysers)
 {
     NimbrelAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    std::unique_ptr<juce::AudioProcessorEditor> base (processor.createEditorIfNeeded());
-    auto& editor = dynamic_cast<NimbrelAudioProcessorEditor&> (*base);
+    OpenEditor open (processor);
+    auto& editor = open.editor;
 
     auto& avg = editor.getButton (EditorLayout::avg);
     const char* expectedAvg[] = { "AVG: SLOW", "AVG: FAST", "AVG: MED" };
@@ -108,8 +125,6 @@ TEST (PluginEditor, HeaderButtonsActOnTheAnalysers)
     editor.cycleTimeWindow();
     editor.cycleTimeWindow();
     EXPECT_EQ (win.getButtonText(), "WIN: 2S");
-
-    processor.editorBeingDeleted (base.get());
 }
 
 // While FREEZE is on, the waveform keeps its picture although audio keeps coming.
@@ -117,8 +132,8 @@ TEST (PluginEditor, FreezeKeepsTheWaveformWhileAudioFlows)
 {
     NimbrelAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    std::unique_ptr<juce::AudioProcessorEditor> base (processor.createEditorIfNeeded());
-    auto& editor = dynamic_cast<NimbrelAudioProcessorEditor&> (*base);
+    OpenEditor open (processor);
+    auto& editor = open.editor;
     juce::MidiBuffer midi;
 
     const auto play = [&] (float value)
@@ -146,8 +161,6 @@ TEST (PluginEditor, FreezeKeepsTheWaveformWhileAudioFlows)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     play (0.75f);
     EXPECT_EQ (editor.getWaveformView()->getLeftSamples().back(), 0.75f);
-
-    processor.editorBeingDeleted (base.get());
 }
 
 namespace
@@ -174,8 +187,8 @@ namespace
 TEST (PluginEditor, SurfaceShowsLogosStatusDotFramesAndFreezeNotice)
 {
     NimbrelAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> base (processor.createEditorIfNeeded());
-    auto& editor = dynamic_cast<NimbrelAudioProcessorEditor&> (*base);
+    OpenEditor open (processor);
+    auto& editor = open.editor;
 
     auto image = paintSurface (editor);
 
@@ -200,8 +213,6 @@ TEST (PluginEditor, SurfaceShowsLogosStatusDotFramesAndFreezeNotice)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     image = paintSurface (editor);
     EXPECT_GT (countIn (image, editor.getLocalBounds().withHeight (52), orange), 20);
-
-    processor.editorBeingDeleted (base.get());
 }
 
 TEST (PluginEditor, InstanceBadgeOnlyWithMoreThanOneInstance)
@@ -210,8 +221,8 @@ TEST (PluginEditor, InstanceBadgeOnlyWithMoreThanOneInstance)
     const auto teal = [] (juce::Colour c) { return c.getGreen() > 120 && c.getRed() < 110; };
 
     NimbrelAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> base (processor.createEditorIfNeeded());
-    auto& editor = dynamic_cast<NimbrelAudioProcessorEditor&> (*base);
+    OpenEditor open (processor);
+    auto& editor = open.editor;
 
     EXPECT_EQ (countIn (paintSurface (editor), badge, teal), 0);
 
@@ -220,7 +231,6 @@ TEST (PluginEditor, InstanceBadgeOnlyWithMoreThanOneInstance)
         EXPECT_GT (countIn (paintSurface (editor), badge, teal), 10);
     }
 
-    processor.editorBeingDeleted (base.get());
 }
 
 TEST (PluginEditor, SeverityColours)
@@ -235,15 +245,13 @@ TEST (PluginEditor, SeverityColours)
 TEST (EditorState, OpeningWritesACompleteTree)
 {
     NimbrelAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    const OpenEditor open (processor);
 
     const auto tree = processor.getPersistentState();
     ASSERT_TRUE (tree.hasType ("KorvelState"));
     EXPECT_EQ ((int) tree["version"], 1);
     EXPECT_EQ ((double) tree["waveformWindow"], 2.0);
     EXPECT_EQ (processor.stateGeneration.load(), 0);
-
-    processor.editorBeingDeleted (editor.get());
 }
 
 TEST (EditorState, WaveformWindowIsRestored)
@@ -262,8 +270,8 @@ TEST (EditorState, WaveformWindowIsRestored)
         processor.prepareToPlay (48000.0, 512);
         processor.setPersistentState (juce::ValueTree ("KorvelState").setProperty ("version", 1, nullptr)
                                                                       .setProperty ("waveformWindow", c.seconds, nullptr));
-        std::unique_ptr<juce::AudioProcessorEditor> base (processor.createEditorIfNeeded());
-        auto& editor = dynamic_cast<NimbrelAudioProcessorEditor&> (*base);
+        OpenEditor open (processor);
+        auto& editor = open.editor;
 
         EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), c.text);
         EXPECT_EQ (processor.waveformBuffer.capacity.load(), c.capacityAfter);
@@ -271,7 +279,6 @@ TEST (EditorState, WaveformWindowIsRestored)
         editor.cycleTimeWindow();
         EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), c.nextText);
 
-        processor.editorBeingDeleted (base.get());
     }
 }
 
@@ -281,13 +288,12 @@ TEST (EditorState, HostRestoreIsPickedUpWhileOpen)
 {
     NimbrelAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    std::unique_ptr<juce::AudioProcessorEditor> base (processor.createEditorIfNeeded());
-    auto& editor = dynamic_cast<NimbrelAudioProcessorEditor&> (*base);
+    OpenEditor open (processor);
+    auto& editor = open.editor;
 
     const auto restored = juce::ValueTree ("KorvelState").setProperty ("waveformWindow", 5.0, nullptr);
-    juce::MemoryOutputStream blob;
-    restored.writeToStream (blob);
-    processor.setStateInformation (blob.getData(), (int) blob.getDataSize());
+    const auto blob = treeBlobOf (restored);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
@@ -297,8 +303,6 @@ TEST (EditorState, HostRestoreIsPickedUpWhileOpen)
 
     editor.cycleTimeWindow();
     EXPECT_EQ ((double) processor.getPersistentState()["waveformWindow"], 10.0);
-
-    processor.editorBeingDeleted (base.get());
 }
 
 TEST (EditorState, ApproximateEquality)
@@ -312,13 +316,14 @@ TEST (EditorState, ApproximateEquality)
 TEST (PluginEditor, HotSpotsShowAPointingHand)
 {
     NimbrelAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    OpenEditor open (processor);
+    auto* editor = &open.editor;
 
     const auto moveTo = [&] (int x, int y)
     {
         const juce::Point<float> position ((float) x, (float) y);
         const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), position, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                      editor.get(), editor.get(), juce::Time::getCurrentTime(), position,
+                                      editor, editor, juce::Time::getCurrentTime(), position,
                                       juce::Time::getCurrentTime(), 0, false);
         editor->mouseMove (event);
         return editor->getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -330,5 +335,4 @@ TEST (PluginEditor, HotSpotsShowAPointingHand)
     EXPECT_FALSE (moveTo (300, 250));   // between the panes
     EXPECT_FALSE (moveTo (100, 20));    // header
 
-    processor.editorBeingDeleted (editor.get());
 }
