@@ -175,13 +175,18 @@ int main (int argc, char** argv)
         juce::String error;
         const auto fileField = csv != nullptr ? csvField (path) : juce::String();
 
-        const auto result = analyzer.analyse (file, options.blockSize, error, [&] (const OfflineAnalyzer::Row& row)
-        {
-            if (csv != nullptr)
+        // The time series costs a gating pass per row: only when a CSV file is wanted.
+        std::function<void (const OfflineAnalyzer::Row&)> writeRow;
+
+        if (csv != nullptr)
+            writeRow = [&] (const OfflineAnalyzer::Row& row)
+            {
                 *csv << fileField << "," << number (row.seconds, 3) << "," << number (row.momentaryLufs, 3) << ","
                      << number (row.shortTermLufs, 3) << "," << number (row.integratedLufs, 3) << ","
                      << number (row.loudnessRangeLu, 3) << "," << number (row.truePeakDbtp, 3) << "\n";
-        });
+            };
+
+        const auto result = analyzer.analyse (file, options.blockSize, error, writeRow);
 
         if (! result)
         {
