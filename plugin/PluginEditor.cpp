@@ -24,6 +24,12 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
 
     waveform = std::make_unique<WaveformComponent> (audioProcessor.waveformBuffer);
     addAndMakeVisible (*waveform);
+    vectorScope = std::make_unique<VectorScopeComponent> (audioProcessor.stereoAnalyzer);
+    addAndMakeVisible (*vectorScope);
+    spectrum = std::make_unique<SpectrumComponent> (audioProcessor.spectrumAnalyzer);
+    addAndMakeVisible (*spectrum);
+    loudnessMeter = std::make_unique<LoudnessMeterComponent> (audioProcessor.loudnessAnalyzer);
+    addAndMakeVisible (*loudnessMeter);
 
     struct ButtonSetup { juce::TextButton& button; const char* tooltip; std::function<void()> action; };
     const ButtonSetup buttons[] = {
@@ -60,6 +66,17 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
 
     initialised = true;
 
+    if (spectrum != nullptr)
+        spectrum->onStateChanged = [this]
+        {
+            // A click on the pane changes the averaging the AVG button names.
+            showAveragingMode();
+            captureState();
+        };
+
+    if (vectorScope != nullptr)
+        vectorScope->onViewChanged = [this] { captureState(); };
+
     if (const auto restored = audioProcessor.getPersistentState(); restored.isValid())
         applyState (restored);
 
@@ -79,6 +96,9 @@ NimbrelAudioProcessorEditor::~NimbrelAudioProcessorEditor()
     stopTimer();
     setLookAndFeel (nullptr);
     waveform.reset();
+    vectorScope.reset();
+    spectrum.reset();
+    loudnessMeter.reset();
 }
 
 juce::TextButton& NimbrelAudioProcessorEditor::getButton (EditorLayout::Button button) noexcept
@@ -138,6 +158,13 @@ void NimbrelAudioProcessorEditor::captureState()
     juce::ValueTree tree ("KorvelState");
     tree.setProperty ("version", 1, nullptr);
     tree.setProperty ("waveformWindow", (double) audioProcessor.waveformBuffer.getTimeWindow(), nullptr);
+
+    if (vectorScope != nullptr)
+        tree.setProperty ("vectorView", vectorScope->getViewMode(), nullptr);
+
+    if (loudnessMeter != nullptr)
+        tree.setProperty ("targetLufs", (double) loudnessMeter->getTargetLufs(), nullptr);
+
     audioProcessor.setPersistentState (tree);
 }
 
@@ -158,6 +185,21 @@ void NimbrelAudioProcessorEditor::applyState (const juce::ValueTree& tree)
             windowIndex = i;
 
     setButtonText (windowButton, "WIN: " + juce::String ((int) window) + "S");
+
+    if (vectorScope != nullptr)
+        vectorScope->setViewMode ((int) tree.getProperty ("vectorView", 0));
+
+    if (loudnessMeter != nullptr)
+    {
+        loudnessMeter->setTargetLufs ((float) (double) tree.getProperty ("targetLufs", -14.0));
+        loudnessMeter->repaint();
+    }
+
+    if (spectrum != nullptr)
+    {
+        showAveragingMode();
+        showHoldTime();
+    }
 
     repaint();
     applyingState = wasApplying;
@@ -183,6 +225,19 @@ void NimbrelAudioProcessorEditor::setButtonText (juce::TextButton& button, const
 void NimbrelAudioProcessorEditor::toggleFreeze()
 {
     displayFrozen = freezeButton.getToggleState();
+
+    for (auto* view : { static_cast<juce::Timer*> (vectorScope.get()), static_cast<juce::Timer*> (spectrum.get()),
+                        static_cast<juce::Timer*> (loudnessMeter.get()) })
+    {
+        if (view == nullptr)
+            continue;
+
+        if (displayFrozen)
+            view->stopTimer();
+        else
+            view->startTimer (SpectrumComponent::refreshMs);
+    }
+
     repaint();
 }
 
@@ -199,7 +254,28 @@ void NimbrelAudioProcessorEditor::cycleAveraging()
     const int newMode = oldMode == 0 ? 1 : (oldMode == 1 ? 2 : 0);
     audioProcessor.spectrumAnalyzer.setAveragingMode (newMode);
     setButtonText (avgButton, averagingTexts[newMode]);
+
+    if (spectrum != nullptr)
+        spectrum->repaint();
+
     captureState();
+}
+
+void NimbrelAudioProcessorEditor::showAveragingMode()
+{
+    const int mode = audioProcessor.spectrumAnalyzer.averagingMode.load();
+    setButtonText (avgButton, averagingTexts[mode == 0 || mode == 1 ? mode : 2]);
+}
+
+void NimbrelAudioProcessorEditor::showHoldTime()
+{
+    const float seconds = audioProcessor.spectrumAnalyzer.peakHoldSeconds.load();
+    setButtonText (holdButton, "HOLD: " + juce::String ((int) seconds) + "S");
+
+    holdIndex = 1;
+    for (int i = 0; i < 4; ++i)
+        if (approximatelyEqual (seconds, (float) holdTimes[i]))
+            holdIndex = i;
 }
 
 void NimbrelAudioProcessorEditor::cyclePeakHold()
@@ -302,7 +378,8 @@ void NimbrelAudioProcessorEditor::paint (juce::Graphics& g)
     {
         g.setColour (lines);
 
-        for (auto* view : { static_cast<juce::Component*> (waveform.get()) })
+        for (auto* view : { static_cast<juce::Component*> (waveform.get()), static_cast<juce::Component*> (vectorScope.get()),
+                            static_cast<juce::Component*> (spectrum.get()), static_cast<juce::Component*> (loudnessMeter.get()) })
             if (view != nullptr)
                 g.drawRoundedRectangle (juce::Rectangle<int> (view->getX() - 1, view->getY() - 1,
                                                               std::max (0, view->getWidth() + 2),
@@ -351,8 +428,14 @@ void NimbrelAudioProcessorEditor::resized()
     healthLabel.setBounds (layout.healthLabel);
     healthLabel.setFont (juce::Font (layout.healthFontHeight, juce::Font::plain));
 
-    if (waveform != nullptr && layout.cells[EditorLayout::waveform].has_value())
-        waveform->setBounds (*layout.cells[EditorLayout::waveform]);
+    const std::pair<juce::Component*, EditorLayout::Cell> views[] = {
+        { waveform.get(), EditorLayout::waveform }, { vectorScope.get(), EditorLayout::vectorScope },
+        { spectrum.get(), EditorLayout::spectrum }, { loudnessMeter.get(), EditorLayout::loudnessMeter },
+    };
+
+    for (const auto& [view, cell] : views)
+        if (view != nullptr && layout.cells[(size_t) cell].has_value())
+            view->setBounds (*layout.cells[(size_t) cell]);
 }
 
 juce::Image NimbrelAudioProcessorEditor::recolourForDarkTheme (const juce::Image& source, juce::Colour tint)

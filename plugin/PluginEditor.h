@@ -3,6 +3,9 @@
 #include "EditorLayout.h"
 #include "KorvelLookAndFeel.h"
 #include "PluginProcessor.h"
+#include "../views/LoudnessMeterComponent.h"
+#include "../views/SpectrumComponent.h"
+#include "../views/VectorScopeComponent.h"
 #include "../views/WaveformComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -72,6 +75,9 @@ public:
 
     /** The children, for tests and the host. */
     WaveformComponent* getWaveformView() const noexcept { return waveform.get(); }
+    VectorScopeComponent* getVectorScopeView() const noexcept { return vectorScope.get(); }
+    SpectrumComponent* getSpectrumView() const noexcept { return spectrum.get(); }
+    LoudnessMeterComponent* getLoudnessMeterView() const noexcept { return loudnessMeter.get(); }
     juce::TextButton& getButton (EditorLayout::Button button) noexcept;
     const juce::Label& getHealthLabel() const noexcept { return healthLabel; }
     bool isDisplayFrozen() const noexcept { return displayFrozen; }
@@ -85,10 +91,15 @@ private:
     void toggleFreeze();
     void resetMeasurements();
     void cycleAveraging();
+    void showAveragingMode();
+    void showHoldTime();
 
     NimbrelAudioProcessor& audioProcessor;
     KorvelLookAndFeel lookAndFeel;
     std::unique_ptr<WaveformComponent> waveform;
+    std::unique_ptr<VectorScopeComponent> vectorScope;
+    std::unique_ptr<SpectrumComponent> spectrum;
+    std::unique_ptr<LoudnessMeterComponent> loudnessMeter;
     juce::Label healthLabel;
     juce::TextButton freezeButton { "FREEZE" };
     juce::TextButton resetButton { "RESET" };

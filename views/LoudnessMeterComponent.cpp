@@ -1,0 +1,218 @@
+#include "LoudnessMeterComponent.h"
+
+namespace
+{
+    constexpr juce::uint32 titleArgb = 0xB2D3D3D3;
+    constexpr juce::uint32 scaleTextArgb = 0x99D3D3D3;
+
+    /** A value read from the analyser; anything non-finite counts as no value. */
+    float sanitise (float value) noexcept
+    {
+        return std::isfinite (value) ? value : LoudnessAnalyzer::noValue;
+    }
+}
+
+LoudnessMeterComponent::LoudnessMeterComponent (LoudnessAnalyzer& source)
+    : analyzer (source)
+{
+    setOpaque (true);
+    setTooltip (tooltipText);
+    startTimer (refreshMs);
+}
+
+LoudnessMeterComponent::~LoudnessMeterComponent()
+{
+    stopTimer();
+}
+
+void LoudnessMeterComponent::timerCallback()
+{
+    momentary = sanitise (analyzer.momentaryLufs.load());
+    shortTerm = sanitise (analyzer.shortTermLufs.load());
+    truePeak = sanitise (analyzer.truePeakDb.load());
+    maxTruePeak = sanitise (analyzer.maxTruePeakDb.load());
+    integrated = sanitise (analyzer.getIntegratedLufs());
+    const float range = analyzer.getLoudnessRange();
+    loudnessRange = std::isfinite (range) ? range : 0.0f;
+
+    truePeakDisplay = truePeak > truePeakDisplay ? truePeak
+                                                 : std::max (truePeakDisplay - truePeakFallDbPerTick, truePeak);
+    repaint();
+}
+
+void LoudnessMeterComponent::mouseDown (const juce::MouseEvent&)
+{
+    analyzer.resetIntegration();
+    repaint();
+}
+
+void LoudnessMeterComponent::resized()
+{
+}
+
+void LoudnessMeterComponent::setTargetLufs (float newTargetLufs)
+{
+    if (std::isfinite (newTargetLufs))
+        target = newTargetLufs;
+}
+
+juce::String LoudnessMeterComponent::formatLevel (float levelDb)
+{
+    return levelDb <= infinityThresholdDb ? juce::String ("-inf") : juce::String (levelDb, 1);
+}
+
+float LoudnessMeterComponent::scaleFraction (float levelDb) noexcept
+{
+    const float fraction = (levelDb - scaleFloorDb) / -scaleFloorDb;
+    return fraction > 0.0f ? std::min (fraction, 1.0f) : 0.0f;
+}
+
+void LoudnessMeterComponent::paint (juce::Graphics& g)
+{
+    const int width = getWidth();
+    const int height = getHeight();
+
+    g.fillAll (juce::Colour (backgroundArgb));
+
+    const int contentWidth = std::max (width - 8, 0);
+    const int contentHeight = std::max (height - 8, 0);
+    const int contentRight = 4 + contentWidth;
+
+    const int titleHeight = std::min (contentHeight, 14);
+    g.setColour (juce::Colour (titleArgb));
+    g.setFont (10.0f);
+    g.drawText (titleText, juce::Rectangle<int> (4, 4, contentWidth, titleHeight), juce::Justification::centredLeft, true);
+
+    const int top = titleHeight + 4;
+    const int remaining = contentHeight - titleHeight;
+    const int bottomRowHeight = std::min (remaining, 16);
+    const int barAreaHeight = remaining - bottomRowHeight;
+    // Every bar keeps 24 px under it for its label and value rows.
+    const int scaleHeight = std::max (barAreaHeight, 24) - 24;
+    const int scaleBottom = top + scaleHeight;
+    const auto scaleY = [&] (float levelDb) { return scaleBottom - (int) (scaleFraction (levelDb) * (float) scaleHeight); };
+
+    const int labelWidth = std::min (contentWidth, 26);
+    g.setFont (8.0f);
+
+    for (int level = 0; level >= (int) scaleFloorDb; level -= 10)
+    {
+        const int y = scaleY ((float) level);
+        g.setColour (juce::Colour (scaleArgb));
+        g.fillRect (labelWidth + 1, y, 3, 1);
+        g.setColour (juce::Colour (scaleTextArgb));
+        g.drawText (juce::String (level), juce::Rectangle<int> (4, y - 5, labelWidth - 5, 10), juce::Justification::centredRight, true);
+    }
+
+    {
+        const int y = scaleY (target);
+        g.setColour (juce::Colour (targetArgb));
+        g.fillRect (labelWidth - 1, y, 5, 1);
+        g.drawText (juce::String ((int) target), juce::Rectangle<int> (4, y - 5, labelWidth - 5, 10), juce::Justification::centredRight, true);
+    }
+
+    struct Bar { float value, peak; const char* label; float shown; bool isTruePeak; };
+    const Bar bars[] = {
+        { momentary, LoudnessAnalyzer::noValue, "M", momentary, false },
+        { shortTerm, LoudnessAnalyzer::noValue, "S", shortTerm, false },
+        { integrated, LoudnessAnalyzer::noValue, "I", integrated, false },
+        { truePeakDisplay, maxTruePeak, "TP", maxTruePeak, true },
+    };
+
+    const int nominalBarWidth = std::max ((contentWidth - labelWidth - 12) / 4, 8);
+    int x = labelWidth + 4;
+
+    for (const auto& bar : bars)
+    {
+        const int barWidth = std::min (std::max (contentRight - x, 0), nominalBarWidth);
+        drawMeterBar (g, { x, top, barWidth, barAreaHeight }, bar.value, bar.peak, bar.label, formatLevel (bar.shown), bar.isTruePeak);
+        x += barWidth;
+        x += std::min (std::max (contentRight - x, 0), 4);
+    }
+
+    const int y = top + barAreaHeight;
+    const int intWidth = std::min (contentWidth, 22);
+    g.setColour (juce::Colour (titleArgb));
+    g.setFont (9.0f);
+    g.drawText ("INT", juce::Rectangle<int> (4, y, intWidth, bottomRowHeight), juce::Justification::centredLeft, true);
+
+    const int valueX = intWidth + 4;
+    const int valueWidth = std::min (contentWidth - intWidth, 80);
+    g.setColour (integrated > target ? juce::Colour (overArgb) : juce::Colours::white);
+    g.setFont (juce::Font (13.0f, juce::Font::bold));
+    g.drawText (formatLevel (integrated) + " LUFS", juce::Rectangle<int> (valueX, y, valueWidth, bottomRowHeight),
+                juce::Justification::centredLeft, true);
+
+    g.setColour (juce::Colour (textArgb));
+    g.setFont (10.0f);
+    g.drawText ("LRA " + juce::String (loudnessRange, 1) + " LU" + "   TP " + formatLevel (maxTruePeak) + " dBTP",
+                juce::Rectangle<int> (valueX + valueWidth, y, contentWidth - intWidth - valueWidth, bottomRowHeight),
+                juce::Justification::centredLeft, true);
+}
+
+void LoudnessMeterComponent::drawMeterBar (juce::Graphics& g, juce::Rectangle<int> area, float value, float peak,
+                                           const juce::String& label, const juce::String& valueText, bool isTruePeak) const
+{
+    const int x = area.getX();
+    const int y = area.getY();
+    const int w = area.getWidth();
+    const int h = area.getHeight();
+
+    const int valueRowHeight = std::min (h, 12);
+    const int labelRowHeight = std::min (h - valueRowHeight, 12);
+    const int barHeight = h - valueRowHeight - labelRowHeight;
+    const int barBottom = y + barHeight;
+    const auto barRect = juce::Rectangle<int> (x, y, w, barHeight).toFloat();
+
+    g.setColour (juce::Colour (troughArgb));
+    g.fillRoundedRectangle (barRect, 2.0f);
+
+    if (scaleFraction (value) > 0.0f)
+    {
+        const int fillHeight = (int) (scaleFraction (value) * (float) barHeight);
+        const int fillTop = barBottom - fillHeight;
+
+        if (isTruePeak)
+        {
+            g.setColour (juce::Colour (truePeakArgb));
+            g.fillRect (x, fillTop, w, fillHeight);
+
+            if (value > truePeakWarningDb)
+            {
+                const int warningLine = barBottom - (int) ((float) barHeight * 59.0f / 60.0f);
+                g.setColour (juce::Colour (overArgb));
+                g.fillRect (x, fillTop, w, std::max (warningLine - fillTop, 0));
+            }
+        }
+        else
+        {
+            g.setGradientFill (juce::ColourGradient (juce::Colour (fillBottomArgb), (float) x, (float) barBottom,
+                                                     juce::Colour (fillTopArgb), (float) x, (float) y, false));
+            g.fillRect (x, fillTop, w, fillHeight);
+        }
+    }
+
+    if (! isTruePeak)
+    {
+        g.setColour (juce::Colour (targetArgb).withAlpha ((juce::uint8) 0xCC));
+        g.fillRect (x, barBottom - (int) (scaleFraction (target) * (float) barHeight), w, 1);
+    }
+
+    if (peak > scaleFloorDb)
+    {
+        g.setColour (juce::Colour (peakMarkerArgb));
+        g.fillRect (x, barBottom - (int) (scaleFraction (peak) * (float) barHeight) - 1, w, 2);
+    }
+
+    g.setColour (juce::Colour (outlineArgb));
+    g.drawRoundedRectangle (barRect, 2.0f, 1.0f);
+
+    g.setColour (juce::Colour (textArgb));
+    g.setFont (10.0f);
+    g.drawText (label, juce::Rectangle<int> (x, barBottom, w, labelRowHeight), juce::Justification::centred, true);
+
+    const float threshold = isTruePeak ? truePeakWarningDb : target;
+    g.setColour (value > threshold ? juce::Colour (overArgb) : juce::Colours::white);
+    g.setFont (9.0f);
+    g.drawText (valueText, juce::Rectangle<int> (x, y + h - valueRowHeight, w, valueRowHeight), juce::Justification::centred, true);
+}

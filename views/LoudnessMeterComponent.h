@@ -1,0 +1,97 @@
+#pragma once
+
+#include "../analysis/LoudnessAnalyzer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    The loudness pane: momentary, short-term and integrated loudness (LUFS) and
+    true peak (dBTP) as four vertical bars on one scale from 0 down to -60 dB,
+    with a marker for the loudness target and a bottom line with the integrated
+    loudness, the loudness range and the maximum true peak. It polls the
+    processor's LoudnessAnalyzer every 33 ms and paints only from its copies, so a
+    stopped timer (FREEZE) keeps the last picture. Any click restarts the
+    integrated measurement and the true-peak hold. [message thread]
+*/
+class LoudnessMeterComponent : public juce::Component,
+                               public juce::SettableTooltipClient,
+                               public juce::Timer
+{
+public:
+    static constexpr int refreshMs = 33;
+    /** How far the true-peak bar falls per refresh, dB. */
+    static constexpr float truePeakFallDbPerTick = 0.4f;
+    /** The bottom of the scale, dB; the top is 0 dB. */
+    static constexpr float scaleFloorDb = -60.0f;
+    /** Values at or below this show as "-inf". */
+    static constexpr float infinityThresholdDb = -99.0f;
+    /** The true-peak bar turns red above this, dBTP. */
+    static constexpr float truePeakWarningDb = -1.0f;
+
+    static constexpr juce::uint32 backgroundArgb = 0xFF141418;
+    static constexpr juce::uint32 troughArgb = 0xFF23262B;
+    static constexpr juce::uint32 textArgb = 0xCCD3D3D3;
+    static constexpr juce::uint32 scaleArgb = 0x4C808080;
+    static constexpr juce::uint32 fillBottomArgb = 0xFF2F6FB8;
+    static constexpr juce::uint32 fillTopArgb = 0xFF45C8F0;
+    static constexpr juce::uint32 truePeakArgb = 0xFFB8D000;
+    static constexpr juce::uint32 overArgb = 0xFFD23B2E;
+    static constexpr juce::uint32 peakMarkerArgb = 0xFFF0D000;
+    static constexpr juce::uint32 targetArgb = 0xFFE8A33D;
+    static constexpr juce::uint32 outlineArgb = 0xFF3A3E44;
+
+    static constexpr const char* titleText = "LOUDNESS  [BS.1770]";
+    static constexpr const char* tooltipText =
+        "BS.1770 loudness: Momentary / Short-term / Integrated LUFS and 4x-oversampled True Peak. "
+        "Amber line = -14 LUFS streaming target. Click to reset INT and peak holds.";
+
+    explicit LoudnessMeterComponent (LoudnessAnalyzer& source);
+    ~LoudnessMeterComponent() override;
+
+    /** Reads the analyser, lets the true-peak bar fall and repaints. [message thread] */
+    void timerCallback() override;
+
+    /** Restarts the integrated loudness, the loudness range and the true-peak hold. */
+    void mouseDown (const juce::MouseEvent& event) override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Draws one bar into `area` with its label row and value row below it. The value
+        and the peak are in dB; the true-peak bar gets the red cap above -1 dBTP and
+        no target line. */
+    void drawMeterBar (juce::Graphics& g, juce::Rectangle<int> area, float value, float peak,
+                       const juce::String& label, const juce::String& valueText, bool isTruePeak) const;
+
+    /** The loudness target in LUFS: the marker, the bars' target lines and the
+        over/white colouring of the texts. Non-finite values are ignored. */
+    void setTargetLufs (float newTargetLufs);
+    float getTargetLufs() const noexcept { return target; }
+
+    /** The value with one decimal place, or "-inf" at -99 or below. */
+    static juce::String formatLevel (float levelDb);
+
+    /** A level's place on the scale: (L + 60) / 60 clamped to 0 ... 1 (0 for NaN). */
+    static float scaleFraction (float levelDb) noexcept;
+
+    /** The copies the pane paints from. */
+    float getMomentaryLufs() const noexcept { return momentary; }
+    float getShortTermLufs() const noexcept { return shortTerm; }
+    float getIntegratedLufs() const noexcept { return integrated; }
+    float getMaxTruePeakDb() const noexcept { return maxTruePeak; }
+    float getLoudnessRangeLu() const noexcept { return loudnessRange; }
+    float getTruePeakDisplayDb() const noexcept { return truePeakDisplay; }
+
+private:
+    LoudnessAnalyzer& analyzer;
+    float momentary = LoudnessAnalyzer::noValue;
+    float shortTerm = LoudnessAnalyzer::noValue;
+    float integrated = LoudnessAnalyzer::noValue;
+    float truePeak = LoudnessAnalyzer::noValue;
+    float maxTruePeak = LoudnessAnalyzer::noValue;
+    float loudnessRange = 0.0f;
+    float truePeakDisplay = LoudnessAnalyzer::noValue;
+    float target = -14.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoudnessMeterComponent)
+};

@@ -1,0 +1,684 @@
+#include "SpectrumComponent.h"
+
+namespace
+{
+    /** Half a display-grid step: 2^(1/96). */
+    constexpr double halfGridStep = 1.007246412223704;
+    constexpr float minorGridHz[] = { 30, 40, 50, 60, 70, 80, 90, 200, 300, 400, 500, 600, 700, 800, 900,
+                                      2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000 };
+    constexpr float majorGridHz[] = { 100, 1000, 10000 };
+    constexpr float frequencyLabelHz[] = { 50, 100, 200, 500, 1000, 2000, 5000, 10000 };
+    constexpr const char* frequencyLabels[] = { "50", "100", "200", "500", "1k", "2k", "5k", "10k" };
+    /** Levels below this take no part in the balance and brightness figures, dB. */
+    constexpr float balanceFloorDb = -70.0f;
+    constexpr double powerFloor = 1.0e-12;
+
+    struct ButtonSetup
+    {
+        const char* text;
+        const char* tooltip;
+        bool toggles;
+        bool visible;
+        bool enabled;
+    };
+
+    constexpr const char* slotTooltip =
+        "Select this reference slot. With 2+ references loaded, a min-max tolerance corridor is drawn around them";
+
+    // In the order of SpectrumComponent::ButtonId.
+    const ButtonSetup buttonSetups[] = {
+        { "SNAP", "Capture the current average spectrum as the reference curve", false, true, true },
+        { "LOAD", "Load a reference audio file (WAV/AIFF/FLAC/MP3) and use its average spectrum as the reference curve",
+          false, true, true },
+        { "REF", "Show / hide the reference curve overlay (green)", true, true, false },
+        { "DELTA", "Tone match view: LIVE minus REF difference in dB. Flat at 0 = the live signal matches the reference tone",
+          true, true, false },
+        { "A", slotTooltip, false, false, true },
+        { "B", slotTooltip, false, false, true },
+        { "C", slotTooltip, false, false, true },
+        { "D", slotTooltip, false, false, true },
+        { "CLR", "Clear all reference slots and the corridor", false, false, true },
+        { "MASK", "Masking Radar (beta): highlights frequency regions that are perceptually buried by louder neighbours "
+                  "(intra-mix masking). Red = masked content; the callout names the dominant masker", true, true, true },
+        { "LENS: OFF", "Translation Lens: re-weights the DISPLAYED analysis through an approximate playback-system "
+                       "response (phone / earbuds / car / club PA). Shaded areas won't be reproduced by that system. "
+                       "The audio itself is untouched", false, true, true },
+    };
+
+    float tiltAt (float tiltDbPerOct, double freqHz) noexcept
+    {
+        return tiltDbPerOct * (float) std::log2 (std::max (freqHz, 1.0) / (double) SpectrumComponent::tiltPivotHz);
+    }
+
+    /** Zwicker's critical-band rate, Bark. */
+    double barkOf (double freqHz) noexcept
+    {
+        return 13.0 * std::atan (0.00076 * freqHz) + 3.5 * std::atan ((freqHz / 7500.0) * (freqHz / 7500.0));
+    }
+}
+
+SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& analyserToShow)
+    : analyser (analyserToShow)
+{
+    setOpaque (true);
+    setTooltip (tooltipText);
+
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        const auto& setup = buttonSetups[i];
+        auto button = std::make_unique<juce::TextButton> (setup.text);
+        button->setTooltip (setup.tooltip);
+        button->setClickingTogglesState (setup.toggles);
+        button->setEnabled (setup.enabled);
+        addChildComponent (*button);
+        button->setVisible (setup.visible);
+        buttons[i] = std::move (button);
+    }
+
+    startTimer (refreshMs);
+}
+
+SpectrumComponent::~SpectrumComponent()
+{
+    stopTimer();
+}
+
+//==============================================================================
+double SpectrumComponent::gridFrequencyHz (int index) noexcept
+{
+    return (double) gridStartHz * std::exp2 ((double) index / gridPointsPerOctave);
+}
+
+std::vector<float> SpectrumComponent::resampleBinsToGrid (const std::vector<float>& bins, double sampleRate)
+{
+    const int n = (int) bins.size();
+
+    if (! (sampleRate > 0.0) || n == 0)
+        return {};
+
+    const double binSpacingHz = sampleRate / (2.0 * n);
+    // Index limits: the upper bound wins, so even one or two bins give valid indices.
+    const auto clampIndex = [] (long long value, int lowest, int highest)
+    {
+        return (int) std::min<long long> (std::max<long long> (value, lowest), highest);
+    };
+
+    std::vector<float> grid ((size_t) gridSize);
+
+    for (int i = 0; i < gridSize; ++i)
+    {
+        const double p = gridFrequencyHz (i) / binSpacingHz;
+        const auto lo = (long long) std::ceil (p / halfGridStep);
+        const auto hi = (long long) std::floor (p * halfGridStep);
+
+        if (hi < lo)
+        {
+            // No bin within half a step: interpolate, never touching DC.
+            const int e = std::max (clampIndex ((long long) std::floor (p), 1, n - 2), 0);
+            const int next = std::min (e + 1, n - 1);
+            const double fraction = juce::jlimit (0.0, 1.0, p - e);
+            grid[(size_t) i] = (float) (bins[(size_t) e] + (bins[(size_t) next] - bins[(size_t) e]) * fraction);
+        }
+        else
+        {
+            const int first = clampIndex (lo, 1, n - 1);
+            const int last = std::max (first, clampIndex (hi, 0, n - 1));
+            float level = SpectrumAnalyzer::floorDb;
+
+            for (int k = first; k <= last; ++k)
+                level = std::max (level, bins[(size_t) k]);
+
+            grid[(size_t) i] = level;
+        }
+    }
+
+    return grid;
+}
+
+//==============================================================================
+juce::Rectangle<int> SpectrumComponent::getPlotArea() const noexcept
+{
+    return { plotLeft, plotTop, std::max (getWidth() - 4, 26) - 26, std::max (getHeight() - 4, 14) - 14 };
+}
+
+float SpectrumComponent::frequencyToX (float freqHz) const noexcept
+{
+    return (float) plotLeft + std::log (freqHz / gridStartHz) / std::log (1000.0f) * (float) getPlotArea().getWidth();
+}
+
+float SpectrumComponent::xToFrequency (float x) const noexcept
+{
+    const int width = getPlotArea().getWidth();
+
+    if (width <= 0)
+        return gridStartHz;
+
+    const float t = (x - (float) plotLeft) / (float) width;
+    return t < 0.0f ? gridStartHz : gridStartHz * std::pow (1000.0f, std::min (t, 1.0f));
+}
+
+float SpectrumComponent::levelToY (float levelDb) const noexcept
+{
+    const auto plot = getPlotArea();
+    const float y = (float) plotTop + (-levelDb / 100.0f) * (float) plot.getHeight();
+    return juce::jlimit ((float) plotTop, (float) plot.getBottom(), y);
+}
+
+float SpectrumComponent::displayedLevel (float gridDb, int index) const noexcept
+{
+    const double freqHz = std::min (gridFrequencyHz (index), (double) maxDisplayHz);
+    const float lens = index < (int) lensCurve.size() ? lensCurve[(size_t) index] : 0.0f;
+    return std::min (gridDb + tiltAt (tiltDbPerOct, freqHz) + lens, 0.0f);
+}
+
+float SpectrumComponent::dbAtFrequency (float freqHz) const
+{
+    const auto liveGrid = frozen ? std::vector<float>() : resampleBinsToGrid (magnitudesDb, analyser.sampleRate.load());
+    const auto& grid = frozen ? frozenGrid : liveGrid;
+
+    if (grid.empty())
+        return SpectrumAnalyzer::floorDb;
+
+    const int count = (int) grid.size();
+    const double q = std::log2 (std::max ((double) freqHz, (double) gridStartHz) / gridStartHz) * gridPointsPerOctave;
+    const int k = juce::jlimit (0, count - 1, (int) std::floor (q));
+    const int next = std::min (k + 1, count - 1);
+    const double fraction = juce::jlimit (0.0, 1.0, q - k);
+    const double level = grid[(size_t) k] + (grid[(size_t) next] - grid[(size_t) k]) * fraction;
+    return std::min ((float) level + tiltAt (tiltDbPerOct, (double) freqHz), 0.0f);
+}
+
+std::vector<SpectrumComponent::CurvePoint> SpectrumComponent::sampleSpectrum (const std::vector<float>& bins) const
+{
+    const auto grid = resampleBinsToGrid (bins, analyser.sampleRate.load());
+    std::vector<CurvePoint> points;
+    points.reserve (grid.size());
+
+    for (int i = 0; i < (int) grid.size(); ++i)
+    {
+        const auto freqHz = (float) std::min (gridFrequencyHz (i), (double) maxDisplayHz);
+        points.push_back ({ frequencyToX (freqHz), freqHz, displayedLevel (grid[(size_t) i], i) });
+    }
+
+    return points;
+}
+
+std::vector<juce::Point<float>> SpectrumComponent::screenPointsOf (const std::vector<float>& grid) const
+{
+    std::vector<juce::Point<float>> points;
+    points.reserve (grid.size());
+
+    for (int i = 0; i < (int) grid.size(); ++i)
+    {
+        const auto freqHz = (float) std::min (gridFrequencyHz (i), (double) maxDisplayHz);
+        points.emplace_back (frequencyToX (freqHz), levelToY (displayedLevel (grid[(size_t) i], i)));
+    }
+
+    return points;
+}
+
+juce::Path SpectrumComponent::pathThrough (const std::vector<juce::Point<float>>& points, bool closed) const
+{
+    juce::Path path;
+
+    if (points.empty())
+        return path;
+
+    path.startNewSubPath (points.front());
+
+    // Quadratic segments through the midpoints: a smooth curve that touches every point's neighbourhood.
+    for (size_t k = 1; k + 1 < points.size(); ++k)
+        path.quadraticTo (points[k], (points[k] + points[k + 1]) * 0.5f);
+
+    path.lineTo (points.back());
+
+    if (closed)
+    {
+        const auto plot = getPlotArea();
+        path.lineTo ((float) plot.getRight(), (float) plot.getBottom());
+        path.lineTo ((float) plotLeft, (float) plot.getBottom());
+        path.closeSubPath();
+    }
+
+    return path;
+}
+
+juce::Path SpectrumComponent::buildGridPath (const std::vector<float>& grid, bool closed) const
+{
+    return pathThrough (screenPointsOf (grid), closed);
+}
+
+juce::Path SpectrumComponent::buildSpectrumPath (const std::vector<float>& bins, bool closed) const
+{
+    return buildGridPath (resampleBinsToGrid (bins, analyser.sampleRate.load()), closed);
+}
+
+std::vector<SpectrumComponent::DetectedPeak> SpectrumComponent::findDisplayPeaks() const
+{
+    const auto points = sampleSpectrum (peakHoldDb.empty() ? magnitudesDb : peakHoldDb);
+    const int n = (int) points.size();
+    std::vector<DetectedPeak> candidates;
+
+    if (n < 2 * tagNeighbourhood + 1)
+        return candidates;
+
+    for (int k = tagNeighbourhood; k <= n - tagNeighbourhood - 1; ++k)
+    {
+        const float level = points[(size_t) k].levelDb;
+
+        if (! (level >= tagFloorDb))
+            continue;
+
+        bool isPeak = true;
+
+        for (int j = k - tagNeighbourhood; j <= k + tagNeighbourhood && isPeak; ++j)
+            isPeak = j == k || points[(size_t) j].levelDb <= level;
+
+        if (isPeak)
+            candidates.push_back ({ points[(size_t) k].x, levelToY (level), points[(size_t) k].freqHz, level });
+    }
+
+    std::stable_sort (candidates.begin(), candidates.end(),
+                      [] (const DetectedPeak& a, const DetectedPeak& b) { return a.levelDb > b.levelDb; });
+
+    std::vector<DetectedPeak> kept;
+
+    for (const auto& candidate : candidates)
+    {
+        const bool clear = std::all_of (kept.begin(), kept.end(), [&candidate] (const DetectedPeak& other)
+                                        { return std::abs (candidate.x - other.x) >= tagSpacingPx; });
+        if (clear)
+            kept.push_back (candidate);
+
+        if ((int) kept.size() == maxTags)
+            break;
+    }
+
+    return kept;
+}
+
+//==============================================================================
+std::vector<SpectrumComponent::MaskBand> SpectrumComponent::computeBarkBands() const
+{
+    return computeBarkBands (magnitudesDb, analyser.sampleRate.load());
+}
+
+std::vector<SpectrumComponent::MaskBand> SpectrumComponent::computeBarkBands (const std::vector<float>& bins, double sampleRate)
+{
+    const int n = (int) bins.size();
+
+    if (n == 0 || ! (sampleRate > 0.0))
+        return {};
+
+    const double binSpacingHz = sampleRate / SpectrumAnalyzer::fftSize;
+    std::vector<MaskBand> bands;
+    bands.reserve (barkEdgesHz.size() - 1);
+
+    for (size_t i = 0; i + 1 < barkEdgesHz.size(); ++i)
+    {
+        MaskBand band;
+        band.lo = barkEdgesHz[i];
+        band.hi = barkEdgesHz[i + 1];
+
+        const auto firstWanted = (long long) std::ceil (band.lo / binSpacingHz);
+        const int first = (int) std::min<long long> (std::max<long long> (firstWanted, 1), n - 1);
+        const int last = std::max (first, (int) std::min<long long> ((long long) std::floor (band.hi / binSpacingHz), n - 1));
+
+        for (int k = first; k <= last; ++k)
+            band.power += std::pow (10.0, bins[(size_t) k] / 10.0);
+
+        band.level = band.power > powerFloor ? (float) (10.0 * std::log10 (band.power)) : SpectrumAnalyzer::floorDb;
+        band.centre = std::sqrt (band.lo * band.hi);
+        band.bark = barkOf (band.centre);
+        bands.push_back (band);
+    }
+
+    return bands;
+}
+
+float SpectrumComponent::measureTiltDbPerOct (const std::vector<float>& bins, double sampleRate)
+{
+    const auto grid = resampleBinsToGrid (bins, sampleRate);
+    double n = 0.0, sumX = 0.0, sumY = 0.0, sumXX = 0.0, sumXY = 0.0;
+
+    for (int i = 0; i < (int) grid.size(); ++i)
+    {
+        if (! (grid[(size_t) i] >= balanceFloorDb))
+            continue;
+
+        const double x = std::log2 (gridFrequencyHz (i));
+        const double y = grid[(size_t) i];
+        n += 1.0;
+        sumX += x;
+        sumY += y;
+        sumXX += x * x;
+        sumXY += x * y;
+    }
+
+    const double denominator = n * sumXX - sumX * sumX;
+
+    if (n < 2.0 || std::abs (denominator) < 1.0e-9)
+        return 0.0f;
+
+    return (float) ((n * sumXY - sumX * sumY) / denominator);
+}
+
+float SpectrumComponent::measureSharpness (const std::vector<float>& bins, double sampleRate)
+{
+    double totalPower = 0.0, weighted = 0.0;
+
+    for (const auto& band : computeBarkBands (bins, sampleRate))
+    {
+        if (! (band.level >= balanceFloorDb))
+            continue;
+
+        const double z = band.bark;
+        const double g = z <= 15.0 ? 1.0 : 0.066 * std::exp (0.171 * z);
+        totalPower += band.power;
+        weighted += band.power * g * z;
+    }
+
+    return totalPower >= powerFloor ? (float) (0.11 * weighted / totalPower) : 0.0f;
+}
+
+//==============================================================================
+juce::String SpectrumComponent::tagLabel (float freqHz)
+{
+    return freqHz < 1000.0f ? juce::String ((int) freqHz) + " Hz" : juce::String (freqHz / 1000.0f, 1) + " kHz";
+}
+
+juce::String SpectrumComponent::hoverLabel (float freqHz)
+{
+    return freqHz < 1000.0f ? juce::String ((int) freqHz) + " Hz" : juce::String (freqHz / 1000.0f, 2) + " kHz";
+}
+
+juce::String SpectrumComponent::speedName (int mode)
+{
+    switch (mode)
+    {
+        case 0:  return "FAST";
+        case 1:  return "MED";
+        case 2:  return "SLOW";
+        default: return {};
+    }
+}
+
+//==============================================================================
+void SpectrumComponent::timerCallback()
+{
+    if (! analyser.newFrame.load())
+        return;
+
+    analyser.getMagnitudesDb (magnitudesDb);
+
+    if (showPeakHold)
+        analyser.getPeakHoldDb (peakHoldDb);
+
+    repaint();
+}
+
+void SpectrumComponent::resized()
+{
+    const int left = 4;
+    const int right = getWidth() - 4;
+
+    // Each row fills from the right; a narrow pane squeezes the leftmost buttons first.
+    const auto layRow = [left] (int x, int y, int height, std::initializer_list<std::pair<ButtonId, int>> items,
+                                std::initializer_list<int> gaps, auto& allButtons)
+    {
+        auto gap = gaps.begin();
+
+        for (const auto& [id, width] : items)
+        {
+            const int taken = std::min (width, std::max (x - left, 0));
+            x -= taken;
+            allButtons[(size_t) id]->setBounds (x, y, taken, height);
+
+            if (gap != gaps.end())
+                x -= std::min (*gap++, std::max (x - left, 0));
+        }
+    };
+
+    layRow (right, 2, std::max (std::min (15, getHeight() - 4), 0),
+            { { deltaButton, 40 }, { refButton, 32 }, { loadButton, 38 }, { snapButton, 38 } }, { 4, 4, 4 }, buttons);
+    layRow (right, 19, std::max (std::min (13, getHeight() - 21), 0),
+            { { clearButton, 28 }, { slotDButton, 18 }, { slotCButton, 18 }, { slotBButton, 18 }, { slotAButton, 18 },
+              { lensButton, 74 }, { maskButton, 40 } },
+            { 4, 3, 3, 3, 3, 3 }, buttons);
+}
+
+void SpectrumComponent::mouseMove (const juce::MouseEvent& event)
+{
+    mousePos = event.position;
+    const auto plot = getPlotArea();
+    mouseInPlot = mousePos.x >= (float) plotLeft && mousePos.y >= (float) plotTop
+               && mousePos.x < (float) plot.getRight() && mousePos.y < (float) plot.getBottom();
+    repaint();
+}
+
+void SpectrumComponent::mouseExit (const juce::MouseEvent&)
+{
+    mouseInPlot = false;
+    repaint();
+}
+
+void SpectrumComponent::mouseDown (const juce::MouseEvent& event)
+{
+    // Shift+click belongs to the measurement cursors.
+    if (event.mods.isShiftDown())
+    {
+        repaint();
+        return;
+    }
+
+    cycleAveraging();
+}
+
+void SpectrumComponent::cycleAveraging()
+{
+    const int oldMode = analyser.averagingMode.load();
+    analyser.setAveragingMode (oldMode == 0 ? 1 : (oldMode == 1 ? 2 : 0));
+    analyser.resetPeakHold();
+
+    if (onStateChanged)
+        onStateChanged();
+
+    repaint();
+}
+
+//==============================================================================
+void SpectrumComponent::paint (juce::Graphics& g)
+{
+    const auto plot = getPlotArea();
+    const int plotBottom = plot.getBottom();
+
+    g.fillAll (juce::Colour (backgroundArgb));
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (plotTopArgb), (float) plotLeft, (float) plotTop,
+                                             juce::Colour (plotBottomArgb), (float) plotLeft, (float) plotBottom, false));
+    g.fillRect (plot);
+
+    if (plot.getHeight() >= 1)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0D));
+        for (float freqHz : minorGridHz)
+            g.fillRect ((int) frequencyToX (freqHz), plotTop, 1, plot.getHeight());
+
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1F));
+        for (float freqHz : majorGridHz)
+            g.fillRect ((int) frequencyToX (freqHz), plotTop, 1, plot.getHeight());
+    }
+
+    if (plot.getWidth() >= 1)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x12));
+        for (int k = 0; k <= 5; ++k)
+            g.fillRect (plotLeft, (int) ((float) plotTop + 0.2f * (float) k * (float) plot.getHeight()), plot.getWidth(), 1);
+    }
+
+    if (frozen)
+    {
+        paintFrozen (g);
+    }
+    else if (magnitudesDb.empty())
+    {
+        writeMessage (g, waitingText);
+    }
+    else
+    {
+        paintLiveSpectrum (g);
+
+        if (showPeakHold && ! peakHoldDb.empty())
+        {
+            g.setColour (juce::Colour (peakHoldArgb));
+            g.strokePath (buildSpectrumPath (peakHoldDb, false),
+                          juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+
+        paintPeakTags (g);
+    }
+
+    paintAxisLabels (g);
+    paintHeader (g);
+
+    if (! frozen && ! magnitudesDb.empty())
+        paintBalanceLine (g);
+
+    if (mouseInPlot)
+        paintHoverReadout (g);
+}
+
+void SpectrumComponent::writeMessage (juce::Graphics& g, const char* text) const
+{
+    g.setColour (juce::Colour (textArgb));
+    g.setFont (12.0f);
+    g.drawText (text, getPlotArea(), juce::Justification::centred, true);
+}
+
+void SpectrumComponent::paintFrozen (juce::Graphics& g) const
+{
+    if (frozenGrid.empty())
+    {
+        writeMessage (g, nothingRecordedText);
+        return;
+    }
+
+    const auto plot = getPlotArea();
+    const juce::Colour colour (frozenArgb);
+    const auto points = screenPointsOf (frozenGrid);
+
+    g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 0x80), (float) plotLeft, (float) plotTop,
+                                             colour.withAlpha ((juce::uint8) 0x14), (float) plotLeft, (float) plot.getBottom(), false));
+    g.fillPath (pathThrough (points, true));
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xD9));
+    g.strokePath (pathThrough (points, false), juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+}
+
+void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g) const
+{
+    const auto plot = getPlotArea();
+    const juce::Colour colour (spectrumArgb);
+    // One resampling serves the fill and the line.
+    const auto points = screenPointsOf (resampleBinsToGrid (magnitudesDb, analyser.sampleRate.load()));
+
+    g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 0xA6), (float) plotLeft, (float) plotTop,
+                                             colour.withAlpha ((juce::uint8) 0x26), (float) plotLeft, (float) plot.getBottom(), false));
+    g.fillPath (pathThrough (points, true));
+
+    const auto line = pathThrough (points, false);
+    const std::pair<juce::uint8, float> glow[] = { { 0x0D, 9.0f }, { 0x1A, 6.5f }, { 0x26, 4.0f } };
+
+    for (const auto& [alpha, thickness] : glow)
+    {
+        g.setColour (colour.withAlpha (alpha));
+        g.strokePath (line, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+
+    g.setColour (juce::Colour (lineArgb));
+    g.strokePath (line, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+}
+
+void SpectrumComponent::paintPeakTags (juce::Graphics& g) const
+{
+    const auto right = (float) getPlotArea().getRight();
+
+    for (const auto& peak : findDisplayPeaks())
+    {
+        const float boxX = std::max ((float) plotLeft, std::min (peak.x - 24.0f, right - 48.0f));
+        const float boxY = std::max (peak.y - 22.0f, (float) plotTop);
+
+        g.setColour (juce::Colour (tagArgb));
+        g.fillRoundedRectangle (boxX, boxY, 48.0f, 14.0f, 3.0f);
+
+        juce::Path pointer;
+        pointer.addTriangle (peak.x - 3.0f, boxY + 14.0f, peak.x + 3.0f, boxY + 14.0f, peak.x, std::min (peak.y, boxY + 19.0f));
+        g.fillPath (pointer);
+
+        g.setColour (juce::Colour (tagTextArgb));
+        g.setFont (juce::Font (9.0f, juce::Font::bold));
+        g.drawText (tagLabel (peak.freqHz), juce::Rectangle<int> ((int) boxX, (int) boxY, 48, 14), juce::Justification::centred, true);
+    }
+}
+
+void SpectrumComponent::paintAxisLabels (juce::Graphics& g) const
+{
+    const int plotHeight = getPlotArea().getHeight();
+
+    g.setColour (juce::Colour (textArgb));
+    g.setFont (9.0f);
+
+    for (size_t i = 0; i < std::size (frequencyLabelHz); ++i)
+        g.drawText (frequencyLabels[i], juce::Rectangle<int> ((int) frequencyToX (frequencyLabelHz[i]) - 15, plotHeight + 3, 30, 12),
+                    juce::Justification::centred, true);
+
+    for (int k = 1; k <= 4; ++k)
+        g.drawText (juce::String (-20 * k), juce::Rectangle<int> (2, (int) ((float) plotTop + 0.2f * (float) k * (float) plotHeight) - 6, 24, 12),
+                    juce::Justification::centredRight, true);
+}
+
+void SpectrumComponent::paintHeader (juce::Graphics& g) const
+{
+    g.setColour (juce::Colour (textArgb));
+    g.setFont (10.0f);
+    g.drawText ("SPECTRUM  [" + speedName (analyser.averagingMode.load()) + "]", juce::Rectangle<int> (32, 4, 160, 12),
+                juce::Justification::centredLeft, true);
+}
+
+void SpectrumComponent::paintBalanceLine (juce::Graphics& g) const
+{
+    const double sampleRate = analyser.sampleRate.load();
+    const auto text = "TILT " + juce::String (measureTiltDbPerOct (magnitudesDb, sampleRate), 1)
+                    + " dB/oct   SHARP " + juce::String (measureSharpness (magnitudesDb, sampleRate), 1) + " (approx)";
+
+    g.setColour (juce::Colour (textArgb).withAlpha ((juce::uint8) 0x99));
+    g.setFont (9.0f);
+    g.drawText (text, juce::Rectangle<int> (std::max (getWidth() - 4, 26) - 218, 31, 216, 11), juce::Justification::centredRight, true);
+}
+
+juce::Rectangle<int> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse) const noexcept
+{
+    const bool flip = mouse.x + 126.0f > (float) getPlotArea().getRight();
+    return { (int) (flip ? mouse.x - 126.0f : mouse.x + 8.0f), (int) mouse.y - 16, 118, 14 };
+}
+
+void SpectrumComponent::paintHoverReadout (juce::Graphics& g) const
+{
+    const float freqHz = xToFrequency (mousePos.x);
+    const auto text = hoverLabel (freqHz) + "  " + juce::String (dbAtFrequency (freqHz), 1) + " dB";
+
+    if (getHeight() - 4 >= 15)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x4C));
+        g.fillRect ((int) mousePos.x, plotTop, 1, getPlotArea().getHeight());
+    }
+
+    const auto box = hoverBoxFor (mousePos);
+    const bool flip = mousePos.x + 126.0f > (float) getPlotArea().getRight();
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xB2));
+    g.fillRoundedRectangle (flip ? mousePos.x - 126.0f : mousePos.x + 8.0f, mousePos.y - 16.0f, 118.0f, 14.0f, 3.0f);
+
+    g.setColour (juce::Colours::white);
+    g.setFont (10.0f);
+    g.drawText (text, box, juce::Justification::centred, true);
+}

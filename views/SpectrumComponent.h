@@ -1,0 +1,227 @@
+#pragma once
+
+#include "../analysis/SpectrumAnalyzer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+/**
+    The spectrum pane: the analyser's smoothed spectrum on a logarithmic axis from
+    20 Hz to 20 kHz and 0 ... -100 dB, tilted by 4.5 dB per octave about 1 kHz so
+    that a typical mix reads flat, with a peak-hold line, up to four tags at held
+    peaks, a header with the averaging speed, the measured spectral balance (TILT)
+    and a brightness trend (SHARP), and a hover readout. A click cycles the
+    analyser's averaging speed.
+
+    Every stored curve lives on the display grid: 480 dB values, point i at
+    20 x 2^(i / 48) Hz (48 per octave, 10 octaves). The pane copies the analyser's
+    bins every 33 ms and paints only from its copies; while `frozen` it shows
+    `frozenGrid` (a recorded spectrum) instead. [message thread]
+*/
+class SpectrumComponent : public juce::Component,
+                          public juce::SettableTooltipClient,
+                          public juce::Timer
+{
+public:
+    /** One display point of a sampled spectrum: x in pixels, the frequency (capped at
+        20 kHz) and the displayed level after tilt and lens, never above 0 dB. */
+    struct CurvePoint
+    {
+        float x = 0.0f;
+        float freqHz = 0.0f;
+        float levelDb = 0.0f;
+    };
+
+    /** A local maximum chosen for a tag, in pixels, Hz and displayed dB. */
+    struct DetectedPeak
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float freqHz = 0.0f;
+        float levelDb = 0.0f;
+    };
+
+    /** One critical band of the live spectrum. */
+    struct MaskBand
+    {
+        float lo = 0.0f;      ///< lower edge, Hz
+        float hi = 0.0f;      ///< upper edge, Hz
+        float centre = 0.0f;  ///< geometric centre, Hz
+        double power = 0.0;   ///< summed linear power of the band's bins
+        float level = -100.0f; ///< dB; -100 when the power is at most 1e-12
+        double bark = 0.0;    ///< critical-band rate of the centre
+    };
+
+    static constexpr int gridSize = 480;
+    static constexpr int gridPointsPerOctave = 48;
+    static constexpr float gridStartHz = 20.0f;
+    static constexpr float maxDisplayHz = 20000.0f;
+    static constexpr float tiltPivotHz = 1000.0f;
+    static constexpr int refreshMs = 33;
+
+    /** Plot insets, pixels: 26 left of the plot for level labels, 14 below it for
+        frequency labels, 2 on every side. */
+    static constexpr int plotLeft = 28;
+    static constexpr int plotTop = 2;
+
+    /** Peak tags: candidates need this level (displayed dB), this many grid points of
+        clearance on either side and this distance (pixels) from louder tags. */
+    static constexpr float tagFloorDb = -65.0f;
+    static constexpr int tagNeighbourhood = 8;
+    static constexpr float tagSpacingPx = 50.0f;
+    static constexpr int maxTags = 4;
+
+    /** Zwicker critical-band edges in Hz, the first band starting at 20 Hz. */
+    static constexpr std::array<float, 25> barkEdgesHz { 20, 100, 200, 300, 400, 510, 630, 770, 920, 1080, 1270, 1480, 1720,
+                                                         2000, 2320, 2700, 3150, 3700, 4400, 5300, 6400, 7700, 9500, 12000, 15500 };
+
+    static constexpr juce::uint32 backgroundArgb = 0xFF141418;
+    static constexpr juce::uint32 plotTopArgb = 0xFF1A1A22;
+    static constexpr juce::uint32 plotBottomArgb = 0xFF101014;
+    static constexpr juce::uint32 frozenArgb = 0xFF4DD0C4;
+    static constexpr juce::uint32 spectrumArgb = 0xFF9B6BFF;
+    static constexpr juce::uint32 lineArgb = 0xFFFFFFFF;
+    static constexpr juce::uint32 peakHoldArgb = 0x8CB99AFF;
+    static constexpr juce::uint32 textArgb = 0xB2D3D3D3;
+    static constexpr juce::uint32 tagArgb = 0xFFFFC233;
+    static constexpr juce::uint32 tagTextArgb = 0xFF2A2000;
+    static constexpr juce::uint32 referenceArgb = 0xFF7ED957;
+    static constexpr juce::uint32 deltaArgb = 0xFF4DD0C4;
+
+    static constexpr const char* waitingText = "Waiting for audio...";
+    static constexpr const char* nothingRecordedText = "No spectrum recorded at this point";
+    static constexpr const char* toneMatchHeader = "TONE MATCH  [LIVE - REF]";
+    static constexpr const char* tooltipText =
+        "Spectrum with 4.5 dB/oct display tilt (typical mixes read flat). Yellow tags mark held peaks (HOLD button sets "
+        "duration). Click to cycle averaging speed; hover for a Hz/dB readout. Shift+click to place measurement cursors "
+        "(A, then B) for a delta-frequency/delta-dB readout. TILT is the measured spectral balance in dB/octave; SHARP is "
+        "an approximate Zwicker-style brightness trend, not a calibrated value.";
+
+    explicit SpectrumComponent (SpectrumAnalyzer& analyser);
+    ~SpectrumComponent() override;
+
+    /** Called after every user action that changes persisted view state. */
+    std::function<void()> onStateChanged;
+
+    /** Show `frozenGrid` (a recorded display grid; empty means nothing was recorded)
+        instead of the live spectrum. Not persisted. */
+    bool frozen = false;
+    std::vector<float> frozenGrid;
+
+    /** A playback-system response, dB per display-grid point, added to every drawn
+        level (not to readouts). Points beyond its end get 0. */
+    std::vector<float> lensCurve;
+
+    /** Draw the peak-hold line and keep fetching the peak-hold bins. */
+    bool showPeakHold = true;
+    /** The display tilt about 1 kHz, dB per octave. */
+    float tiltDbPerOct = 4.5f;
+
+    /** Copies the analyser's bins (nothing before its first frame) and repaints. */
+    void timerCallback() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+
+    /** The frequency of display-grid point i, Hz (uncapped: the last is about 20 186 Hz). */
+    static double gridFrequencyHz (int index) noexcept;
+
+    /** Analyser bins (DC upwards, covering 0 ... sampleRate / 2) on the display grid:
+        the maximum of the bins within half a grid step either side of each point,
+        or linear interpolation where no bin lies in that span. Empty for no bins or
+        a rate of 0 or less. Depends only on its arguments. [any thread] */
+    static std::vector<float> resampleBinsToGrid (const std::vector<float>& bins, double sampleRate);
+
+    /** The displayed level at a frequency: the live grid (or `frozenGrid` while frozen)
+        interpolated, plus the tilt, at most 0 dB; -100 without data. No lens. */
+    float dbAtFrequency (float freqHz) const;
+
+    /** One CurvePoint per display-grid point; empty for no bins. */
+    std::vector<CurvePoint> sampleSpectrum (const std::vector<float>& bins) const;
+
+    /** The smoothed curve through a display grid; closed adds the area under it. */
+    juce::Path buildGridPath (const std::vector<float>& grid, bool closed) const;
+
+    /** The smoothed curve through analyser bins; closed adds the area under it. */
+    juce::Path buildSpectrumPath (const std::vector<float>& bins, bool closed) const;
+
+    /** Up to four peaks to tag, loudest first, from the peak-hold bins (or the smoothed
+        bins while no peak hold has been received). */
+    std::vector<DetectedPeak> findDisplayPeaks() const;
+
+    /** The 24 critical bands of the copied bins; empty before any bins arrived. */
+    std::vector<MaskBand> computeBarkBands() const;
+
+    /** The 24 critical bands of bins from a 4096-point FFT at a rate: each band's power
+        sums the bins from ceil(lo / spacing) to floor(hi / spacing) (at least the
+        first; never DC). Empty for no bins. [any thread] */
+    static std::vector<MaskBand> computeBarkBands (const std::vector<float>& bins, double sampleRate);
+
+    /** TILT: the least-squares slope, dB per octave, of the untilted spectrum on the
+        display grid over points at or above -70 dB; 0 with fewer than two such points
+        or no data. A spectrum that reads flat on the tilted display measures -4.5. */
+    static float measureTiltDbPerOct (const std::vector<float>& bins, double sampleRate);
+
+    /** SHARP: 0.11 x the power-weighted mean of z x g(z) over the critical bands at or
+        above -70 dB (z in Bark, g = 1 up to 15 Bark, 0.066 e^(0.171 z) above): a
+        brightness trend on linear power, not a calibrated sharpness. 0 without power. */
+    static float measureSharpness (const std::vector<float>& bins, double sampleRate);
+
+    /** Plot geometry for the current size. */
+    juce::Rectangle<int> getPlotArea() const noexcept;
+    float frequencyToX (float freqHz) const noexcept;
+    float xToFrequency (float x) const noexcept;
+    float levelToY (float levelDb) const noexcept;
+
+    /** The displayed level of grid value `gridDb` at point i: plus tilt and lens, at most 0. */
+    float displayedLevel (float gridDb, int index) const noexcept;
+
+    /** The tag and readout labels: "440 Hz" / "2.5 kHz" (tag), "440 Hz" / "2.50 kHz" (hover). */
+    static juce::String tagLabel (float freqHz);
+    static juce::String hoverLabel (float freqHz);
+
+    /** The speed shown in the header for an averaging mode: "FAST", "MED", "SLOW" or "". */
+    static juce::String speedName (int mode);
+
+    enum ButtonId { snapButton, loadButton, refButton, deltaButton, slotAButton, slotBButton, slotCButton, slotDButton,
+                    clearButton, maskButton, lensButton, numButtons };
+    juce::TextButton& getButton (ButtonId id) noexcept { return *buttons[(size_t) id]; }
+
+    const std::vector<float>& getMagnitudesDb() const noexcept { return magnitudesDb; }
+    const std::vector<float>& getPeakHoldDb() const noexcept { return peakHoldDb; }
+    bool isMouseInPlot() const noexcept { return mouseInPlot; }
+    SpectrumAnalyzer& getAnalyser() noexcept { return analyser; }
+
+    /** Where the hover readout box goes for a mouse position: right of the pointer,
+        or left of it near the plot's right edge. */
+    juce::Rectangle<int> hoverBoxFor (juce::Point<float> mouse) const noexcept;
+
+private:
+    juce::Path pathThrough (const std::vector<juce::Point<float>>& points, bool closed) const;
+    std::vector<juce::Point<float>> screenPointsOf (const std::vector<float>& grid) const;
+    void paintLiveSpectrum (juce::Graphics& g) const;
+    void paintFrozen (juce::Graphics& g) const;
+    void paintPeakTags (juce::Graphics& g) const;
+    void paintAxisLabels (juce::Graphics& g) const;
+    void paintHeader (juce::Graphics& g) const;
+    void paintBalanceLine (juce::Graphics& g) const;
+    void paintHoverReadout (juce::Graphics& g) const;
+    void writeMessage (juce::Graphics& g, const char* text) const;
+    void cycleAveraging();
+
+    std::array<std::unique_ptr<juce::TextButton>, numButtons> buttons;
+    SpectrumAnalyzer& analyser;
+    std::vector<float> magnitudesDb;
+    std::vector<float> peakHoldDb;
+    juce::Point<float> mousePos;
+    bool mouseInPlot = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)
+};

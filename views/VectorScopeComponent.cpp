@@ -1,0 +1,485 @@
+#include "VectorScopeComponent.h"
+
+namespace
+{
+    constexpr juce::uint32 titleArgb = 0xB2D3D3D3;
+    constexpr juce::uint32 readoutArgb = 0xFF00FFFF;
+    constexpr float inverseSqrt2 = 0.7071f;
+
+    void fillCircle (juce::Graphics& g, float centreX, float centreY, float diameter)
+    {
+        g.fillEllipse (centreX - 0.5f * diameter, centreY - 0.5f * diameter, diameter, diameter);
+    }
+
+    void drawCircle (juce::Graphics& g, float centreX, float centreY, float radius, float thickness)
+    {
+        g.drawEllipse (centreX - radius, centreY - radius, 2.0f * radius, 2.0f * radius, thickness);
+    }
+
+    /** The upper half circle from 9 o'clock over 12 to 3 o'clock. */
+    void strokeUpperArc (juce::Graphics& g, float centreX, float centreY, float radius, float thickness)
+    {
+        juce::Path arc;
+        arc.addCentredArc (centreX, centreY, radius, radius, 0.0f,
+                           -juce::MathConstants<float>::halfPi, juce::MathConstants<float>::halfPi, true);
+        g.strokePath (arc, juce::PathStrokeType (thickness));
+    }
+
+    float finiteOr (float value, float fallback) noexcept
+    {
+        return std::isfinite (value) ? value : fallback;
+    }
+}
+
+VectorScopeComponent::VectorScopeComponent (StereoImageAnalyzer& source)
+    : analyzer (source),
+      density ((size_t) (densityCells * densityCells), 0.0f)
+{
+    setOpaque (true);
+    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    setTooltip (juce::String (juce::CharPointer_UTF8 (tooltipText)));
+    startTimer (refreshMs);
+}
+
+VectorScopeComponent::~VectorScopeComponent()
+{
+    stopTimer();
+}
+
+float VectorScopeComponent::bassCorrelationOf (const std::array<float, numBands>& correlations,
+                                               const std::array<float, numBands>& levelsDb) noexcept
+{
+    float result = 1.0f;
+
+    if (levelsDb[0] > bandGateDb)
+        result = std::min (correlations[0], 1.0f);
+
+    if (levelsDb[1] > bandGateDb)
+        result = std::min (result, correlations[1]);
+
+    return result;
+}
+
+void VectorScopeComponent::timerCallback()
+{
+    analyzer.copyPoints (points);
+
+    correlation = finiteOr (analyzer.correlation.load(), 0.0f);
+    balance = finiteOr (analyzer.balance.load(), 0.0f);
+    width = finiteOr (analyzer.width.load(), 0.0f);
+    smoothedCorrelation += (correlation - smoothedCorrelation) * correlationSmoothing;
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        bandCorrelations[(size_t) band] = finiteOr (analyzer.bandCorrelation[(size_t) band].load(), 0.0f);
+        bandLevelsDb[(size_t) band] = finiteOr (analyzer.bandLevelDb[(size_t) band].load(), -100.0f);
+    }
+
+    bassCorrelation = bassCorrelationOf (bandCorrelations, bandLevelsDb);
+    repaint();
+}
+
+void VectorScopeComponent::setViewMode (int newMode)
+{
+    viewMode = newMode;
+    repaint();
+}
+
+void VectorScopeComponent::mouseDown (const juce::MouseEvent& event)
+{
+    if (! scopeArea.contains (event.getPosition()))
+        return;
+
+    viewMode = viewMode == 0 ? 1 : 0;
+
+    if (onViewChanged)
+        onViewChanged();
+
+    repaint();
+}
+
+void VectorScopeComponent::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+
+    const int stripWidth = std::min (w, 60);
+    correlationStrip = { w - stripWidth, 0, stripWidth, h };
+    const int leftWidth = w - stripWidth;
+
+    const int bandHeight = std::min (h, 16);
+    bandRow = { 0, h - bandHeight, leftWidth, bandHeight };
+
+    int remaining = h - bandHeight;
+    const int balanceHeight = std::min (remaining, 26);
+    remaining -= balanceHeight;
+    balanceRow = { 0, remaining, leftWidth, balanceHeight };
+
+    scopeArea = { 10, 10, std::max (leftWidth - 20, 0), std::max (remaining - 20, 0) };
+}
+
+void VectorScopeComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (backgroundArgb));
+
+    if (scopeArea.getWidth() >= 1 && scopeArea.getHeight() >= 1)
+    {
+        if (viewMode == 1)
+            paintDome (g, scopeArea);
+        else
+            paintLissajous (g, scopeArea);
+    }
+
+    const auto drawable = [] (juce::Rectangle<int> r) { return r.getWidth() >= 1 && r.getHeight() >= 1; };
+
+    if (drawable (correlationStrip))
+        paintCorrelationStrip (g, correlationStrip);
+
+    if (drawable (balanceRow))
+        paintBalanceRow (g, balanceRow);
+
+    if (drawable (bandRow))
+        paintBandRow (g, bandRow);
+
+    if (! scopeArea.isEmpty())
+        paintTitleAndReadouts (g, scopeArea);
+}
+
+void VectorScopeComponent::paintLissajous (juce::Graphics& g, juce::Rectangle<int> area) const
+{
+    const auto cx = (float) (area.getX() + area.getWidth() / 2);
+    const auto cy = (float) (area.getY() + area.getHeight() / 2);
+    const float radius = (float) std::min (area.getWidth(), area.getHeight()) * 0.45f;
+    const juce::Colour grid (gridArgb);
+    const juce::Colour trace (traceArgb);
+
+    g.setColour (grid);
+
+    for (float ring : { 0.25f, 0.5f, 0.75f, 1.0f })
+        drawCircle (g, cx, cy, ring * radius, 1.0f);
+
+    for (int degrees = 0; degrees < 360; degrees += 30)
+    {
+        const float angle = juce::degreesToRadians ((float) degrees);
+        g.drawLine (cx + 0.3f * radius * std::cos (angle), cy + 0.3f * radius * std::sin (angle),
+                    cx + radius * std::cos (angle), cy + radius * std::sin (angle), 0.5f);
+    }
+
+    g.setColour (grid.brighter (0.4f));
+    g.drawLine (cx - radius, cy, cx + radius, cy, 1.5f);
+    g.drawLine (cx, cy - radius, cx, cy + radius, 1.0f);
+
+    g.setColour (juce::Colour (guideArgb));
+    g.drawLine (cx - radius, cy, cx + radius, cy, 2.0f);
+    g.drawLine (cx, cy - radius, cx, cy + radius, 2.0f);
+
+    g.setColour (juce::Colour (guideArgb).withAlpha ((juce::uint8) 0xCC));
+    g.setFont (8.0f);
+    g.drawText ("MONO", juce::Rectangle<int> ((int) (cx + 0.7f * radius), (int) (cy - 10.0f), 30, 10), juce::Justification::centred, true);
+    g.drawText ("ANTI", juce::Rectangle<int> ((int) (cx - 15.0f), (int) (cy - 0.7f * radius - 10.0f), 30, 10), juce::Justification::centred, true);
+
+    // Mid to the right, side upwards.
+    const auto position = [cx, cy, radius] (const VectorPoint& p)
+    {
+        const float mid = (p.left + p.right) * 0.5f;
+        const float side = (p.left - p.right) * 0.5f;
+        return juce::Point<float> (cx + mid * radius, cy - side * radius);
+    };
+    const auto insideCircle = [cx, cy, radius] (juce::Point<float> p) { return p.getDistanceFrom ({ cx, cy }) <= radius; };
+
+    if (! points.empty())
+    {
+        std::fill (density.begin(), density.end(), 0.0f);
+        const float span = 2.0f * radius;
+        const auto cellOf = [span] (float offset)
+        {
+            return juce::jlimit (0, densityCells - 1, (int) (offset / span * (float) densityCells));
+        };
+
+        for (const auto& p : points)
+        {
+            if (! (p.intensity >= 0.1f))
+                continue;
+
+            const auto at = position (p);
+
+            if (! insideCircle (at))
+                continue;
+
+            density[(size_t) (cellOf (at.y - (cy - radius)) * densityCells + cellOf (at.x - (cx - radius)))] += p.intensity * p.magnitude;
+        }
+
+        const float cellSize = span / (float) densityCells;
+
+        for (int row = 0; row < densityCells; ++row)
+        {
+            for (int column = 0; column < densityCells; ++column)
+            {
+                const float v = density[(size_t) (row * densityCells + column)];
+
+                if (! (v > 0.05f))
+                    continue;
+
+                g.setColour (trace.interpolatedWith (juce::Colours::white, std::min (v, 0.5f))
+                                  .withAlpha (juce::jlimit (0.1f, 0.85f, 2.0f * v)));
+                fillCircle (g, cx - radius + (float) column * cellSize, cy - radius + (float) row * cellSize, std::max (3.0f * v, 1.0f));
+            }
+        }
+
+        for (const auto& p : points)
+        {
+            if (! (p.intensity > 0.7f))
+                continue;
+
+            const auto at = position (p);
+
+            if (! insideCircle (at))
+                continue;
+
+            g.setColour (trace.withAlpha (0.15f * p.intensity));
+            fillCircle (g, at.x, at.y, 5.0f);
+            g.setColour (trace.withAlpha (p.intensity));
+            fillCircle (g, at.x, at.y, 2.0f);
+        }
+    }
+
+    g.setColour (juce::Colours::white);
+    fillCircle (g, cx, cy, 4.0f);
+}
+
+void VectorScopeComponent::paintDome (juce::Graphics& g, juce::Rectangle<int> area) const
+{
+    const float radius = std::min ((float) area.getHeight() * 0.85f, (float) area.getWidth() * 0.48f);
+
+    if (radius <= 8.0f)
+        return;
+
+    const auto cx = (float) (area.getX() + area.getWidth() / 2);
+    const auto cy = (float) (area.getY() + area.getHeight() - 14);
+    const juce::Colour grid (gridArgb);
+    const juce::Colour trace (traceArgb);
+
+    g.setColour (grid);
+    strokeUpperArc (g, cx, cy, radius, 1.0f);
+    g.drawLine (cx - radius, cy, cx + radius, cy, 1.0f);
+
+    g.setColour (grid.withAlpha ((juce::uint8) 0x66));
+    strokeUpperArc (g, cx, cy, 0.33f * radius, 0.5f);
+    strokeUpperArc (g, cx, cy, 0.66f * radius, 0.5f);
+
+    // The pure-left and pure-right directions.
+    g.setColour (juce::Colour (guideArgb));
+    g.drawLine (cx, cy, cx - inverseSqrt2 * radius, cy - inverseSqrt2 * radius, 1.0f);
+    g.drawLine (cx, cy, cx + inverseSqrt2 * radius, cy - inverseSqrt2 * radius, 1.0f);
+
+    for (const auto& p : points)
+    {
+        if (! (p.intensity >= 0.1f))
+            continue;
+
+        float mid = (p.left + p.right) * inverseSqrt2;
+        float side = (p.right - p.left) * inverseSqrt2;
+
+        // Reflected through the centre into the upper half.
+        if (mid < 0.0f)
+        {
+            mid = -mid;
+            side = -side;
+        }
+
+        const float length = std::sqrt (mid * mid + side * side);
+
+        if (! (length >= 0.0001f))
+            continue;
+
+        const float rho = radius * std::min (std::pow (length * inverseSqrt2, 0.7f), 1.0f);
+        const float theta = std::atan2 (mid, side);
+        const float x = cx + rho * std::cos (theta);
+        const float y = cy - rho * std::sin (theta);
+
+        g.setColour (trace.withAlpha (0.12f * p.intensity));
+        fillCircle (g, x, y, 5.0f);
+        g.setColour (trace.withAlpha (std::min (0.9f * p.intensity, 1.0f)));
+        fillCircle (g, x, y, 2.0f);
+    }
+
+    g.setColour (juce::Colours::white);
+    fillCircle (g, cx, cy, 4.0f);
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xCC));
+    g.setFont (10.0f);
+    g.drawText ("L", juce::Rectangle<int> ((int) (cx - radius) - 4, (int) cy + 2, 14, 12), juce::Justification::centred, true);
+    g.drawText ("R", juce::Rectangle<int> ((int) (cx + radius) - 10, (int) cy + 2, 14, 12), juce::Justification::centred, true);
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x80));
+    g.setFont (8.0f);
+    g.drawText ("MONO", juce::Rectangle<int> ((int) cx - 15, (int) (cy - radius) - 11, 30, 10), juce::Justification::centred, true);
+}
+
+void VectorScopeComponent::paintCorrelationStrip (juce::Graphics& g, juce::Rectangle<int> area) const
+{
+    const int x = area.getX();
+    const int y = area.getY();
+    const int w = area.getWidth();
+    const int h = area.getHeight();
+
+    const auto barX = (float) (x + w / 2 - 10);
+    const auto barHeight = (float) (h - 20);
+    const float halfHeight = barHeight * 0.5f;
+    const float centreY = (float) (y + 10) + halfHeight;
+
+    g.setColour (juce::Colour (troughArgb));
+    g.fillRoundedRectangle (barX, (float) (y + 10), 20.0f, std::max (barHeight, 0.0f), 3.0f);
+
+    const float c = juce::jlimit (-1.0f, 1.0f, smoothedCorrelation);
+
+    if (c > 0.0f)
+    {
+        g.setColour (juce::Colour (positiveArgb));
+        g.fillRect (barX, centreY - c * halfHeight, 20.0f, c * halfHeight);
+    }
+    else if (c < 0.0f)
+    {
+        g.setColour (juce::Colour (negativeArgb));
+        g.fillRect (barX, centreY, 20.0f, -c * halfHeight);
+    }
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x80));
+    g.fillRect ((int) barX, (int) centreY, 20, 1);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x40));
+    g.fillRect ((int) barX, y + 10, 20, 1);
+    g.fillRect ((int) barX, (int) ((float) (y + 10) + barHeight), 20, 1);
+
+    g.setColour (juce::Colours::lightgrey);
+    g.setFont (9.0f);
+    const int titleHeight = std::min (h, 12);
+    g.drawText ("CORR", juce::Rectangle<int> (x, y, w, titleHeight), juce::Justification::centred, true);
+
+    g.setFont (8.0f);
+    const int valueHeight = std::min (h - titleHeight, 10);
+    g.drawText (juce::String (smoothedCorrelation, 2), juce::Rectangle<int> (x, y + h - valueHeight, w, valueHeight),
+                juce::Justification::centred, true);
+}
+
+void VectorScopeComponent::paintBalanceRow (juce::Graphics& g, juce::Rectangle<int> area) const
+{
+    const auto x = (float) area.getX();
+    const int h = area.getHeight();
+    const auto trackWidth = (float) std::max (area.getWidth() - 40, 0);
+    const int trackTop = area.getY() + h / 2 - 5;
+
+    g.setColour (juce::Colour (troughArgb));
+    g.fillRoundedRectangle (x + 20.0f, (float) trackTop, trackWidth, 10.0f, 3.0f);
+
+    const float position = x + 20.0f + (balance + 1.0f) * 0.5f * trackWidth;
+    g.setColour (juce::Colour (indicatorArgb));
+    g.fillRect ((int) (position - 2.0f), trackTop - 2, 4, 14);
+
+    g.setColour (juce::Colours::white);
+    g.fillRect ((int) (x + 20.0f + trackWidth * 0.5f), trackTop, 1, 10);
+
+    g.setColour (juce::Colours::lightgrey);
+    g.setFont (8.0f);
+    g.drawText ("L", juce::Rectangle<int> ((int) (x + 20.0f - 15.0f), trackTop - 2, 12, 14), juce::Justification::centred, true);
+    g.drawText ("R", juce::Rectangle<int> ((int) (x + 20.0f + trackWidth + 3.0f), trackTop - 2, 12, 14), juce::Justification::centred, true);
+
+    const int valueHeight = std::min (h, 8);
+    g.drawText (juce::String (balance, 2), juce::Rectangle<int> (area.getX(), area.getBottom() - valueHeight, area.getWidth(), valueHeight),
+                juce::Justification::centred, true);
+}
+
+void VectorScopeComponent::paintBandRow (juce::Graphics& g, juce::Rectangle<int> area) const
+{
+    const auto inner = juce::Rectangle<int> (area.getX() + 2, area.getY() + 1,
+                                             std::max (area.getWidth() - 4, 0), std::max (area.getHeight() - 2, 0));
+    const int right = inner.getRight();
+    int x = inner.getX();
+
+    juce::Colour bassColour (troughArgb);
+
+    if (bassCorrelation < 0.3f)
+        bassColour = juce::Colour (negativeArgb);
+    else if (bassCorrelation < 0.6f)
+        bassColour = juce::Colour (amberArgb);
+    else if (bassCorrelation < 1.0f)
+        bassColour = juce::Colour (positiveArgb).withAlpha ((juce::uint8) 0xB2);
+
+    const int bassWidth = std::min (inner.getWidth(), 34);
+    const auto bassChip = juce::Rectangle<int> (x, inner.getY(), bassWidth, inner.getHeight());
+    g.setColour (bassColour);
+    g.fillRoundedRectangle (bassChip.toFloat().withTrimmedLeft (1.0f).withTrimmedTop (1.0f)
+                                               .withTrimmedRight (1.0f).withTrimmedBottom (1.0f), 2.0f);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xD9));
+    g.setFont (7.0f);
+    g.drawText ("MB", bassChip, juce::Justification::centred, true);
+
+    x += bassWidth;
+    x += std::min (right - x, 3);
+
+    const int nominalWidth = std::max ((right - x - 10) / numBands, 10);
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        const int chipWidth = std::min (right - x, nominalWidth);
+        const auto chip = juce::Rectangle<int> (x, inner.getY(), chipWidth, inner.getHeight());
+        const float level = bandLevelsDb[(size_t) band];
+        const float bandCorrelation = bandCorrelations[(size_t) band];
+        const bool silent = level <= bandGateDb;
+
+        juce::Colour colour (troughArgb);
+
+        if (! silent)
+        {
+            if (bandCorrelation < 0.0f)
+                colour = juce::Colour (negativeArgb);
+            else if (bandCorrelation < 0.5f)
+                colour = juce::Colour (amberArgb);
+            else
+                colour = juce::Colour (positiveArgb).withAlpha (0.5f * bandCorrelation + 0.4f);
+        }
+
+        g.setColour (colour);
+        g.fillRoundedRectangle (chip.toFloat().reduced (0.5f), 2.0f);
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (silent ? 0x59 : 0xD9)));
+        g.drawText (StereoImageAnalyzer::getBandName (band), chip, juce::Justification::centred, true);
+
+        x += chipWidth;
+        x += std::min (right - x, 2);
+    }
+}
+
+void VectorScopeComponent::paintTitleAndReadouts (juce::Graphics& g, juce::Rectangle<int> area) const
+{
+    const int x = area.getX();
+    const int y = area.getY();
+    const int w = area.getWidth();
+    const int h = area.getHeight();
+
+    g.setColour (juce::Colour (titleArgb));
+    g.setFont (10.0f);
+    g.drawText (viewMode == 1 ? "VECTORSCOPE  [POLAR]" : "VECTORSCOPE  [M/S]",
+                juce::Rectangle<int> (x + 4, y + 2, w, 12), juce::Justification::centredLeft, true);
+
+    if (viewMode == 1)
+        return;
+
+    const int cx = x + w / 2;
+    const int cy = y + h / 2;
+    const float radius = (float) std::min (w, h) * 0.45f;
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xCC));
+    g.drawText ("-M", juce::Rectangle<int> ((int) ((float) cx - radius - 15.0f), cy - 6, 12, 12), juce::Justification::centred, true);
+    g.drawText ("+M", juce::Rectangle<int> ((int) ((float) cx + radius + 3.0f), cy - 6, 12, 12), juce::Justification::centred, true);
+    g.drawText ("+S", juce::Rectangle<int> (cx - 6, (int) ((float) cy - radius - 15.0f), 12, 12), juce::Justification::centred, true);
+    g.drawText ("-S", juce::Rectangle<int> (cx - 6, (int) ((float) cy + radius + 3.0f), 12, 12), juce::Justification::centred, true);
+
+    g.setColour (juce::Colour (readoutArgb).withAlpha ((juce::uint8) 0xB2));
+    g.setFont (8.0f);
+    const auto readoutArea = juce::Rectangle<int> (x, y + h - 15, w, 12);
+
+    if (width > 0.1f)
+        g.drawText ("Width: " + juce::String (width, 1), readoutArea, juce::Justification::centredLeft, true);
+
+    if (std::abs (correlation) > 0.1f)
+        g.drawText ("Corr: " + juce::String (correlation, 2), readoutArea, juce::Justification::centredRight, true);
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "../analysis/StereoImageAnalyzer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+/**
+    The stereo-image pane: the recent sample pairs as an M/S Lissajous density
+    picture (mode 0: mid to the right, side upwards) or as a polar dome (mode 1:
+    mono straight up, pure left and right on the 45-degree lines), with a vertical
+    correlation bar, a balance row and a row of per-band correlation chips. It
+    copies the analyser's points and figures every 33 ms and paints only from its
+    copies. A click in the scope area switches the picture. [message thread]
+*/
+class VectorScopeComponent : public juce::Component,
+                             public juce::SettableTooltipClient,
+                             public juce::Timer
+{
+public:
+    using VectorPoint = StereoImageAnalyzer::VectorPoint;
+
+    static constexpr int refreshMs = 33;
+    static constexpr int numBands = StereoImageAnalyzer::numBands;
+    /** Bands at or below this level (dB) are treated as empty. */
+    static constexpr float bandGateDb = -55.0f;
+    /** Weight of a new correlation reading in the bar's one-pole smoothing. */
+    static constexpr float correlationSmoothing = 0.1f;
+    /** Cells per side of the M/S density grid. */
+    static constexpr int densityCells = 64;
+
+    static constexpr juce::uint32 backgroundArgb = 0xFF141418;
+    static constexpr juce::uint32 gridArgb = 0xFF2A3540;
+    static constexpr juce::uint32 traceArgb = 0xFF00E5FF;
+    static constexpr juce::uint32 guideArgb = 0xFF3D4A57;
+    static constexpr juce::uint32 indicatorArgb = 0xFF00E5FF;
+    static constexpr juce::uint32 positiveArgb = 0xFF3DDC84;
+    static constexpr juce::uint32 negativeArgb = 0xFFFF5252;
+    static constexpr juce::uint32 amberArgb = 0xFFE8A33D;
+    static constexpr juce::uint32 troughArgb = 0xFF1A2026;
+
+    static constexpr const char* tooltipText =
+        "Stereo image. Click to switch M/S Lissajous / polar dome view. In the dome: mono points up, "
+        "L/R sit on the 45\xc2\xb0 lines, content outside them risks mono-compatibility issues. "
+        "CORR meter: green = in phase, red = out of phase.";
+
+    explicit VectorScopeComponent (StereoImageAnalyzer& source);
+    ~VectorScopeComponent() override;
+
+    /** Copies the points and figures, smooths the correlation and repaints. [message thread] */
+    void timerCallback() override;
+
+    /** A press inside the scope area switches the picture and fires `onViewChanged`;
+        presses elsewhere are ignored. */
+    void mouseDown (const juce::MouseEvent& event) override;
+
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+
+    /** 0 = M/S Lissajous, 1 = polar dome. Setting it fires no callback; any value is
+        taken as is (anything but 1 paints the M/S picture). */
+    int getViewMode() const noexcept { return viewMode; }
+    void setViewMode (int newMode);
+
+    /** Called after a click has switched the picture. */
+    std::function<void()> onViewChanged;
+
+    /** The low-band correlation: the minimum of the SUB and LOW correlations (at most
+        1) over those bands whose level is above -55 dB; 1 when neither is. */
+    static float bassCorrelationOf (const std::array<float, numBands>& correlations,
+                                    const std::array<float, numBands>& levelsDb) noexcept;
+
+    /** The layout `resized` computed. */
+    juce::Rectangle<int> getScopeArea() const noexcept { return scopeArea; }
+    juce::Rectangle<int> getCorrelationStrip() const noexcept { return correlationStrip; }
+    juce::Rectangle<int> getBalanceRow() const noexcept { return balanceRow; }
+    juce::Rectangle<int> getBandRow() const noexcept { return bandRow; }
+
+    /** The copies the pane paints from. */
+    const std::vector<VectorPoint>& getPoints() const noexcept { return points; }
+    float getSmoothedCorrelation() const noexcept { return smoothedCorrelation; }
+    float getBassCorrelation() const noexcept { return bassCorrelation; }
+
+private:
+    void paintLissajous (juce::Graphics& g, juce::Rectangle<int> area) const;
+    void paintDome (juce::Graphics& g, juce::Rectangle<int> area) const;
+    void paintCorrelationStrip (juce::Graphics& g, juce::Rectangle<int> area) const;
+    void paintBalanceRow (juce::Graphics& g, juce::Rectangle<int> area) const;
+    void paintBandRow (juce::Graphics& g, juce::Rectangle<int> area) const;
+    void paintTitleAndReadouts (juce::Graphics& g, juce::Rectangle<int> area) const;
+
+    StereoImageAnalyzer& analyzer;
+    std::vector<VectorPoint> points;
+    float correlation = 0.0f;
+    float balance = 0.0f;
+    float width = 0.0f;
+    float smoothedCorrelation = 0.0f;
+    int viewMode = 0;
+    juce::Rectangle<int> scopeArea, correlationStrip, balanceRow, bandRow;
+    std::array<float, numBands> bandCorrelations {};
+    std::array<float, numBands> bandLevelsDb {};
+    float bassCorrelation = 1.0f;
+    /** The density grid of the M/S picture, kept to avoid an allocation per paint. */
+    mutable std::vector<float> density;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VectorScopeComponent)
+};
