@@ -22,9 +22,9 @@ namespace
                |    | |    | |    | |    |   -60 dB at the bar bottom y 132
           132  +----+ +----+ +----+ +----+   label row 132..143, value row 144..155
           156  INT -inf LUFS  LRA 0.0 LU   TP -inf dBTP                           */
-    struct MeterFixture : public ::testing::Test
+    struct LoudnessMeterPane : public ::testing::Test
     {
-        MeterFixture()
+        LoudnessMeterPane()
         {
             analyzer.prepare (48000.0, 512);
             meter.setSize (288, 176);
@@ -69,7 +69,7 @@ TEST (LoudnessMeterComponent, FormatsLevelsWithOneDecimalOrInf)
     EXPECT_EQ (LoudnessMeterComponent::scaleFraction (std::nanf ("")), 0.0f);
 }
 
-TEST_F (MeterFixture, NoSignalShowsEmptyBarsAndInfEverywhere)
+TEST_F (LoudnessMeterPane, NoSignalShowsEmptyBarsAndInfEverywhere)
 {
     const auto image = tickAndPaint();
 
@@ -91,7 +91,7 @@ TEST_F (MeterFixture, NoSignalShowsEmptyBarsAndInfEverywhere)
     EXPECT_EQ (image.getPixelAt (2, 2), background);
 }
 
-TEST_F (MeterFixture, BarsFillFromTheSharedScale)
+TEST_F (LoudnessMeterPane, BarsFillFromTheSharedScale)
 {
     analyzer.momentaryLufs.store (3.0f);     // above 0 dB: full
     analyzer.shortTermLufs.store (-30.0f);   // half: 57 px, top at y 75
@@ -116,7 +116,7 @@ TEST_F (MeterFixture, BarsFillFromTheSharedScale)
     EXPECT_EQ (countPixels (image, { 30, 18, 60, 114 }, [] (juce::Colour c) { return c == juce::Colour (LoudnessMeterComponent::peakMarkerArgb); }), 0);
 }
 
-TEST_F (MeterFixture, TruePeakShowsTheRedCapAndFallsAtPointFourDbPerTick)
+TEST_F (LoudnessMeterPane, TruePeakShowsTheRedCapAndFallsAtPointFourDbPerTick)
 {
     analyzer.truePeakDb.store (0.0f);
     analyzer.maxTruePeakDb.store (0.0f);
@@ -150,7 +150,7 @@ TEST_F (MeterFixture, TruePeakShowsTheRedCapAndFallsAtPointFourDbPerTick)
     EXPECT_EQ (meter.getTruePeakDisplayDb(), -6.0f);    // a new peak jumps up at once
 }
 
-TEST_F (MeterFixture, TargetMovesTheMarkerTheLinesAndTheColours)
+TEST_F (LoudnessMeterPane, TargetMovesTheMarkerTheLinesAndTheColours)
 {
     // -14 LUFS: y = 132 - trunc (46 / 60 x 114) = 45; -23 LUFS: 132 - trunc (37 / 60 x 114) = 62.
     auto image = tickAndPaint();
@@ -186,7 +186,7 @@ TEST_F (MeterFixture, TargetMovesTheMarkerTheLinesAndTheColours)
     EXPECT_EQ (countPixels (image, valueRow (0), isRed), 0);
 }
 
-TEST_F (MeterFixture, ClickRestartsIntegrationAndPeakHoldOnly)
+TEST_F (LoudnessMeterPane, ClickRestartsIntegrationAndPeakHoldOnly)
 {
     feed (signals::sine (48000.0, 4.0, -10.0));
     meter.timerCallback();
@@ -207,7 +207,7 @@ TEST_F (MeterFixture, ClickRestartsIntegrationAndPeakHoldOnly)
     EXPECT_EQ (meter.getLoudnessRangeLu(), 0.0f);
 }
 
-TEST_F (MeterFixture, NarrowPaneCutsTheLastBarsAtTheContentEdge)
+TEST_F (LoudnessMeterPane, NarrowPaneCutsTheLastBarsAtTheContentEdge)
 {
     // 60 px wide: content 4 ... 56; bars of 8 at x 30 and 42, the third cut to 2, the fourth gone.
     meter.setSize (60, 176);
