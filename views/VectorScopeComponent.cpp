@@ -60,6 +60,34 @@ float VectorScopeComponent::bassCorrelationOf (const std::array<float, numBands>
     return result;
 }
 
+juce::Colour VectorScopeComponent::bassChipColour (float bass) noexcept
+{
+    if (bass < 0.3f)
+        return juce::Colour (negativeArgb);
+
+    if (bass < 0.6f)
+        return juce::Colour (amberArgb);
+
+    if (bass < 1.0f)
+        return juce::Colour (positiveArgb).withAlpha ((juce::uint8) 0xB2);
+
+    return juce::Colour (troughArgb);
+}
+
+juce::Colour VectorScopeComponent::bandChipColour (float levelDb, float bandCorrelation) noexcept
+{
+    if (levelDb <= bandGateDb)
+        return juce::Colour (troughArgb);
+
+    if (bandCorrelation < 0.0f)
+        return juce::Colour (negativeArgb);
+
+    if (bandCorrelation < 0.5f)
+        return juce::Colour (amberArgb);
+
+    return juce::Colour (positiveArgb).withAlpha (0.5f * bandCorrelation + 0.4f);
+}
+
 void VectorScopeComponent::timerCallback()
 {
     analyzer.copyPoints (points);
@@ -395,18 +423,9 @@ void VectorScopeComponent::paintBandRow (juce::Graphics& g, juce::Rectangle<int>
     const int right = inner.getRight();
     int x = inner.getX();
 
-    juce::Colour bassColour (troughArgb);
-
-    if (bassCorrelation < 0.3f)
-        bassColour = juce::Colour (negativeArgb);
-    else if (bassCorrelation < 0.6f)
-        bassColour = juce::Colour (amberArgb);
-    else if (bassCorrelation < 1.0f)
-        bassColour = juce::Colour (positiveArgb).withAlpha ((juce::uint8) 0xB2);
-
     const int bassWidth = std::min (inner.getWidth(), 34);
     const auto bassChip = juce::Rectangle<int> (x, inner.getY(), bassWidth, inner.getHeight());
-    g.setColour (bassColour);
+    g.setColour (bassChipColour (bassCorrelation));
     g.fillRoundedRectangle (bassChip.toFloat().withTrimmedLeft (1.0f).withTrimmedTop (1.0f)
                                                .withTrimmedRight (1.0f).withTrimmedBottom (1.0f), 2.0f);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xD9));
@@ -423,22 +442,9 @@ void VectorScopeComponent::paintBandRow (juce::Graphics& g, juce::Rectangle<int>
         const int chipWidth = std::min (right - x, nominalWidth);
         const auto chip = juce::Rectangle<int> (x, inner.getY(), chipWidth, inner.getHeight());
         const float level = bandLevelsDb[(size_t) band];
-        const float bandCorrelation = bandCorrelations[(size_t) band];
         const bool silent = level <= bandGateDb;
 
-        juce::Colour colour (troughArgb);
-
-        if (! silent)
-        {
-            if (bandCorrelation < 0.0f)
-                colour = juce::Colour (negativeArgb);
-            else if (bandCorrelation < 0.5f)
-                colour = juce::Colour (amberArgb);
-            else
-                colour = juce::Colour (positiveArgb).withAlpha (0.5f * bandCorrelation + 0.4f);
-        }
-
-        g.setColour (colour);
+        g.setColour (bandChipColour (level, bandCorrelations[(size_t) band]));
         g.fillRoundedRectangle (chip.toFloat().reduced (0.5f), 2.0f);
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (silent ? 0x59 : 0xD9)));
         g.drawText (StereoImageAnalyzer::getBandName (band), chip, juce::Justification::centred, true);

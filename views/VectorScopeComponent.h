@@ -73,6 +73,14 @@ public:
     static float bassCorrelationOf (const std::array<float, numBands>& correlations,
                                     const std::array<float, numBands>& levelsDb) noexcept;
 
+    /** The "MB" chip's colour for a bass correlation: red below 0.3, amber below 0.6,
+        green at alpha 0xB2 below 1, dark at 1 (no band above the gate). */
+    static juce::Colour bassChipColour (float bassCorrelation) noexcept;
+
+    /** A band chip's colour: dark for a band at or below -55 dB; otherwise red below
+        0, amber below 0.5, and green at alpha 0.5 x correlation + 0.4. */
+    static juce::Colour bandChipColour (float levelDb, float bandCorrelation) noexcept;
+
     /** The layout `resized` computed. */
     juce::Rectangle<int> getScopeArea() const noexcept { return scopeArea; }
     juce::Rectangle<int> getCorrelationStrip() const noexcept { return correlationStrip; }
