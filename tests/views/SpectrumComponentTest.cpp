@@ -1,0 +1,513 @@
+#include "views/SpectrumComponent.h"
+#include "support/ViewTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace viewtesting;
+
+namespace
+{
+    /** 40 960 Hz puts bins exactly 10 Hz apart: 100 Hz is bin 10 and 1 kHz bin 100. */
+    constexpr double sampleRate = 40960.0;
+
+    struct Tone
+    {
+        double frequencyHz;
+        double levelDbfs;
+    };
+
+    /** A spectrum pane of the design size (288 x 176) on an analyser at 40 960 Hz. Its plot
+        is (28, 2, 258, 158): 20 Hz at x 28, 1 kHz at x 174.1, 20 kHz at x 286; 0 dB at
+        y 2 and -100 dB at y 160. */
+    struct SpectrumPane : public ::testing::Test
+    {
+        SpectrumPane()
+        {
+            analyser.prepare (sampleRate);
+            view.setSize (288, 176);
+        }
+
+        /** 1.5 s of the sum of the tones, the same on both channels, then one view tick. */
+        void play (const std::vector<Tone>& tones)
+        {
+            constexpr int blockSize = 512;
+            juce::AudioBuffer<float> block (2, blockSize);
+            int n = 0;
+
+            for (int b = 0; b < (int) (1.5 * sampleRate) / blockSize; ++b)
+            {
+                for (int i = 0; i < blockSize; ++i, ++n)
+                {
+                    double sum = 0.0;
+                    for (const auto& tone : tones)
+                        sum += std::pow (10.0, tone.levelDbfs / 20.0)
+                             * std::sin (juce::MathConstants<double>::twoPi * tone.frequencyHz * n / sampleRate);
+
+                    block.setSample (0, i, (float) sum);
+                    block.setSample (1, i, (float) sum);
+                }
+
+                analyser.pushBlock (block);
+            }
+
+            view.timerCallback();
+        }
+
+        juce::Image paint()
+        {
+            const auto image = snapshot (view);
+            keepImage (image, ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            return image;
+        }
+
+        std::vector<juce::String> tagLabels() const
+        {
+            std::vector<juce::String> labels;
+            for (const auto& peak : view.findDisplayPeaks())
+                labels.push_back (SpectrumComponent::tagLabel (peak.freqHz));
+            return labels;
+        }
+
+        /** The horizontal extent of light (text) pixels in a band of rows of the plot. */
+        static int lightRunWidth (const juce::Image& image, int top, int bottom)
+        {
+            int first = image.getWidth(), last = -1;
+
+            for (int y = top; y < bottom; ++y)
+                for (int x = 28; x < 286; ++x)
+                    if (image.getPixelAt (x, y).getRed() > 90)
+                    {
+                        first = std::min (first, x);
+                        last = std::max (last, x);
+                    }
+
+            return last - first + 1;
+        }
+
+        SpectrumAnalyzer analyser;
+        SpectrumComponent view { analyser };
+    };
+}
+
+//==============================================================================
+TEST (SpectrumGrid, ResampleIsEmptyWithoutBinsOrRate)
+{
+    const std::vector<float> bins (2048, -50.0f);
+
+    EXPECT_TRUE (SpectrumComponent::resampleBinsToGrid (bins, 0.0).empty());
+    EXPECT_TRUE (SpectrumComponent::resampleBinsToGrid (bins, -48000.0).empty());
+    EXPECT_TRUE (SpectrumComponent::resampleBinsToGrid (bins, std::nan ("")).empty());
+    EXPECT_TRUE (SpectrumComponent::resampleBinsToGrid ({}, 48000.0).empty());
+
+    // Degenerate bin counts still give a full grid from the bins there are.
+    for (size_t count : { 1u, 2u, 3u })
+    {
+        const auto grid = SpectrumComponent::resampleBinsToGrid (std::vector<float> (count, -7.0f), 48000.0);
+        ASSERT_EQ (grid.size(), 480u);
+        EXPECT_EQ (grid.front(), -7.0f);
+        EXPECT_EQ (grid.back(), -7.0f);
+    }
+}
+
+TEST (SpectrumGrid, LowFrequenciesInterpolateHighFrequenciesTakeTheMaximum)
+{
+    // Bin k at -k dB; at 48 kHz bins are 11.72 Hz apart.
+    std::vector<float> bins (2048);
+    for (size_t k = 0; k < bins.size(); ++k)
+        bins[k] = -(float) k;
+    bins[0] = 0.0f;   // DC, never used
+
+    const auto grid = SpectrumComponent::resampleBinsToGrid (bins, 48000.0);
+    ASSERT_EQ (grid.size(), 480u);
+
+    // 20 Hz sits at bin 1.7067 with no bin within half a grid step: interpolated between 1 and 2.
+    EXPECT_NEAR (grid[0], -20.0 / (48000.0 / 4096.0), 1.0e-4);
+    EXPECT_NEAR (SpectrumComponent::gridFrequencyHz (479), 20186.0, 1.0);
+
+    // Around 10 kHz half a step spans several bins: a single loud bin among them wins.
+    std::vector<float> quiet (2048, -80.0f);
+    const double freqHz = SpectrumComponent::gridFrequencyHz (432);   // about 10.2 kHz, bin 870.9
+    const auto loudBin = (size_t) std::ceil (freqHz / (48000.0 / 4096.0) * 1.005);
+    quiet[loudBin] = -3.0f;
+    const auto peaked = SpectrumComponent::resampleBinsToGrid (quiet, 48000.0);
+    EXPECT_EQ (peaked[432], -3.0f);
+    EXPECT_EQ (peaked[430], -80.0f);
+}
+
+TEST (SpectrumGrid, CriticalBandsSumTheirBins)
+{
+    // 48 kHz: the first band 20 ... 100 Hz takes bins 2 ... 8.
+    const auto bands = SpectrumComponent::computeBarkBands (std::vector<float> (2048, -30.0f), 48000.0);
+    ASSERT_EQ (bands.size(), 24u);
+    EXPECT_NEAR (bands[0].power, 7.0e-3, 1.0e-9);
+    EXPECT_NEAR (bands[0].level, -30.0f + 10.0f * std::log10 (7.0f), 1.0e-4f);
+    EXPECT_EQ (bands[23].lo, 12000.0f);
+    EXPECT_EQ (bands[23].hi, 15500.0f);
+    EXPECT_NEAR (bands[23].power, 299.0e-3, 1.0e-9);   // bins 1024 ... 1322
+
+    // 920 ... 1080 Hz centres just below 1 kHz; Zwicker's rate there is 8.490 Bark.
+    EXPECT_NEAR (bands[8].centre, 996.79f, 0.01f);
+    EXPECT_NEAR (bands[8].bark, 8.490, 0.001);
+
+    // At 768 kHz bins are 187.5 Hz apart: 200 ... 300 Hz has no bin of its own and takes bin 2.
+    std::vector<float> ramp (2048);
+    for (size_t k = 0; k < ramp.size(); ++k)
+        ramp[k] = -(float) k;
+    const auto wide = SpectrumComponent::computeBarkBands (ramp, 768000.0);
+    EXPECT_NEAR (wide[2].power, std::pow (10.0, -0.2), 1.0e-12);
+
+    // At 8 kHz the bands above Nyquist fall back on the last bin; silence gives -100.
+    const auto silent = SpectrumComponent::computeBarkBands (std::vector<float> (2048, -200.0f), 8000.0);
+    EXPECT_EQ (silent[23].level, -100.0f);
+    EXPECT_TRUE (SpectrumComponent::computeBarkBands ({}, 48000.0).empty());
+}
+
+TEST (SpectrumGrid, TiltAndSharpnessFigures)
+{
+    // A spectrum that reads flat on the 4.5 dB/oct display measures -4.5 dB/oct.
+    std::vector<float> flatOnScreen (2048), flat (2048, -40.0f);
+    for (size_t k = 0; k < flatOnScreen.size(); ++k)
+        flatOnScreen[k] = -40.0f - 4.5f * (float) std::log2 ((double) std::max (k, (size_t) 1) * 48000.0 / 4096.0 / 1000.0);
+
+    EXPECT_NEAR (SpectrumComponent::measureTiltDbPerOct (flatOnScreen, 48000.0), -4.5f, 0.05f);
+    EXPECT_NEAR (SpectrumComponent::measureTiltDbPerOct (flat, 48000.0), 0.0f, 1.0e-3f);
+    EXPECT_EQ (SpectrumComponent::measureTiltDbPerOct (std::vector<float> (2048, -80.0f), 48000.0), 0.0f);
+    EXPECT_EQ (SpectrumComponent::measureTiltDbPerOct (flat, 0.0), 0.0f);
+
+    // Only one band above -70 dB: SHARP = 0.11 x its rate (8.490 Bark for 920 ... 1080 Hz);
+    // above 15 Bark the weight grows, so a band at 9.5 ... 12 kHz reads far brighter.
+    const auto onlyBand = [] (double loHz, double hiHz)
+    {
+        std::vector<float> bins (2048, -100.0f);
+        for (int k = (int) std::ceil (loHz / (48000.0 / 4096.0)); k <= (int) (hiHz / (48000.0 / 4096.0)); ++k)
+            bins[(size_t) k] = -20.0f;
+        return bins;
+    };
+
+    EXPECT_NEAR (SpectrumComponent::measureSharpness (onlyBand (920.0, 1080.0), 48000.0), 0.11 * 8.490, 0.001);
+    EXPECT_GT (SpectrumComponent::measureSharpness (onlyBand (9500.0, 12000.0), 48000.0), 5.0f);
+    EXPECT_EQ (SpectrumComponent::measureSharpness (std::vector<float> (2048, -100.0f), 48000.0), 0.0f);
+}
+
+TEST (SpectrumGrid, Labels)
+{
+    EXPECT_EQ (SpectrumComponent::tagLabel (440.7f), "440 Hz");
+    EXPECT_EQ (SpectrumComponent::tagLabel (999.9f), "999 Hz");
+    EXPECT_EQ (SpectrumComponent::tagLabel (1001.4f), "1.0 kHz");
+    EXPECT_EQ (SpectrumComponent::tagLabel (2500.0f), "2.5 kHz");
+    EXPECT_EQ (SpectrumComponent::hoverLabel (1234.0f), "1.23 kHz");
+    EXPECT_EQ (SpectrumComponent::hoverLabel (87.9f), "87 Hz");
+    EXPECT_EQ (SpectrumComponent::speedName (0), "FAST");
+    EXPECT_EQ (SpectrumComponent::speedName (1), "MED");
+    EXPECT_EQ (SpectrumComponent::speedName (2), "SLOW");
+    EXPECT_EQ (SpectrumComponent::speedName (7), "");
+}
+
+//==============================================================================
+TEST_F (SpectrumPane, PlotGeometryMapsFrequencyAndLevel)
+{
+    EXPECT_EQ (view.getPlotArea(), juce::Rectangle<int> (28, 2, 258, 158));
+    EXPECT_FLOAT_EQ (view.frequencyToX (20.0f), 28.0f);
+    EXPECT_FLOAT_EQ (view.frequencyToX (20000.0f), 286.0f);
+    EXPECT_NEAR (view.frequencyToX (1000.0f), 28.0f + 258.0f * std::log (50.0f) / std::log (1000.0f), 1.0e-3f);
+    EXPECT_NEAR (view.xToFrequency (view.frequencyToX (1234.0f)), 1234.0f, 0.1f);
+    EXPECT_EQ (view.xToFrequency (10.0f), 20.0f);
+    EXPECT_NEAR (view.xToFrequency (400.0f), 20000.0f, 0.1f);
+    EXPECT_EQ (view.levelToY (0.0f), 2.0f);
+    EXPECT_EQ (view.levelToY (-100.0f), 160.0f);
+    EXPECT_EQ (view.levelToY (12.0f), 2.0f);
+    EXPECT_EQ (view.levelToY (-250.0f), 160.0f);
+    EXPECT_FLOAT_EQ (view.levelToY (-50.0f), 81.0f);
+
+    view.setSize (20, 10);
+    EXPECT_EQ (view.getPlotArea(), juce::Rectangle<int> (28, 2, 0, 0));
+    EXPECT_EQ (view.xToFrequency (50.0f), 20.0f);
+    EXPECT_EQ (paint().getPixelAt (1, 1), juce::Colour (SpectrumComponent::backgroundArgb));
+}
+
+TEST_F (SpectrumPane, DbAtFrequencyInterpolatesTheGridAndAddsTheTilt)
+{
+    EXPECT_EQ (view.dbAtFrequency (1000.0f), -100.0f);   // nothing received yet
+
+    view.frozen = true;
+    EXPECT_EQ (view.dbAtFrequency (1000.0f), -100.0f);   // nothing recorded there
+
+    view.frozenGrid.assign (480, -50.0f);
+    EXPECT_NEAR (view.dbAtFrequency (1000.0f), -50.0f, 1.0e-4f);
+    EXPECT_NEAR (view.dbAtFrequency (2000.0f), -45.5f, 1.0e-4f);
+    EXPECT_NEAR (view.dbAtFrequency (20.0f), -50.0f + 4.5f * std::log2 (0.02f), 1.0e-4f);
+    EXPECT_NEAR (view.dbAtFrequency (5.0f), -50.0f + 4.5f * std::log2 (0.005f), 1.0e-4f);   // tilt from the true frequency
+
+    for (int i = 0; i < 480; ++i)
+        view.frozenGrid[(size_t) i] = -(float) i / 10.0f;
+
+    const auto between = (float) (20.0 * std::exp2 (10.5 / 48.0));
+    EXPECT_NEAR (view.dbAtFrequency (between), -1.05f + 4.5f * std::log2 (between / 1000.0f), 1.0e-3f);
+
+    view.frozenGrid.assign (480, -1.0f);
+    EXPECT_EQ (view.dbAtFrequency (10000.0f), 0.0f);     // never above 0 dB
+}
+
+TEST_F (SpectrumPane, OneSineGetsOneTagAtItsLevel)
+{
+    // Quiet enough for the tag to sit below the buttons.
+    play ({ { 1000.0, -50.0 } });
+
+    const auto peaks = view.findDisplayPeaks();
+    ASSERT_EQ (peaks.size(), 1u);
+    EXPECT_EQ (SpectrumComponent::tagLabel (peaks[0].freqHz), "1.0 kHz");
+    // A bin-centred sine at -50 dBFS reads -44 dB; the tilt is 0 at the pivot.
+    EXPECT_NEAR (peaks[0].levelDb, -43.98f, 0.1f);
+    EXPECT_NEAR (peaks[0].x, view.frequencyToX (1000.0f), 1.0f);
+    EXPECT_FLOAT_EQ (peaks[0].y, view.levelToY (peaks[0].levelDb));
+
+    // The tag: a 48 x 14 amber box 22 px above the peak, centred on it.
+    const auto image = paint();
+    const int boxX = (int) (peaks[0].x - 24.0f);
+    const int boxY = (int) (peaks[0].y - 22.0f);
+    EXPECT_EQ (image.getPixelAt (boxX + 4, boxY + 7), juce::Colour (SpectrumComponent::tagArgb));
+    EXPECT_EQ (image.getPixelAt (boxX + 44, boxY + 7), juce::Colour (SpectrumComponent::tagArgb));
+    EXPECT_NE (image.getPixelAt (boxX + 4, boxY - 2), juce::Colour (SpectrumComponent::tagArgb));
+    EXPECT_GT (countPixels (image, { boxX, boxY, 48, 14 }, [] (juce::Colour c) { return c.getRed() < 0x60; }), 10);   // the text
+}
+
+TEST_F (SpectrumPane, TiltLowersOneHundredHertzByFifteenDecibels)
+{
+    play ({ { 100.0, -20.0 } });
+
+    const auto bins = view.getMagnitudesDb();
+    const float binLevel = *std::max_element (bins.begin(), bins.end());
+    float drawn = -200.0f;
+
+    for (const auto& point : view.sampleSpectrum (bins))
+        if (point.freqHz > 80.0f && point.freqHz < 125.0f)
+            drawn = std::max (drawn, point.levelDb);
+
+    EXPECT_NEAR (binLevel, -13.98f, 0.1f);
+    EXPECT_NEAR (drawn - binLevel, 4.5f * std::log2 (0.1f), 0.1f);
+}
+
+TEST_F (SpectrumPane, TagsKeepFiftyPixelsApartAtMostFourAndNeverAtTheEnds)
+{
+    // One octave apart (26 px): only the louder gets a tag.
+    play ({ { 1000.0, -20.0 }, { 2000.0, -30.0 } });
+    EXPECT_EQ (tagLabels(), std::vector<juce::String> { "1.0 kHz" });
+
+    // Five tones two octaves apart (52 px): four tags, loudest first on the tilted display,
+    // so the quietest on screen (40 Hz) goes without.
+    analyser.reset();
+    play ({ { 40.0, -20.0 }, { 160.0, -20.0 }, { 640.0, -20.0 }, { 2560.0, -20.0 }, { 10240.0, -20.0 } });
+    EXPECT_EQ (tagLabels(), (std::vector<juce::String> { "10.2 kHz", "2.6 kHz", "640 Hz", "160 Hz" }));
+
+    // At the first and last eight grid points, or below -65 dB on screen: no tag.
+    for (const auto& tone : { Tone { 20.0, -20.0 }, Tone { 20000.0, -20.0 }, Tone { 1000.0, -75.0 } })
+    {
+        SCOPED_TRACE (tone.frequencyHz);
+        analyser.reset();
+        play ({ tone });
+        EXPECT_TRUE (view.findDisplayPeaks().empty());
+    }
+}
+
+TEST_F (SpectrumPane, NothingIsDrawnAboveZeroDecibels)
+{
+    // 10 kHz at 0 dBFS: the analyser holds 0 dB and the tilt would add 15 dB.
+    play ({ { 10000.0, 0.0 } });
+
+    float highest = -200.0f;
+    for (const auto& point : view.sampleSpectrum (view.getMagnitudesDb()))
+        highest = std::max (highest, point.levelDb);
+
+    EXPECT_EQ (highest, 0.0f);
+    EXPECT_GE (view.buildSpectrumPath (view.getMagnitudesDb(), false).getBounds().getY(), 2.0f);
+}
+
+TEST_F (SpectrumPane, PathsFollowTheGridAndCloseAlongTheBottom)
+{
+    EXPECT_TRUE (view.buildGridPath ({}, true).isEmpty());
+    EXPECT_TRUE (view.buildSpectrumPath ({}, false).isEmpty());
+
+    const std::vector<float> grid (480, -50.0f + 0.0f);
+    std::vector<float> untilted (480);
+    for (int i = 0; i < 480; ++i)
+        untilted[(size_t) i] = -50.0f - 4.5f * (float) std::log2 (std::min (SpectrumComponent::gridFrequencyHz (i), 20000.0) / 1000.0);
+
+    // Flat on screen at -50 dB: y 81 from 20 Hz to 20 kHz.
+    const auto open = view.buildGridPath (untilted, false).getBounds();
+    EXPECT_NEAR (open.getX(), 28.0f, 0.01f);
+    EXPECT_NEAR (open.getRight(), 286.0f, 0.01f);
+    EXPECT_NEAR (open.getY(), 81.0f, 0.01f);
+    EXPECT_NEAR (open.getBottom(), 81.0f, 0.01f);
+
+    const auto closed = view.buildGridPath (untilted, true).getBounds();
+    EXPECT_NEAR (closed.getBottom(), 160.0f, 0.01f);
+    EXPECT_NEAR (closed.getY(), 81.0f, 0.01f);
+
+    // The lens adds to what is drawn.
+    view.lensCurve.assign (480, -10.0f);
+    EXPECT_NEAR (view.buildGridPath (untilted, false).getBounds().getY(), 81.0f + 15.8f, 0.01f);
+}
+
+TEST_F (SpectrumPane, ClicksCycleAveragingAndClearThePeakHold)
+{
+    play ({ { 1000.0, -20.0 } });
+    int stateChanges = 0;
+    view.onStateChanged = [&] { ++stateChanges; };
+    ASSERT_EQ (analyser.averagingMode.load(), 1);
+
+    const int expected[] = { 2, 0, 1 };
+    const float rise[] = { 0.8f, 0.2f, 0.5f };
+    const float fall[] = { 0.95f, 0.6f, 0.85f };
+
+    for (int click = 0; click < 3; ++click)
+    {
+        view.mouseDown (mouseEventAt (view, { 150.0f, 80.0f }));
+        EXPECT_EQ (analyser.averagingMode.load(), expected[click]);
+        EXPECT_EQ (analyser.riseCoeff.load(), rise[click]);
+        EXPECT_EQ (analyser.fallCoeff.load(), fall[click]);
+
+        std::vector<float> held;
+        analyser.getPeakHoldDb (held);
+        EXPECT_EQ (*std::max_element (held.begin(), held.end()), -100.0f);
+    }
+
+    EXPECT_EQ (stateChanges, 3);
+
+    // After the next tick the line itself is back on the floor.
+    view.timerCallback();
+    EXPECT_EQ (*std::max_element (view.getPeakHoldDb().begin(), view.getPeakHoldDb().end()), -100.0f);
+
+    // Shift+click belongs to the measurement cursors: no averaging change.
+    view.mouseDown (mouseEventAt (view, { 150.0f, 80.0f }, juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ (analyser.averagingMode.load(), 1);
+    EXPECT_EQ (stateChanges, 3);
+}
+
+TEST_F (SpectrumPane, PeakTagsKeepTheLastHoldWhenItIsNoLongerFetched)
+{
+    play ({ { 1000.0, -20.0 } });
+    view.showPeakHold = false;
+    analyser.resetPeakHold();
+    analyser.reset();
+    view.timerCallback();
+
+    EXPECT_EQ (tagLabels(), std::vector<juce::String> { "1.0 kHz" });
+    EXPECT_GT (*std::max_element (view.getPeakHoldDb().begin(), view.getPeakHoldDb().end()), -20.0f);
+}
+
+TEST_F (SpectrumPane, HoverReadoutFollowsTheMouseAndFlipsNearTheRightEdge)
+{
+    play ({ { 1000.0, -20.0 } });
+
+    view.mouseMove (mouseEventAt (view, { 100.0f, 80.0f }));
+    EXPECT_TRUE (view.isMouseInPlot());
+    EXPECT_EQ (view.hoverBoxFor ({ 100.0f, 80.0f }), juce::Rectangle<int> (108, 64, 118, 14));
+    EXPECT_EQ (view.hoverBoxFor ({ 160.0f, 80.0f }), juce::Rectangle<int> (168, 64, 118, 14));   // 286 exactly: stays right
+    EXPECT_EQ (view.hoverBoxFor ({ 161.0f, 80.0f }), juce::Rectangle<int> (35, 64, 118, 14));
+
+    auto image = paint();
+    // The box is black at alpha 0xB2 over the plot; the line white at alpha 0x4C.
+    const auto box = image.getPixelAt (110, 70);
+    EXPECT_LT (box.getRed() + box.getGreen() + box.getBlue(), 3 * 12);
+    EXPECT_GT (image.getPixelAt (100, 150).getBrightness(), image.getPixelAt (99, 150).getBrightness() + 0.1f);
+
+    view.mouseMove (mouseEventAt (view, { 270.0f, 80.0f }));
+    image = paint();
+    const auto flipped = image.getPixelAt (146, 70);
+    EXPECT_LT (flipped.getRed() + flipped.getGreen() + flipped.getBlue(), 3 * 12);
+
+    for (const auto outside : { juce::Point<float> (20.0f, 80.0f), juce::Point<float> (150.0f, 165.0f), juce::Point<float> (286.0f, 80.0f) })
+    {
+        view.mouseMove (mouseEventAt (view, outside));
+        EXPECT_FALSE (view.isMouseInPlot());
+    }
+
+    view.mouseMove (mouseEventAt (view, { 100.0f, 80.0f }));
+    view.mouseExit (mouseEventAt (view, { 100.0f, 80.0f }));
+    EXPECT_FALSE (view.isMouseInPlot());
+    EXPECT_EQ (paint().getPixelAt (100, 150), snapshot (view).getPixelAt (100, 150));
+    EXPECT_LT (paint().getPixelAt (100, 150).getBrightness(), 0.15f);
+}
+
+TEST_F (SpectrumPane, MessagesWithoutDataAndTheFrozenView)
+{
+    const int centreRows[2] = { 75, 88 };
+
+    // Before the analyser's first frame the timer copies nothing.
+    view.timerCallback();
+    EXPECT_TRUE (view.getMagnitudesDb().empty());
+    auto image = paint();
+    EXPECT_NEAR (lightRunWidth (image, centreRows[0], centreRows[1]),
+                 juce::Font (12.0f).getStringWidth (SpectrumComponent::waitingText), 6);
+
+    view.frozen = true;
+    image = paint();
+    EXPECT_NEAR (lightRunWidth (image, centreRows[0], centreRows[1]),
+                 juce::Font (12.0f).getStringWidth (SpectrumComponent::nothingRecordedText), 6);
+
+    // A recorded grid, flat at -50 dB, is drawn with the tilt: y 81 at 1 kHz, about 57 at 10 kHz.
+    view.frozenGrid.assign (480, -50.0f);
+    image = paint();
+    const auto brightestRow = [&image] (int x)
+    {
+        int best = 0;
+        for (int y = 2; y < 160; ++y)
+            if (image.getPixelAt (x, y).getBrightness() > image.getPixelAt (x, best).getBrightness())
+                best = y;
+        return best;
+    };
+    EXPECT_NEAR (brightestRow ((int) view.frequencyToX (1000.0f)), 81, 1);
+    EXPECT_NEAR (brightestRow ((int) view.frequencyToX (10000.0f)), (int) view.levelToY (-50.0f + 4.5f * std::log2 (10.0f)), 1);
+
+    // The balance line shows only for live data: grey text right-aligned at y 31 ... 41.
+    const auto greyText = [] (juce::Colour c) { return c.getRed() > 70 && std::abs ((int) c.getRed() - (int) c.getBlue()) < 12; };
+    view.frozenGrid.assign (480, -95.0f);
+    EXPECT_EQ (countPixels (paint(), { 180, 33, 104, 8 }, greyText), 0);
+
+    view.frozen = false;
+    play ({ { 1000.0, -20.0 } });
+    view.showPeakHold = false;
+    EXPECT_GT (countPixels (paint(), { 180, 33, 104, 8 }, greyText), 10);
+}
+
+TEST_F (SpectrumPane, ButtonsArePlacedFromTheRight)
+{
+    using B = SpectrumComponent;
+    struct Expected { B::ButtonId id; const char* text; juce::Rectangle<int> bounds; bool visible, enabled, toggles; };
+    const Expected expected[] = {
+        { B::deltaButton, "DELTA", { 244, 2, 40, 15 }, true, false, true },
+        { B::refButton, "REF", { 208, 2, 32, 15 }, true, false, true },
+        { B::loadButton, "LOAD", { 166, 2, 38, 15 }, true, true, false },
+        { B::snapButton, "SNAP", { 124, 2, 38, 15 }, true, true, false },
+        { B::clearButton, "CLR", { 256, 19, 28, 13 }, false, true, false },
+        { B::slotDButton, "D", { 234, 19, 18, 13 }, false, true, false },
+        { B::slotCButton, "C", { 213, 19, 18, 13 }, false, true, false },
+        { B::slotBButton, "B", { 192, 19, 18, 13 }, false, true, false },
+        { B::slotAButton, "A", { 171, 19, 18, 13 }, false, true, false },
+        { B::lensButton, "LENS: OFF", { 94, 19, 74, 13 }, true, true, false },
+        { B::maskButton, "MASK", { 51, 19, 40, 13 }, true, true, true },
+    };
+
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE (e.text);
+        auto& button = view.getButton (e.id);
+        EXPECT_EQ (button.getButtonText(), e.text);
+        EXPECT_EQ (button.getBounds(), e.bounds);
+        EXPECT_EQ (button.isVisible(), e.visible);
+        EXPECT_EQ (button.isEnabled(), e.enabled);
+        EXPECT_EQ (button.getClickingTogglesState(), e.toggles);
+        EXPECT_FALSE (button.getTooltip().isEmpty());
+        EXPECT_EQ (button.getParentComponent(), &view);
+    }
+
+    // A narrow pane squeezes the leftmost buttons first.
+    view.setSize (100, 20);
+    EXPECT_EQ (view.getButton (B::deltaButton).getBounds(), juce::Rectangle<int> (56, 2, 40, 15));
+    EXPECT_EQ (view.getButton (B::refButton).getBounds(), juce::Rectangle<int> (20, 2, 32, 15));
+    EXPECT_EQ (view.getButton (B::loadButton).getBounds(), juce::Rectangle<int> (4, 2, 12, 15));
+    EXPECT_EQ (view.getButton (B::snapButton).getBounds().getWidth(), 0);
+    EXPECT_EQ (view.getButton (B::maskButton).getBounds().getHeight(), 0);   // row 2 has no height left
+}
