@@ -1,5 +1,6 @@
 #include "plugin/PluginEditor.h"
 #include "support/TreeBlob.h"
+#include "support/ViewTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -150,17 +151,111 @@ TEST (PluginEditor, FreezeKeepsTheWaveformWhileAudioFlows)
     ASSERT_FALSE (editor.getWaveformView()->getLeftSamples().empty());
     EXPECT_EQ (editor.getWaveformView()->getLeftSamples().back(), 0.25f);
 
+    const auto paneTimers = [&editor]
+    {
+        return std::vector<bool> { editor.getVectorScopeView()->isTimerRunning(), editor.getSpectrumView()->isTimerRunning(),
+                                   editor.getLoudnessMeterView()->isTimerRunning() };
+    };
+    EXPECT_EQ (paneTimers(), std::vector<bool> (3, true));
+    const float truePeakBefore = editor.getLoudnessMeterView()->getTruePeakDisplayDb();
+    EXPECT_NEAR (truePeakBefore, -12.0f, 0.1f);   // 0.25 full scale, read by the meter's own timer
+
     editor.getButton (EditorLayout::freeze).triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     ASSERT_TRUE (editor.isDisplayFrozen());
+    EXPECT_EQ (paneTimers(), std::vector<bool> (3, false));
 
     play (0.75f);
     EXPECT_EQ (editor.getWaveformView()->getLeftSamples().back(), 0.25f);
+    EXPECT_EQ (editor.getLoudnessMeterView()->getTruePeakDisplayDb(), truePeakBefore);
 
     editor.getButton (EditorLayout::freeze).triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    EXPECT_EQ (paneTimers(), std::vector<bool> (3, true));
+    EXPECT_EQ (editor.getSpectrumView()->getTimerInterval(), 33);
     play (0.75f);
     EXPECT_EQ (editor.getWaveformView()->getLeftSamples().back(), 0.75f);
+    EXPECT_NE (editor.getLoudnessMeterView()->getTruePeakDisplayDb(), truePeakBefore);
+}
+
+TEST (PluginEditor, PanesArePlacedWithTheirTooltipsAndFrames)
+{
+    NimbrelAudioProcessor processor;
+    OpenEditor open (processor);
+    auto& editor = open.editor;
+
+    const std::tuple<juce::Component*, juce::Rectangle<int>, juce::String> panes[] = {
+        { editor.getWaveformView(), { 9, 61, 288, 176 }, WaveformComponent::tooltipText },
+        { editor.getVectorScopeView(), { 303, 61, 288, 176 }, juce::CharPointer_UTF8 (VectorScopeComponent::tooltipText) },
+        { editor.getSpectrumView(), { 9, 243, 288, 176 }, SpectrumComponent::tooltipText },
+        { editor.getLoudnessMeterView(), { 303, 243, 288, 176 }, LoudnessMeterComponent::tooltipText },
+    };
+
+    for (const auto& [pane, bounds, tooltip] : panes)
+    {
+        ASSERT_NE (pane, nullptr);
+        EXPECT_EQ (pane->getBounds(), bounds);
+        EXPECT_EQ (pane->getParentComponent(), &editor);
+        EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient*> (pane)->getTooltip(), tooltip);
+    }
+
+    EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), -14.0f);
+
+    // Whole window at the largest size: every pane fills its cell.
+    editor.setSize (1200, 900);
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    for (const auto& [pane, bounds, tooltip] : panes)
+        EXPECT_EQ (image.getPixelAt (pane->getRight() - 3, pane->getBottom() - 2).getARGB(), 0xFF141418u) << pane->getName();
+}
+
+TEST (PluginEditor, PaneActionsReachTheStateAndTheHeader)
+{
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    OpenEditor open (processor);
+    auto& editor = open.editor;
+    auto& scope = *editor.getVectorScopeView();
+    auto& spectrum = *editor.getSpectrumView();
+
+    EXPECT_EQ ((int) processor.getPersistentState()["vectorView"], 0);
+    EXPECT_EQ ((double) processor.getPersistentState()["targetLufs"], -14.0);
+
+    scope.mouseDown (viewtesting::mouseEventAt (scope, { 100.0f, 60.0f }));
+    EXPECT_EQ ((int) processor.getPersistentState()["vectorView"], 1);
+
+    // A click on the spectrum cycles the averaging; the AVG button follows.
+    spectrum.mouseDown (viewtesting::mouseEventAt (spectrum, { 150.0f, 100.0f }));
+    EXPECT_EQ (processor.spectrumAnalyzer.averagingMode.load(), 2);
+    EXPECT_EQ (editor.getButton (EditorLayout::avg).getButtonText(), "AVG: SLOW");
+}
+
+TEST (EditorState, PaneSettingsAreRestoredWithoutWritingBack)
+{
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    OpenEditor open (processor);
+    auto& editor = open.editor;
+
+    const auto tree = juce::ValueTree ("KorvelState").setProperty ("version", 1, nullptr)
+                                                      .setProperty ("vectorView", 1, nullptr)
+                                                      .setProperty ("targetLufs", -23.0, nullptr);
+    processor.spectrumAnalyzer.setAveragingMode (0);
+    processor.spectrumAnalyzer.peakHoldSeconds.store (10.0f);
+    processor.setPersistentState (tree);
+    editor.applyState (tree);
+
+    EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), 1);
+    EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), -23.0f);
+    EXPECT_EQ (editor.getButton (EditorLayout::avg).getButtonText(), "AVG: FAST");
+    EXPECT_EQ (editor.getButton (EditorLayout::hold).getButtonText(), "HOLD: 10S");
+    EXPECT_TRUE (processor.getPersistentState().isEquivalentTo (tree));
+
+    // HOLD continues from the restored 10 s; missing properties take their defaults.
+    editor.cyclePeakHold();
+    EXPECT_EQ (editor.getButton (EditorLayout::hold).getButtonText(), "HOLD: 1S");
+    editor.applyState (juce::ValueTree ("KorvelState"));
+    EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), 0);
+    EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), -14.0f);
 }
 
 namespace
