@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End to end: JACK's dummy driver, the standalone app under a virtual display, a
-# test tone from a JACK client into the app's inputs. The waveform pane must show
-# traces in the left (cyan) and right (amber) colours on a screenshot of the
-# window, which is kept; then the app quits cleanly.
+# test tone from a JACK client into the app's inputs. On a screenshot of the window,
+# which is kept, the waveform pane must show traces in the left (cyan) and right
+# (amber) colours and the vectorscope, spectrum and loudness meter panes their live
+# content; then the app quits cleanly.
 # Usage: jack-tone-e2e.sh APP SCREENSHOT.png
 set -u
 app=$1
@@ -21,7 +22,7 @@ for _ in $(seq 1 50); do
 done
 jack_lsp >/dev/null 2>&1 || { echo "jackd did not start"; cat "$home/jackd.log"; exit 1; }
 
-HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+HOME="$home" checker="$(dirname "$0")/pane-content.py" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     app=$1; screenshot=$2
 
     "$app" >/dev/null 2>&1 &
@@ -51,6 +52,8 @@ HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     cyan=$(count "#4FC3F7")
     amber=$(count "#FFB74D")
     echo "pixels in the left trace colour: $cyan, in the right trace colour: $amber"
+    python3 "$checker" "$screenshot"
+    panes=$?
 
     kill -INT $pid
     waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || { echo "the app did not quit"; kill -9 $pid; exit 1; }
@@ -60,5 +63,6 @@ HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 
     [ "$cyan" -ge 200 ] || { echo "no left-channel trace"; exit 1; }
     [ "$amber" -ge 200 ] || { echo "no right-channel trace"; exit 1; }
+    [ "$panes" -eq 0 ] || { echo "a pane shows no live content"; exit 1; }
     [ "$status" -eq 0 ]
 ' _ "$app" "$screenshot"

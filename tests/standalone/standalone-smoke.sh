@@ -43,9 +43,11 @@ HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     sleep 1
     import -window root "$screenshot"
 
-    # The editor paints its 600 x 500 content in the window background colour.
-    editorPixels=$(convert "$screenshot" -format %c histogram:info:- | grep -i "$background" | awk -F: "{ print \$1 + 0 }")
-    echo "pixels in the editor background colour: ${editorPixels:-0}"
+    # The editor paints its 600 x 500 content in the window background, header and
+    # pane colours.
+    editorPixels=$(convert "$screenshot" -format %c histogram:info:- | grep -i -e "$background" -e "#121216" -e "#141418" \
+        | awk -F: "{ sum += \$1 } END { print sum + 0 }")
+    echo "pixels in the editor background colours: ${editorPixels:-0}"
     # The framework'"'"'s "input is muted" bar (light goldenrod yellow) must not show:
     # the app analyses its input from the first start.
     mutedBar=$(convert "$screenshot" -format %c histogram:info:- | grep -i "#FAFAD2" | awk -F: "{ print \$1 + 0 }")
