@@ -1,5 +1,6 @@
 // Milliseconds per full repaint of the editor window with the software renderer,
-// at the design size and the largest size, with live audio in the panes.
+// at the design size and the largest size, with live audio in the panes; then the
+// share of each pane.
 //
 // Usage: prismet_bench_editor_paint [repaints]
 
@@ -31,21 +32,36 @@ int main (int argc, char** argv)
     for (auto size : { juce::Point<int> (600, 500), juce::Point<int> (1200, 900) })
     {
         editor->setSize (size.x, size.y);
-        if (auto* waveform = nimbrel.getWaveformView())
-            waveform->refresh();
+        nimbrel.getWaveformView()->refresh();
+        nimbrel.getVectorScopeView()->timerCallback();
+        nimbrel.getSpectrumView()->timerCallback();
+        nimbrel.getLoudnessMeterView()->timerCallback();
 
-        juce::Image image (juce::Image::ARGB, size.x, size.y, true, juce::SoftwareImageType());
-        const double start = bench::cpuSeconds();
-
-        for (int i = 0; i < repaints; ++i)
+        const auto msPerPaint = [repaints] (juce::Component& component)
         {
-            juce::Graphics g (image);
-            editor->paintEntireComponent (g, true);
-        }
+            juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
+            const double start = bench::cpuSeconds();
 
-        const double msPerRepaint = 1000.0 * (bench::cpuSeconds() - start) / repaints;
+            for (int i = 0; i < repaints; ++i)
+            {
+                juce::Graphics g (image);
+                component.paintEntireComponent (g, true);
+            }
+
+            return 1000.0 * (bench::cpuSeconds() - start) / repaints;
+        };
+
+        const double msPerRepaint = msPerPaint (*editor);
         std::printf ("  %4d x %-4d  %7.3f ms per repaint (%5.1f %% of a 60 Hz frame)\n",
                      size.x, size.y, msPerRepaint, 100.0 * msPerRepaint / (1000.0 / 60.0));
+
+        const std::pair<const char*, juce::Component*> panes[] = {
+            { "waveform", nimbrel.getWaveformView() }, { "vectorscope", nimbrel.getVectorScopeView() },
+            { "spectrum", nimbrel.getSpectrumView() }, { "loudness meter", nimbrel.getLoudnessMeterView() },
+        };
+
+        for (const auto& [name, pane] : panes)
+            std::printf ("      %-15s %7.3f ms\n", name, msPerPaint (*pane));
     }
 
     processor.editorBeingDeleted (editor.get());
