@@ -40,8 +40,12 @@ public:
     /** Filters one frame; returns [low left, low right, high left, high right]. */
     inline Lanes process (float left, float right) noexcept
     {
-        const Lanes x { left, right, left, right };
+        return process (Lanes { left, right, left, right });
+    }
 
+    /** Filters one frame given as [left, right, left, right]. */
+    inline Lanes process (Lanes x) noexcept
+    {
         const Lanes yH = (x - damping * s1 - s2) * norm;
         const Lanes yB = gain * yH + s1;
         s1 = gain * yH + yB;
@@ -56,6 +60,12 @@ public:
         s4 = gain * yB2 + yL2;
 
         return select (yL2, yH2);
+    }
+
+    /** [a, b, c, d] -> [c, d, c, d]: the high-pass outputs as the next crossover's input. */
+    static inline Lanes highAsInput (Lanes y) noexcept
+    {
+        return __builtin_shuffle (y, Mask { 2, 3, 2, 3 });
     }
 
 private:

@@ -103,23 +103,49 @@ void StereoImageAnalyzer::splitIntoBands (const float* left, const float* right,
 {
     // Each crossover splits off a band below it and passes the rest up the chain:
     // band k is lowpass[k] of the signal that went through highpass[0 .. k-1].
-    // Frame by frame, so that the processor can overlap one frame's later crossovers
-    // with the next frame's earlier ones (each depends only on its own state).
-    for (int i = 0; i < numFrames; ++i)
+    // The chain is skewed by one frame per crossover: step t runs crossover k on
+    // frame t - k, whose input crossover k - 1 produced in step t - 1. The five
+    // recurrences of a step are then independent and overlap in the pipeline; each
+    // frame still sees exactly the same arithmetic as in an unskewed chain.
+    using Lanes = LinkwitzRileyCrossover::Lanes;
+    std::array<Lanes, numCrossovers> pending {};   // crossover k's input, waiting for step t
+
+    const auto run = [&] (size_t k, int frame) noexcept
     {
-        float xl = left[i], xr = right[i];
+        const auto y = crossovers[k].process (k == 0 ? Lanes { left[frame], right[frame], left[frame], right[frame] }
+                                                     : pending[k]);
+        bandLeft[k][(size_t) frame] = y[0];
+        bandRight[k][(size_t) frame] = y[1];
 
-        for (size_t k = 0; k < (size_t) numCrossovers; ++k)
+        if (k + 1 < (size_t) numCrossovers)
         {
-            const auto y = crossovers[k].process (xl, xr);
-            bandLeft[k][(size_t) i] = y[0];
-            bandRight[k][(size_t) i] = y[1];
-            xl = y[2];
-            xr = y[3];
+            pending[k + 1] = LinkwitzRileyCrossover::highAsInput (y);
         }
+        else
+        {
+            bandLeft[k + 1][(size_t) frame] = y[2];
+            bandRight[k + 1][(size_t) frame] = y[3];
+        }
+    };
 
-        bandLeft[(size_t) numCrossovers][(size_t) i] = xl;
-        bandRight[(size_t) numCrossovers][(size_t) i] = xr;
+    // Highest crossover first within a step, so that each reads its input before
+    // the crossover below overwrites it.
+    const int lastStep = numFrames + numCrossovers - 1;
+
+    for (int t = 0; t < lastStep; ++t)
+    {
+        if (t >= numCrossovers - 1 && t < numFrames)
+        {
+            #pragma GCC unroll 8
+            for (int k = numCrossovers - 1; k >= 0; --k)
+                run ((size_t) k, t - k);
+        }
+        else
+        {
+            for (int k = numCrossovers - 1; k >= 0; --k)
+                if (t - k >= 0 && t - k < numFrames)
+                    run ((size_t) k, t - k);
+        }
     }
 
     accumulateBands (numFrames);

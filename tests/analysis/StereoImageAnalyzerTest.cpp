@@ -202,3 +202,86 @@ TEST (LinkwitzRileyCrossover, MatchesTheFrameworkFiltersToTheBit)
         }
     }
 }
+
+// The band split, whatever the block size, gives the bands of a cascade of the
+// framework's filters: the first published figures (after the 0.4 s window) match a
+// reference that sums that cascade's outputs frame by frame, to the bit.
+TEST (StereoImageAnalyzer, BandsEqualAFrameworkCascadeForAnyBlockSize)
+{
+    constexpr double sampleRate = 48000.0;
+    const int window = (int) std::round (0.4 * sampleRate);
+    juce::Random random (5);
+    std::vector<float> left ((size_t) window), right ((size_t) window);
+
+    for (int i = 0; i < window; ++i)
+    {
+        const float common = random.nextFloat() * 2.0f - 1.0f;
+        left[(size_t) i] = 0.5f * common + 0.3f * (random.nextFloat() * 2.0f - 1.0f);
+        right[(size_t) i] = 0.5f * common - 0.2f * (random.nextFloat() * 2.0f - 1.0f);
+    }
+
+    std::array<float, 6> expectedCorrelation {}, expectedLevel {};
+    {
+        constexpr int crossovers = 5;
+        std::array<juce::dsp::LinkwitzRileyFilter<float>, crossovers> lows, highs;
+        const juce::dsp::ProcessSpec spec { sampleRate, 1, 2 };
+
+        for (int k = 0; k < crossovers; ++k)
+        {
+            for (auto* f : { &lows[(size_t) k], &highs[(size_t) k] })
+            {
+                f->prepare (spec);
+                f->setCutoffFrequency (StereoImageAnalyzer::crossoverHz[(size_t) k]);
+            }
+
+            lows[(size_t) k].setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
+            highs[(size_t) k].setType (juce::dsp::LinkwitzRileyFilterType::highpass);
+        }
+
+        std::array<double, 6> sumLR {}, sumLL {}, sumRR {};
+
+        for (int i = 0; i < window; ++i)
+        {
+            float l = left[(size_t) i], r = right[(size_t) i];
+
+            for (size_t band = 0; band < 6; ++band)
+            {
+                float bl = l, br = r;
+
+                if (band < crossovers)
+                {
+                    bl = lows[band].processSample (0, l);
+                    br = lows[band].processSample (1, r);
+                    l = highs[band].processSample (0, l);
+                    r = highs[band].processSample (1, r);
+                }
+
+                sumLR[band] += (double) bl * br;
+                sumLL[band] += (double) bl * bl;
+                sumRR[band] += (double) br * br;
+            }
+        }
+
+        for (size_t band = 0; band < 6; ++band)
+        {
+            expectedCorrelation[band] = (float) juce::jlimit (-1.0, 1.0, sumLR[band] / std::sqrt (sumLL[band] * sumRR[band]));
+            expectedLevel[band] = (float) (10.0 * std::log10 ((sumLL[band] + sumRR[band]) / (2.0 * window)));
+        }
+    }
+
+    for (int blockSize : { 1, 5, 255, 256, 257, 1000, 4096 })
+    {
+        SCOPED_TRACE (blockSize);
+        StereoImageAnalyzer analyzer;
+        analyzer.prepare (sampleRate);
+
+        for (int start = 0; start < window; start += blockSize)
+            analyzer.pushBlock (left.data() + start, right.data() + start, std::min (blockSize, window - start));
+
+        for (size_t band = 0; band < 6; ++band)
+        {
+            EXPECT_EQ (analyzer.bandCorrelation[band].load(), expectedCorrelation[band]) << band;
+            EXPECT_EQ (analyzer.bandLevelDb[band].load(), expectedLevel[band]) << band;
+        }
+    }
+}
