@@ -1,5 +1,7 @@
 #include "SpectrumAnalyzer.h"
 
+#include "FastLog.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -115,11 +117,14 @@ void SpectrumAnalyzer::performFFT() noexcept
     const float rise = riseCoeff.load (std::memory_order_relaxed);
     const float fall = fallCoeff.load (std::memory_order_relaxed);
 
-    // The logarithms need no lock.
+    // The logarithms need no lock. Magnitudes below 1e-6 (-120 dB), zero and NaN all
+    // land on the floor; the branch-free logarithm lets the loop vectorise.
+    constexpr float decibelsPerNeper = 8.68588963806503655f;   // 20 / ln 10
+
     for (int k = 0; k < numBins; ++k)
     {
         const float m = frameMagnitudes[(size_t) k] / (float) hopSize;
-        const float d = m > 0.0f ? std::max (floorDb, 20.0f * std::log10 (m)) : floorDb;
+        const float d = std::max (floorDb, decibelsPerNeper * fastLog (std::max (1.0e-6f, m)));
         frameMagnitudes[(size_t) k] = m;
         frameLevelsDb[(size_t) k] = std::min (d, 0.0f);
     }

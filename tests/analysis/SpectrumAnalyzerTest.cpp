@@ -1,4 +1,5 @@
 #include "analysis/SpectrumAnalyzer.h"
+#include "analysis/FastLog.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include "support/Signals.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 namespace
 {
@@ -170,4 +172,26 @@ TEST (MagnitudeSpectrum, AgreesWithTheFrameworkTransform)
 
     for (int k = 0; k < SpectrumAnalyzer::numBins; ++k)
         ASSERT_NEAR (magnitudes[(size_t) k], work[(size_t) k], 1.0e-6f * 4096.0f) << k;
+}
+
+// The analyser's branch-free logarithm agrees with the library's to rounding: over
+// magnitudes from -120 to +60 dB the levels differ by less than 2e-5 dB.
+TEST (FastLog, AgreesWithTheLibraryToRounding)
+{
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> exponent (-6.0f, 3.0f);
+    double largestErrorDb = 0.0;
+
+    for (int i = 0; i < 1000000; ++i)
+    {
+        const float m = std::pow (10.0f, exponent (random));
+        const double fast = 8.68588963806503655 * fastLog (m);
+        largestErrorDb = std::max (largestErrorDb, std::abs (fast - 20.0 * std::log10 ((double) m)));
+    }
+
+    EXPECT_LT (largestErrorDb, 2.0e-5);
+    EXPECT_EQ (fastLog (1.0f), 0.0f);
+    EXPECT_NEAR (fastLog (2.0f), 0.69314718f, 1.0e-7f);
+    EXPECT_NEAR (fastLog (std::numeric_limits<float>::max()), 88.7228391f, 1.0e-5f);
+    EXPECT_NEAR (fastLog (std::numeric_limits<float>::min()), -87.3365448f, 1.0e-5f);
 }
