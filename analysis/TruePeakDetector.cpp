@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -42,19 +43,18 @@ TruePeakDetector::TruePeakDetector()
     }
 
     // Zero-stuffing by 4 and filtering with h gives, for output phase p at input
-    // sample i, y[4i + p] = sum_k h[p + 4k] * x[i - k].
-    for (int p = 0; p < oversamplingFactor; ++p)
+    // sample i, y[4i + p] = sum_k h[p + 4k] * x[i - k]. Phase 0 falls on the zeros
+    // of the sinc except at the centre: it is the input delayed by tapsPerPhase / 2,
+    // which `processChannel` reads directly.
+    for (int p = 1; p < oversamplingFactor; ++p)
     {
         double sum = 0.0;
-        int length = 0;
 
         for (int n = p; n < numTaps; n += oversamplingFactor)
             sum += prototype[(size_t) n];
 
-        for (int n = p; n < numTaps; n += oversamplingFactor)
-            phases[(size_t) p][(size_t) length++] = (float) (prototype[(size_t) n] / sum);
-
-        phaseLengths[(size_t) p] = length;
+        for (int k = 0, n = p; n < numTaps; ++k, n += oversamplingFactor)
+            phases[(size_t) p][(size_t) k] = (float) (prototype[(size_t) n] / sum);
     }
 }
 
@@ -65,7 +65,6 @@ void TruePeakDetector::prepare (int newMaximumBlockSize)
     for (auto& line : lines)
         line.assign ((size_t) (tapsPerPhase + maximumBlockSize), 0.0f);
 
-    accumulator.assign ((size_t) maximumBlockSize, 0.0f);
 }
 
 void TruePeakDetector::reset() noexcept
@@ -86,32 +85,66 @@ float TruePeakDetector::process (const float* left, const float* right, int numS
 
 float TruePeakDetector::processChannel (int channel, const float* input, int numSamples) noexcept
 {
-    auto& line = lines[(size_t) channel];
-    float* history = line.data();
-    float* acc = accumulator.data();
+    typedef float Lanes __attribute__ ((vector_size (16)));
+    typedef int Mask __attribute__ ((vector_size (16)));
+    constexpr int lanes = 4;
+    constexpr int chunk = 2 * lanes;
+    constexpr int centre = tapsPerPhase / 2;
 
-    // line = [ last tapsPerPhase inputs | this block ]
+    float* history = lines[(size_t) channel].data();
+
+    // history = [ last tapsPerPhase inputs | this block ]; x[i - k] is history[tapsPerPhase + i - k].
     std::copy (input, input + numSamples, history + tapsPerPhase);
 
-    float peak = 0.0f;
+    const auto load = [] (const float* p) noexcept { Lanes v; std::memcpy (&v, p, sizeof (v)); return v; };
+    const auto magnitude = [] (Lanes v) noexcept { return (Lanes) ((Mask) v & Mask { 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF }); };
+    const auto larger = [] (Lanes a, Lanes b) noexcept { return a > b ? a : b; };
+    Lanes peaks {};
 
-    for (int p = 0; p < oversamplingFactor; ++p)
+    // Phase 0 lands on the input samples: its only non-zero tap is the centre one, 1.
+    // Phases 1 to 3 run over chunks of eight outputs held in registers, the taps in
+    // the same order as a plain convolution, so the sums round the same way.
+    int start = 0;
+
+    for (; start + chunk <= numSamples; start += chunk)
     {
-        const auto& taps = phases[(size_t) p];
-        std::fill (acc, acc + numSamples, 0.0f);
+        const float* x = history + tapsPerPhase + start;
+        peaks = larger (peaks, larger (magnitude (load (x - centre)), magnitude (load (x - centre + lanes))));
 
-        // x[i - k] is history[tapsPerPhase + i - k]; the loop over i vectorises.
-        for (int k = 0; k < phaseLengths[(size_t) p]; ++k)
+        Lanes sums[oversamplingFactor - 1][2] {};
+
+        for (int k = 0; k < tapsPerPhase; ++k)
         {
-            const float tap = taps[(size_t) k];
-            const float* source = history + tapsPerPhase - k;
+            const Lanes a = load (x - k), b = load (x - k + lanes);
 
-            for (int i = 0; i < numSamples; ++i)
-                acc[i] += tap * source[i];
+            for (int p = 1; p < oversamplingFactor; ++p)
+            {
+                const float tap = phases[(size_t) p][(size_t) k];
+                sums[p - 1][0] += tap * a;
+                sums[p - 1][1] += tap * b;
+            }
         }
 
-        const auto range = juce::FloatVectorOperations::findMinAndMax (acc, numSamples);
-        peak = std::max ({ peak, -range.getStart(), range.getEnd() });
+        for (auto& pair : sums)
+            peaks = larger (peaks, larger (magnitude (pair[0]), magnitude (pair[1])));
+    }
+
+    float peak = std::max ({ peaks[0], peaks[1], peaks[2], peaks[3] });
+
+    for (; start < numSamples; ++start)
+    {
+        const float* x = history + tapsPerPhase + start;
+        peak = std::max (peak, std::abs (x[-centre]));
+
+        for (int p = 1; p < oversamplingFactor; ++p)
+        {
+            float sum = 0.0f;
+
+            for (int k = 0; k < tapsPerPhase; ++k)
+                sum += phases[(size_t) p][(size_t) k] * x[-k];
+
+            peak = std::max (peak, std::abs (sum));
+        }
     }
 
     std::copy (history + numSamples, history + numSamples + tapsPerPhase, history);

@@ -11,9 +11,9 @@
     and the largest magnitude of the interpolated samples over both channels is
     the block's true peak.
 
-    The interpolator is a 65-tap Kaiser-windowed sinc (16 taps per phase, 17 for
-    the phase that lands on the input samples and passes them unchanged), each
-    phase normalised to unity gain at DC. Being linear-phase, it does not overshoot
+    The interpolator is a 65-tap Kaiser-windowed sinc (16 taps per phase; the
+    phase that lands on the input samples passes them unchanged), each phase
+    normalised to unity gain at DC. Being linear-phase, it does not overshoot
     on transients as a recursive half-band interpolator does: it reads the
     inter-sample peaks of EBU Tech 3341 cases 20-23 within 0.2 dB.
 
@@ -48,12 +48,10 @@ public:
 private:
     float processChannel (int channel, const float* input, int numSamples) noexcept;
 
-    /** Phase p's taps: tap k weighs the input k samples back. */
-    std::array<std::array<float, tapsPerPhase + 1>, oversamplingFactor> phases {};
-    std::array<int, oversamplingFactor> phaseLengths {};
+    /** Phase p's taps (p = 1 ... 3): tap k weighs the input k samples back. */
+    std::array<std::array<float, tapsPerPhase>, oversamplingFactor> phases {};
 
     /** Per channel: the last `tapsPerPhase` inputs, then room for a block. */
     std::array<std::vector<float>, 2> lines;
-    std::vector<float> accumulator;
     int maximumBlockSize = 0;
 };
