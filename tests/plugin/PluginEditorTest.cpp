@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -430,4 +431,68 @@ TEST (PluginEditor, HotSpotsShowAPointingHand)
     EXPECT_FALSE (moveTo (300, 250));   // between the panes
     EXPECT_FALSE (moveTo (100, 20));    // header
 
+}
+
+// The audio thread runs flat out while the message thread does everything the open
+// window does to the analysers: the panes copy and paint, the header buttons change
+// the averaging and hold and reset the measurements, the panes' clicks act. Run under
+// ThreadSanitizer this shows the locks and atomics cover every shared access.
+TEST (PluginEditor, AudioThreadRunsAgainstEverythingTheWindowDoes)
+{
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    OpenEditor open (processor);
+    auto& editor = open.editor;
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (1);
+
+        while (running.load())
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    block.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+
+            processor.processBlock (block, midi);
+            blocks.fetch_add (1);
+        }
+    });
+
+    auto& scope = *editor.getVectorScopeView();
+    auto& spectrum = *editor.getSpectrumView();
+    auto& meter = *editor.getLoudnessMeterView();
+    const auto deadline = juce::Time::getMillisecondCounter() + 1500;
+    std::vector<double> powerSum;
+
+    for (int round = 0; juce::Time::getMillisecondCounter() < deadline; ++round)
+    {
+        scope.timerCallback();
+        spectrum.timerCallback();
+        meter.timerCallback();
+        editor.getWaveformView()->refresh();
+        juce::ignoreUnused (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f));
+
+        switch (round % 6)
+        {
+            case 0: editor.getButton (EditorLayout::avg).triggerClick(); break;
+            case 1: editor.cyclePeakHold(); break;
+            case 2: editor.getButton (EditorLayout::reset).triggerClick(); break;
+            case 3: spectrum.mouseDown (viewtesting::mouseEventAt (spectrum, { 150.0f, 100.0f })); break;
+            case 4: meter.mouseDown (viewtesting::mouseEventAt (meter, { 100.0f, 100.0f })); break;
+            default: processor.spectrumAnalyzer.copyPowerSum (powerSum); break;
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    running.store (false);
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 100);
+    EXPECT_EQ (powerSum.size(), 2048u);
 }
