@@ -177,6 +177,31 @@ TEST_F (VectorScopePane, MonoAndAntiPhaseInTheMidSidePicture)
     EXPECT_GT (countPixels (image, { 168, 109, 50, 12 }, isTrace), 5);   // "Corr: -1.00"
 }
 
+TEST_F (VectorScopePane, OneSidedSignalsLieOnTheDiagonalsOfTheMidSidePicture)
+{
+    // Left only: mid = side = l / 2, so points run from lower left to upper right;
+    // right only: side = -mid, from upper left to lower right.
+    struct Case { const char* name; float leftGain, rightGain; bool rising; };
+    const Case cases[] = { { "left", 1.0f, 0.0f, true }, { "right", 0.0f, 1.0f, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        analyzer.reset();
+        feedNoise (c.leftGain, c.rightGain);
+        const auto image = tickAndPaint();
+
+        int rising = 0, falling = 0;
+        for (int y = 10; y < 109; ++y)
+            for (int x = 10; x < 218; ++x)
+                if (isTrace (image.getPixelAt (x, y)) && std::abs (x - 114) > 4 && std::abs (y - 67) > 4)
+                    ((x - 114) * (67 - y) > 0 ? rising : falling) += 1;
+
+        EXPECT_GT (rising + falling, 100);
+        EXPECT_GT (c.rising ? rising : falling, 9 * (c.rising ? falling : rising));
+    }
+}
+
 TEST_F (VectorScopePane, DomePutsMonoUpLeftAndRightOnTheGuidesAntiPhaseOnTheBase)
 {
     scope.setViewMode (1);
