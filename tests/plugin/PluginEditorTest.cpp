@@ -436,7 +436,9 @@ TEST (PluginEditor, HotSpotsShowAPointingHand)
 // The audio thread runs flat out while the message thread does everything the open
 // window does to the analysers: the panes copy and paint, the header buttons change
 // the averaging and hold and reset the measurements, the panes' clicks act. Run under
-// ThreadSanitizer this shows the locks and atomics cover every shared access.
+// ThreadSanitizer this shows the locks and atomics cover every shared access. (The
+// waveform ring's reader has a test of its own; FREEZE keeps the editor's timer from
+// copying it here, and the panes are driven by hand.)
 TEST (PluginEditor, AudioThreadRunsAgainstEverythingTheWindowDoes)
 {
     NimbrelAudioProcessor processor;
@@ -463,18 +465,18 @@ TEST (PluginEditor, AudioThreadRunsAgainstEverythingTheWindowDoes)
         }
     });
 
+    editor.getButton (EditorLayout::freeze).triggerClick();
     auto& scope = *editor.getVectorScopeView();
     auto& spectrum = *editor.getSpectrumView();
     auto& meter = *editor.getLoudnessMeterView();
     const auto deadline = juce::Time::getMillisecondCounter() + 1500;
     std::vector<double> powerSum;
 
-    for (int round = 0; juce::Time::getMillisecondCounter() < deadline; ++round)
+    for (int round = 0; round < 12 || juce::Time::getMillisecondCounter() < deadline; ++round)
     {
         scope.timerCallback();
         spectrum.timerCallback();
         meter.timerCallback();
-        editor.getWaveformView()->refresh();
         juce::ignoreUnused (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f));
 
         switch (round % 6)
