@@ -71,11 +71,11 @@ public:
 private:
     typedef int Mask __attribute__ ((vector_size (16)));
 
-    /** The low-pass lanes from `low`, the high-pass lanes from `high`, bit for bit. */
+    /** The low-pass lanes from `low`, the high-pass lanes from `high`, bit for bit:
+        one shuffle instruction. */
     static inline Lanes select (Lanes low, Lanes high) noexcept
     {
-        const Mask lowLanes { -1, -1, 0, 0 };
-        return (Lanes) (((Mask) low & lowLanes) | ((Mask) high & ~lowLanes));
+        return __builtin_shuffle (low, high, Mask { 0, 1, 6, 7 });
     }
 
     Lanes gain {}, damping {}, norm { 1.0f, 1.0f, 1.0f, 1.0f };
