@@ -226,16 +226,21 @@ void NimbrelAudioProcessorEditor::toggleFreeze()
 {
     displayFrozen = freezeButton.getToggleState();
 
-    for (auto* view : { static_cast<juce::Timer*> (vectorScope.get()), static_cast<juce::Timer*> (spectrum.get()),
-                        static_cast<juce::Timer*> (loudnessMeter.get()) })
+    const std::pair<juce::Timer*, int> paneTimers[] = {
+        { vectorScope.get(), VectorScopeComponent::refreshMs },
+        { spectrum.get(), SpectrumComponent::refreshMs },
+        { loudnessMeter.get(), LoudnessMeterComponent::refreshMs },
+    };
+
+    for (const auto& [timer, periodMs] : paneTimers)
     {
-        if (view == nullptr)
+        if (timer == nullptr)
             continue;
 
         if (displayFrozen)
-            view->stopTimer();
+            timer->stopTimer();
         else
-            view->startTimer (SpectrumComponent::refreshMs);
+            timer->startTimer (periodMs);
     }
 
     repaint();

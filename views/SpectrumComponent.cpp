@@ -656,10 +656,10 @@ void SpectrumComponent::paintBalanceLine (juce::Graphics& g) const
     g.drawText (text, juce::Rectangle<int> (std::max (getWidth() - 4, 26) - 218, 31, 216, 11), juce::Justification::centredRight, true);
 }
 
-juce::Rectangle<int> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse) const noexcept
+juce::Rectangle<float> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse) const noexcept
 {
     const bool flip = mouse.x + 126.0f > (float) getPlotArea().getRight();
-    return { (int) (flip ? mouse.x - 126.0f : mouse.x + 8.0f), (int) mouse.y - 16, 118, 14 };
+    return { flip ? mouse.x - 126.0f : mouse.x + 8.0f, mouse.y - 16.0f, 118.0f, 14.0f };
 }
 
 void SpectrumComponent::paintHoverReadout (juce::Graphics& g) const
@@ -674,11 +674,10 @@ void SpectrumComponent::paintHoverReadout (juce::Graphics& g) const
     }
 
     const auto box = hoverBoxFor (mousePos);
-    const bool flip = mousePos.x + 126.0f > (float) getPlotArea().getRight();
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xB2));
-    g.fillRoundedRectangle (flip ? mousePos.x - 126.0f : mousePos.x + 8.0f, mousePos.y - 16.0f, 118.0f, 14.0f, 3.0f);
+    g.fillRoundedRectangle (box, 3.0f);
 
     g.setColour (juce::Colours::white);
     g.setFont (10.0f);
-    g.drawText (text, box, juce::Justification::centred, true);
+    g.drawText (text, juce::Rectangle<int> ((int) box.getX(), (int) mousePos.y - 16, 118, 14), juce::Justification::centred, true);
 }

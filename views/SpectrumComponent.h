@@ -197,11 +197,10 @@ public:
     const std::vector<float>& getMagnitudesDb() const noexcept { return magnitudesDb; }
     const std::vector<float>& getPeakHoldDb() const noexcept { return peakHoldDb; }
     bool isMouseInPlot() const noexcept { return mouseInPlot; }
-    SpectrumAnalyzer& getAnalyser() noexcept { return analyser; }
 
     /** Where the hover readout box goes for a mouse position: right of the pointer,
         or left of it near the plot's right edge. */
-    juce::Rectangle<int> hoverBoxFor (juce::Point<float> mouse) const noexcept;
+    juce::Rectangle<float> hoverBoxFor (juce::Point<float> mouse) const noexcept;
 
 private:
     juce::Path pathThrough (const std::vector<juce::Point<float>>& points, bool closed) const;

@@ -403,9 +403,9 @@ TEST_F (SpectrumPane, HoverReadoutFollowsTheMouseAndFlipsNearTheRightEdge)
 
     view.mouseMove (mouseEventAt (view, { 100.0f, 80.0f }));
     EXPECT_TRUE (view.isMouseInPlot());
-    EXPECT_EQ (view.hoverBoxFor ({ 100.0f, 80.0f }), juce::Rectangle<int> (108, 64, 118, 14));
-    EXPECT_EQ (view.hoverBoxFor ({ 160.0f, 80.0f }), juce::Rectangle<int> (168, 64, 118, 14));   // 286 exactly: stays right
-    EXPECT_EQ (view.hoverBoxFor ({ 161.0f, 80.0f }), juce::Rectangle<int> (35, 64, 118, 14));
+    EXPECT_EQ (view.hoverBoxFor ({ 100.0f, 80.0f }), juce::Rectangle<float> (108, 64, 118, 14));
+    EXPECT_EQ (view.hoverBoxFor ({ 160.0f, 80.0f }), juce::Rectangle<float> (168, 64, 118, 14));   // 286 exactly: stays right
+    EXPECT_EQ (view.hoverBoxFor ({ 161.0f, 80.0f }), juce::Rectangle<float> (35, 64, 118, 14));
 
     auto image = paint();
     // The box is black at alpha 0xB2 over the plot; the line white at alpha 0x4C.
