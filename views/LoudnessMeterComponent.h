@@ -76,7 +76,6 @@ public:
 
     /** The copies the pane paints from. */
     float getMomentaryLufs() const noexcept { return momentary; }
-    float getShortTermLufs() const noexcept { return shortTerm; }
     float getIntegratedLufs() const noexcept { return integrated; }
     float getMaxTruePeakDb() const noexcept { return maxTruePeak; }
     float getLoudnessRangeLu() const noexcept { return loudnessRange; }

@@ -88,7 +88,6 @@ public:
     juce::Rectangle<int> getBandRow() const noexcept { return bandRow; }
 
     /** The copies the pane paints from. */
-    const std::vector<VectorPoint>& getPoints() const noexcept { return points; }
     float getSmoothedCorrelation() const noexcept { return smoothedCorrelation; }
     float getBassCorrelation() const noexcept { return bassCorrelation; }
 
