@@ -125,7 +125,11 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
     for (const auto& bar : bars)
     {
         const int barWidth = std::min (std::max (contentRight - x, 0), nominalBarWidth);
-        drawMeterBar (g, { x, top, barWidth, barAreaHeight }, bar.value, bar.peak, bar.label, formatLevel (bar.shown), bar.isTruePeak);
+
+        // A bar with no width left has vanished (its outline would still show).
+        if (barWidth >= 1)
+            drawMeterBar (g, { x, top, barWidth, barAreaHeight }, bar.value, bar.peak, bar.label, formatLevel (bar.shown), bar.isTruePeak);
+
         x += barWidth;
         x += std::min (std::max (contentRight - x, 0), 4);
     }
