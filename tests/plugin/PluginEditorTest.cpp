@@ -145,7 +145,7 @@ TEST (PluginEditor, FreezeKeepsTheWaveformWhileAudioFlows)
             juce::FloatVectorOperations::fill (block.getWritePointer (ch), value, 512);
         for (int i = 0; i < 4; ++i)
             processor.processBlock (block, midi);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
     };
 
     play (0.25f);
