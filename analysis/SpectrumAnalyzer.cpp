@@ -62,6 +62,12 @@ void SpectrumAnalyzer::setAveragingMode (int mode) noexcept
     fallCoeff.store (averagingPresets[mode].fallCoeff, std::memory_order_relaxed);
 }
 
+void SpectrumAnalyzer::cycleAveragingMode() noexcept
+{
+    const int mode = averagingMode.load();
+    setAveragingMode (mode == 0 ? 1 : (mode == 1 ? 2 : 0));
+}
+
 int SpectrumAnalyzer::holdFramesFor (double rate, float holdSeconds) noexcept
 {
     return std::max (1, (int) std::round (rate / hopSize * (double) holdSeconds));

@@ -68,6 +68,10 @@ public:
         [message thread] */
     void setAveragingMode (int mode) noexcept;
 
+    /** Steps the averaging FAST -> MED -> SLOW -> FAST (any other mode goes to FAST)
+        and applies the new preset. [message thread] */
+    void cycleAveragingMode() noexcept;
+
     /** The hold time in FFT frames for a hold in seconds at a rate: at least 1. */
     static int holdFramesFor (double sampleRate, float holdSeconds) noexcept;
 

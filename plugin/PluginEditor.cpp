@@ -255,10 +255,8 @@ void NimbrelAudioProcessorEditor::resetMeasurements()
 
 void NimbrelAudioProcessorEditor::cycleAveraging()
 {
-    const int oldMode = audioProcessor.spectrumAnalyzer.averagingMode.load();
-    const int newMode = oldMode == 0 ? 1 : (oldMode == 1 ? 2 : 0);
-    audioProcessor.spectrumAnalyzer.setAveragingMode (newMode);
-    setButtonText (avgButton, averagingTexts[newMode]);
+    audioProcessor.spectrumAnalyzer.cycleAveragingMode();
+    showAveragingMode();
 
     if (spectrum != nullptr)
         spectrum->repaint();

@@ -476,8 +476,7 @@ void SpectrumComponent::mouseDown (const juce::MouseEvent& event)
 
 void SpectrumComponent::cycleAveraging()
 {
-    const int oldMode = analyser.averagingMode.load();
-    analyser.setAveragingMode (oldMode == 0 ? 1 : (oldMode == 1 ? 2 : 0));
+    analyser.cycleAveragingMode();
     analyser.resetPeakHold();
 
     if (onStateChanged)
