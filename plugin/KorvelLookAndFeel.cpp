@@ -2,6 +2,17 @@
 
 const juce::Colour KorvelLookAndFeel::accent { 0xFF4DD0C4 };
 
+juce::Colour KorvelLookAndFeel::severityColour (int severity) noexcept
+{
+    switch (severity)
+    {
+        case 1:  return accent;
+        case 2:  return juce::Colour (0xFFE8A33D);
+        case 3:  return juce::Colour (0xFFD23B2E);
+        default: return juce::Colour (0xFF3DDC84);
+    }
+}
+
 KorvelLookAndFeel::KorvelLookAndFeel()
     : LookAndFeel_V4 (LookAndFeel_V4::getDarkColourScheme())
 {

@@ -13,6 +13,10 @@ public:
     /** The accent (teal): toggled buttons, outlines, the title, severity 1. */
     static const juce::Colour accent;
 
+    /** The colour of a health severity: 1 accent, 2 amber, 3 red, anything else
+        (0: no active finding) green. */
+    static juce::Colour severityColour (int severity) noexcept;
+
     /** Theme palette of the editor shell, ARGB. */
     static constexpr juce::uint32 windowBackgroundArgb = 0xFF0B0B0B;
     static constexpr juce::uint32 stripFillArgb = 0xFF121216;

@@ -88,12 +88,18 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
 
     if (waveform != nullptr)
+    {
+        // The editor's tick now steps the health monitor; the processor's own timer
+        // takes over again when the window closes.
+        audioProcessor.setHealthDrivenByEditor (true);
         startTimerHz (60);
+    }
 }
 
 NimbrelAudioProcessorEditor::~NimbrelAudioProcessorEditor()
 {
     stopTimer();
+    audioProcessor.setHealthDrivenByEditor (false);
     setLookAndFeel (nullptr);
     waveform.reset();
     vectorScope.reset();
@@ -115,10 +121,12 @@ void NimbrelAudioProcessorEditor::timerCallback()
     if (waveform != nullptr && ! displayFrozen)
         waveform->refresh();
 
-    // Every sixth tick (about 96 ms) the bottom strip is brought up to date.
+    // Every sixth tick (about 96 ms): the health rules and the bottom strip.
     if (healthTick++ >= 5)
     {
         healthTick = 0;
+        audioProcessor.runHealthStep ((juce::int64) juce::Time::getMillisecondCounter());
+
         const auto strip = healthStripArea.getIntersection (getLocalBounds());
 
         if (! strip.isEmpty())
@@ -126,6 +134,18 @@ void NimbrelAudioProcessorEditor::timerCallback()
     }
 
     pickUpHostState();
+    updateHealthReadout();
+}
+
+void NimbrelAudioProcessorEditor::updateHealthReadout()
+{
+    const auto& monitor = audioProcessor.healthMonitor;
+    const auto text = monitor.getReadoutText();
+
+    if (healthLabel.getText() != text)
+        healthLabel.setText (text, juce::dontSendNotification);
+
+    healthLabel.setColour (juce::Label::textColourId, severityColour (monitor.getMaxActiveSeverity()));
 }
 
 void NimbrelAudioProcessorEditor::pickUpHostState()
@@ -207,13 +227,7 @@ void NimbrelAudioProcessorEditor::applyState (const juce::ValueTree& tree)
 
 juce::Colour NimbrelAudioProcessorEditor::severityColour (int severity) noexcept
 {
-    switch (severity)
-    {
-        case 1:  return KorvelLookAndFeel::accent;
-        case 2:  return juce::Colour (0xFFE8A33D);
-        case 3:  return juce::Colour (0xFFD23B2E);
-        default: return juce::Colour (0xFF3DDC84);
-    }
+    return KorvelLookAndFeel::severityColour (severity);
 }
 
 void NimbrelAudioProcessorEditor::setButtonText (juce::TextButton& button, const juce::String& text)
@@ -342,8 +356,7 @@ void NimbrelAudioProcessorEditor::paint (juce::Graphics& g)
 
     if (initialised)
     {
-        // Until the health rules run there is no active finding: the dot is green.
-        const auto colour = severityColour (0);
+        const auto colour = severityColour (audioProcessor.healthMonitor.getMaxActiveSeverity());
         const auto r = (float) px (7);
         const auto centre = juce::Point<float> ((float) healthClickArea.getX() + 0.6f * r,
                                                 (float) (healthClickArea.getY() + healthClickArea.getHeight() / 2));
@@ -404,6 +417,35 @@ void NimbrelAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
         about->setSize (AboutComponent::preferredWidth, AboutComponent::preferredHeight);
         juce::CallOutBox::launchAsynchronously (std::move (about), makerLogoArea, this);
     }
+    else if (healthClickArea.contains (event.getPosition()))
+    {
+        // The instances panel (on the badge, with more than one instance) is not
+        // offered yet: the badge lies inside the readout's area and opens the feed.
+        juce::CallOutBox::launchAsynchronously (createHealthFeed(), healthClickArea, this);
+    }
+}
+
+std::unique_ptr<HealthFeedComponent> NimbrelAudioProcessorEditor::createHealthFeed() const
+{
+    auto findings = audioProcessor.healthMonitor.copyFindings();
+    std::reverse (findings.begin(), findings.end());
+    const int count = (int) findings.size();
+
+    auto feed = std::make_unique<HealthFeedComponent> (std::move (findings), (juce::int64) juce::Time::getMillisecondCounter());
+    feed->setSize (HealthFeedComponent::preferredWidth, HealthFeedComponent::heightFor (count));
+    return feed;
+}
+
+const std::vector<NimbrelAudioProcessorEditor::Preset>& NimbrelAudioProcessorEditor::getFactoryPresets()
+{
+    static const std::vector<Preset> presets {
+        { "STREAMING", -14.0f, 2.0f, 1, 1, 3.0f },
+        { "BROADCAST", -23.0f, 5.0f, 0, 2, 5.0f },
+        { "PODCAST", -16.0f, 2.0f, 0, 1, 3.0f },
+        { "CLUB", -9.0f, 2.0f, 1, 0, 1.0f },
+    };
+
+    return presets;
 }
 
 void NimbrelAudioProcessorEditor::resized()

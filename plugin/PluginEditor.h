@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorLayout.h"
+#include "HealthFeedComponent.h"
 #include "KorvelLookAndFeel.h"
 #include "PluginProcessor.h"
 #include "../views/LoudnessMeterComponent.h"
@@ -46,6 +47,30 @@ public:
     /** The colour of a severity: 1 accent, 2 amber, 3 red, anything else green. */
     static juce::Colour severityColour (int severity) noexcept;
 
+    /** One refresh tick (every 16 ms): the waveform; on every sixth tick the health
+        step and the bottom strip; a host state restore; the health readout. Public so
+        that tests can step it. [message thread] */
+    void timerCallback() override;
+
+    /** The health feed as a click on the readout opens it: the processor's findings,
+        newest first, aged against the millisecond counter now, sized for their count. */
+    std::unique_ptr<HealthFeedComponent> createHealthFeed() const;
+
+    /** A factory preset: a loudness target with an analysis workflow. */
+    struct Preset
+    {
+        juce::String name;
+        float targetLufs;
+        float waveformWindow;
+        int vectorView;
+        int averaging;
+        float holdSeconds;
+    };
+
+    /** The four factory presets, in menu order: STREAMING, BROADCAST, PODCAST, CLUB.
+        Needs no window: the command line's delivery check reads the targets. [any thread] */
+    static const std::vector<Preset>& getFactoryPresets();
+
     static constexpr const char* titleText = "KORVEL AUDIO  PRISMET";
     static constexpr const char* frozenText = "DISPLAY FROZEN";
     static constexpr const char* versionText = "4.1.0";
@@ -85,8 +110,8 @@ public:
     const juce::Image& getProductLogo() const noexcept { return productLogo; }
 
 private:
-    void timerCallback() override;
     void pickUpHostState();
+    void updateHealthReadout();
     void setButtonText (juce::TextButton& button, const juce::String& text);
     void toggleFreeze();
     void resetMeasurements();

@@ -15,10 +15,15 @@ NimbrelAudioProcessor::NimbrelAudioProcessor()
       instanceId (nextInstanceId.fetch_add (1))
 {
     registerInstance();
+
+    // A command-line run has no message loop; the caller steps the monitor itself.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        healthTimer.startTimer (healthStepMs);
 }
 
 NimbrelAudioProcessor::~NimbrelAudioProcessor()
 {
+    healthTimer.stopTimer();
     registry->remove (instanceId);
 }
 
@@ -152,6 +157,48 @@ void NimbrelAudioProcessor::setPersistentState (juce::ValueTree newState)
 {
     const juce::ScopedLock sl (stateLock);
     persistentState = std::move (newState);
+}
+
+HealthMetrics NimbrelAudioProcessor::takeHealthSnapshot() const
+{
+    HealthMetrics metrics;
+    metrics.hasSignal = waveformBuffer.hasData.load();
+    metrics.integratedLufs = loudnessAnalyzer.getIntegratedLufs();
+    metrics.shortTermLufs = loudnessAnalyzer.shortTermLufs.load();
+    metrics.momentaryLufs = loudnessAnalyzer.momentaryLufs.load();
+    metrics.maxTruePeakDb = loudnessAnalyzer.maxTruePeakDb.load();
+    metrics.loudnessRange = loudnessAnalyzer.getLoudnessRange();
+    metrics.correlation = stereoAnalyzer.correlation.load();
+    metrics.balance = stereoAnalyzer.balance.load();
+    metrics.bassCorrelation = HealthMetrics::bassCorrelationFrom (stereoAnalyzer.bandCorrelation[0].load(),
+                                                                  stereoAnalyzer.bandLevelDb[0].load(),
+                                                                  stereoAnalyzer.bandCorrelation[1].load(),
+                                                                  stereoAnalyzer.bandLevelDb[1].load());
+    return metrics;
+}
+
+HealthMetrics NimbrelAudioProcessor::runHealthStep (juce::int64 nowMs)
+{
+    const auto metrics = takeHealthSnapshot();
+
+    // Before audio arrives the figures mean nothing: no rule moves.
+    if (metrics.hasSignal)
+        healthMonitor.evaluate (metrics, nowMs);
+
+    return metrics;
+}
+
+void NimbrelAudioProcessor::setHealthDrivenByEditor (bool drivenByEditor)
+{
+    if (drivenByEditor)
+        healthTimer.stopTimer();
+    else if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        healthTimer.startTimer (healthStepMs);
+}
+
+void NimbrelAudioProcessor::HealthTimer::timerCallback()
+{
+    owner.runHealthStep ((juce::int64) juce::Time::getMillisecondCounter());
 }
 
 float NimbrelAudioProcessor::getTargetLufs() const

@@ -5,6 +5,8 @@
 #include "../analysis/SpectrumAnalyzer.h"
 #include "../analysis/StereoImageAnalyzer.h"
 #include "../analysis/WaveformBuffer.h"
+#include "../session/HealthMetrics.h"
+#include "../session/HealthMonitor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,6 +22,11 @@
     Threads: processBlock runs on the audio thread and takes no lock of its own;
     prepareToPlay, releaseResources and the state calls run on host threads;
     construction, destruction and editor access on the message thread.
+
+    The processor also owns the mix-health monitor, so that its findings outlive
+    the window: an open editor steps it from its own refresh timer, and while no
+    editor does, a message-thread timer of the processor's steps it at the same
+    cadence.
 */
 class NimbrelAudioProcessor : public juce::AudioProcessor
 {
@@ -32,6 +39,9 @@ public:
 
     /** Loudness target reported for an instance whose state has no "targetLufs", LUFS. */
     static constexpr float defaultTargetLufs = -14.0f;
+
+    /** Period of the health step: every sixth tick of the editor's 16 ms timer. */
+    static constexpr int healthStepMs = 96;
 
     NimbrelAudioProcessor();
     ~NimbrelAudioProcessor() override;
@@ -89,6 +99,24 @@ public:
         there is no state or no such property. [any thread] */
     float getTargetLufs() const;
 
+    /** The figures the health rules read, from the analysers' atomics and the two
+        loudness functions (which copy their histories under the loudness lock); no
+        other lock is taken. [message thread, or the command line's analysing thread] */
+    HealthMetrics takeHealthSnapshot() const;
+
+    /** One health step: takes the snapshot and, once audio has arrived since the last
+        prepare, lets `healthMonitor` evaluate it with the time stamp `nowMs`. Returns
+        the snapshot. [message thread, or the command line's analysing thread] */
+    HealthMetrics runHealthStep (juce::int64 nowMs);
+
+    /** An editor that steps the health monitor itself calls this with true while it
+        is open, and with false when it closes: the processor's own health timer
+        then stops or runs. [message thread] */
+    void setHealthDrivenByEditor (bool drivenByEditor);
+
+    /** The processor's own health timer is running. [message thread] */
+    bool isHealthTimerRunning() const noexcept { return healthTimer.isTimerRunning(); }
+
     WaveformBuffer waveformBuffer;
     StereoImageAnalyzer stereoAnalyzer;
     SpectrumAnalyzer spectrumAnalyzer;
@@ -101,7 +129,24 @@ public:
     juce::SharedResourcePointer<InstanceRegistry> registry;
     const int instanceId;
 
+    /** Mix-health rules and the findings log; see `runHealthStep`. */
+    HealthMonitor healthMonitor;
+
 private:
+    /** Steps the health monitor while no editor does. */
+    class HealthTimer : public juce::Timer
+    {
+    public:
+        explicit HealthTimer (NimbrelAudioProcessor& ownerToStep) : owner (ownerToStep) {}
+        void timerCallback() override;
+
+    private:
+        NimbrelAudioProcessor& owner;
+    };
+
+    /** Declared after everything its callback reads, so it stops first. */
+    HealthTimer healthTimer { *this };
+
     /** Ids for the instances of this process, never reused. */
     static std::atomic<int> nextInstanceId;
 

@@ -1,4 +1,5 @@
 #include "plugin/PluginEditor.h"
+#include "support/Signals.h"
 #include "support/TreeBlob.h"
 #include "support/ViewTesting.h"
 
@@ -497,4 +498,146 @@ TEST (PluginEditor, AudioThreadRunsAgainstEverythingTheWindowDoes)
 
     EXPECT_GT (blocks.load(), 100);
     EXPECT_EQ (powerSum.size(), 2048u);
+}
+
+namespace
+{
+    /** Raises rules of severities 2 (balance), 3 (bass) and 3 (true peak) in `monitor`. */
+    void raiseThreeFindings (HealthMonitor& monitor, juce::int64 atMs)
+    {
+        HealthMetrics metrics;
+        metrics.hasSignal = true;
+        metrics.integratedLufs = -14.0f;
+        metrics.maxTruePeakDb = 0.3f;
+        metrics.loudnessRange = 6.0f;
+        metrics.correlation = 0.5f;
+        metrics.balance = -0.6f;
+        metrics.bassCorrelation = 0.1f;
+
+        for (int i = 0; i < 3; ++i)
+            monitor.evaluate (metrics, atMs);
+    }
+}
+
+TEST (EditorHealth, ReadoutAndDotFollowTheActiveFindings)
+{
+    NimbrelAudioProcessor processor;
+    OpenEditor open (processor);
+    auto& editor = open.editor;
+
+    editor.timerCallback();
+    EXPECT_EQ (editor.getHealthLabel().getText(), "Mix health: OK");
+    EXPECT_EQ (editor.getHealthLabel().findColour (juce::Label::textColourId).getARGB(), 0xFF3DDC84u);
+
+    raiseThreeFindings (processor.healthMonitor, 1000);
+    editor.timerCallback();
+
+    // The first severity-3 rule in rule order, with the count of the others, in red.
+    EXPECT_EQ (editor.getHealthLabel().getText(),
+               juce::String (juce::CharPointer_UTF8 ("True peak 0.3 dBTP \xe2\x80\x94 inter-sample clipping risk on lossy encodes   (+2 more)")));
+    EXPECT_EQ (editor.getHealthLabel().findColour (juce::Label::textColourId).getARGB(), 0xFFD23B2Eu);
+    EXPECT_EQ (paintSurface (editor).getPixelAt (12, 487).getARGB(), 0xFFD23B2Eu);
+}
+
+TEST (ProcessorHealth, FindingsOutliveTheWindowAndArriveWhileItIsClosed)
+{
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    EXPECT_TRUE (processor.isHealthTimerRunning());
+
+    std::vector<HealthMonitor::Finding> seenByFirstWindow;
+    {
+        OpenEditor open (processor);
+        EXPECT_FALSE (processor.isHealthTimerRunning());
+        raiseThreeFindings (processor.healthMonitor, 1000);
+        seenByFirstWindow = open.editor.createHealthFeed()->getFindings();
+        ASSERT_EQ (seenByFirstWindow.size(), 3u);
+        EXPECT_EQ (seenByFirstWindow.front().severity, 2);   // newest first: balance was logged last
+    }
+
+    EXPECT_TRUE (processor.isHealthTimerRunning());
+
+    // With the window closed, a clipping tone still raises the true-peak rule: once the
+    // three earlier findings are cleared by a loudness reset and normal figures.
+    processor.healthMonitor.buildRules();
+    {
+        const juce::ScopedLock sl (processor.healthMonitor.lock);
+        processor.healthMonitor.findings.clear();
+    }
+
+    auto tone = signals::sine (48000.0, 0.5, 0.0);
+    juce::MidiBuffer midi;
+    signals::feed (tone, 512, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); }, [] (int, int) {});
+    ASSERT_GT (processor.loudnessAnalyzer.maxTruePeakDb.load(), -1.0f);
+
+    const auto start = juce::Time::getMillisecondCounter();
+    while (processor.healthMonitor.copyFindings().empty() && juce::Time::getMillisecondCounter() - start < 5000)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    const auto logged = processor.healthMonitor.copyFindings();
+    ASSERT_FALSE (logged.empty());
+    EXPECT_EQ (logged.front().severity, 3);
+    EXPECT_TRUE (logged.front().text.startsWith ("True peak "));
+
+    // A new window lists what was logged while none was open.
+    OpenEditor reopened (processor);
+    const auto feed = reopened.editor.createHealthFeed();
+    ASSERT_EQ (feed->getFindings().size(), logged.size());
+    EXPECT_EQ (feed->getFindings().back().text, logged.front().text);
+    EXPECT_EQ (feed->getHeight(), HealthFeedComponent::heightFor ((int) logged.size()));
+    EXPECT_EQ (feed->getWidth(), 340);
+}
+
+TEST (EditorHealth, TheFeedSurvivesClosingAndReopening)
+{
+    NimbrelAudioProcessor processor;
+    std::vector<juce::String> before;
+    {
+        OpenEditor open (processor);
+        raiseThreeFindings (processor.healthMonitor, 1000);
+        const auto feed = open.editor.createHealthFeed();
+        for (const auto& f : feed->getFindings())
+            before.push_back (f.text);
+    }
+
+    OpenEditor reopened (processor);
+    reopened.editor.timerCallback();
+    std::vector<juce::String> after;
+    const auto feed = reopened.editor.createHealthFeed();
+    for (const auto& f : feed->getFindings())
+        after.push_back (f.text);
+
+    EXPECT_EQ (after, before);
+    EXPECT_TRUE (reopened.editor.getHealthLabel().getText().endsWith ("   (+2 more)"));
+}
+
+TEST (ProcessorHealth, NoRuleMovesBeforeAudioArrives)
+{
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    // Whatever the analysers hold, a step without audio since the prepare changes nothing.
+    processor.loudnessAnalyzer.maxTruePeakDb.store (3.0f);
+
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto metrics = processor.runHealthStep (i);
+        EXPECT_FALSE (metrics.hasSignal);
+    }
+
+    EXPECT_EQ (processor.healthMonitor.getActiveCount(), 0);
+    EXPECT_EQ (processor.healthMonitor.rules[0].trueCount, 0);
+    EXPECT_TRUE (processor.healthMonitor.copyFindings().empty());
+
+    // Digital silence is arriving audio.
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (silence, midi);
+    processor.loudnessAnalyzer.maxTruePeakDb.store (3.0f);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (processor.runHealthStep (100 + i).hasSignal);
+
+    EXPECT_TRUE (processor.healthMonitor.rules[0].active);
 }

@@ -1,0 +1,182 @@
+#include "HealthMonitor.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+    juce::String utf8 (const char* text)
+    {
+        return juce::String (juce::CharPointer_UTF8 (text));
+    }
+
+    /** " — " in the messages is an em dash (U+2014). */
+    const char* const dash = " \xe2\x80\x94 ";
+}
+
+HealthMonitor::HealthMonitor()
+{
+    // One slot over the cap, so that appending before dropping the oldest never reallocates.
+    findings.reserve ((size_t) maxFindings + 1);
+    buildRules();
+}
+
+juce::String HealthMonitor::formatOneDecimal (float value)
+{
+    char text[64];
+    std::snprintf (text, sizeof (text), "%.1f", (double) value);
+    return text;
+}
+
+void HealthMonitor::buildRules()
+{
+    const auto x = [] (float value) { return formatOneDecimal (value); };
+
+    rules.clear();
+    rules.reserve (8);
+
+    const auto add = [this] (int severity, std::function<bool (const HealthMetrics&)> condition,
+                             std::function<juce::String (const HealthMetrics&)> message)
+    {
+        Rule rule;
+        rule.severity = severity;
+        rule.condition = std::move (condition);
+        rule.message = std::move (message);
+        rules.push_back (std::move (rule));
+    };
+
+    add (3, [] (const HealthMetrics& m) { return m.maxTruePeakDb > -1.0f; },
+         [x] (const HealthMetrics& m)
+         { return "True peak " + x (m.maxTruePeakDb) + " dBTP" + utf8 (dash) + "inter-sample clipping risk on lossy encodes"; });
+
+    add (3, [] (const HealthMetrics& m) { return m.bassCorrelation < 0.4f; },
+         [x] (const HealthMetrics& m)
+         {
+             return "Bass below 150Hz is not mono (corr " + x (m.bassCorrelation) + ")" + utf8 (dash)
+                  + "it will weaken on club/vinyl systems";
+         });
+
+    add (2, [] (const HealthMetrics& m) { return m.correlation < -0.2f; },
+         [x] (const HealthMetrics& m)
+         { return "Negative correlation (" + x (m.correlation) + ")" + utf8 (dash) + "check stereo width / mono compatibility"; });
+
+    add (2, [] (const HealthMetrics& m) { return m.integratedLufs > -8.0f; },
+         [x] (const HealthMetrics& m)
+         {
+             return "Loud master (" + x (m.integratedLufs) + " LUFS)" + utf8 (dash)
+                  + "most streaming platforms target around -14";
+         });
+
+    add (2, [] (const HealthMetrics& m) { return std::abs (m.balance) > 0.3f; },
+         [x] (const HealthMetrics& m)
+         {
+             return juce::String ("Stereo balance leaning ") + (m.balance < 0.0f ? "left" : "right") + " (" + x (m.balance) + ")";
+         });
+
+    add (1, [] (const HealthMetrics& m) { return m.loudnessRange > 0.1f && m.loudnessRange < 3.0f; },
+         [x] (const HealthMetrics& m)
+         { return "Low dynamic range (LRA " + x (m.loudnessRange) + " LU)" + utf8 (dash) + "heavily compressed"; });
+
+    add (1, [] (const HealthMetrics& m) { return m.integratedLufs > -60.0f && m.integratedLufs < -20.0f; },
+         [x] (const HealthMetrics& m) { return "Quiet master (" + x (m.integratedLufs) + " LUFS) vs -14 streaming target"; });
+
+    add (1, [] (const HealthMetrics& m) { return m.correlation > 0.98f; },
+         [] (const HealthMetrics&) { return juce::String ("Signal is essentially mono"); });
+}
+
+void HealthMonitor::evaluate (const HealthMetrics& metrics, juce::int64 nowMs)
+{
+    for (auto& rule : rules)
+    {
+        if (rule.condition (metrics))
+        {
+            const int old = rule.trueCount;
+            rule.trueCount = std::min (old, 99) + 1;
+            rule.falseCount = 0;
+
+            if (rule.active)
+            {
+                rule.text = rule.message (metrics);
+            }
+            else if (old >= evaluationsToRaise - 1)
+            {
+                rule.active = true;
+                rule.text = rule.message (metrics);
+                logFinding (rule, nowMs);
+            }
+        }
+        else
+        {
+            const int old = rule.falseCount;
+            rule.falseCount = std::min (old, 99) + 1;
+            rule.trueCount = 0;
+
+            if (! rule.active)
+                continue;
+
+            if (old >= evaluationsToClear - 1)
+                rule.active = false;
+            else
+                rule.text = rule.message (metrics);
+        }
+    }
+}
+
+void HealthMonitor::logFinding (const Rule& rule, juce::int64 nowMs)
+{
+    const juce::ScopedLock sl (lock);
+    findings.push_back ({ rule.severity, rule.text, nowMs });
+
+    if ((int) findings.size() > maxFindings)
+        findings.erase (findings.begin());
+}
+
+int HealthMonitor::getMaxActiveSeverity() const noexcept
+{
+    int severity = 0;
+
+    for (const auto& rule : rules)
+        if (rule.active)
+            severity = std::max (severity, rule.severity);
+
+    return severity;
+}
+
+int HealthMonitor::getActiveCount() const noexcept
+{
+    int count = 0;
+
+    for (const auto& rule : rules)
+        count += rule.active ? 1 : 0;
+
+    return count;
+}
+
+const HealthMonitor::Rule* HealthMonitor::getTopActiveRule() const noexcept
+{
+    const Rule* top = nullptr;
+
+    for (const auto& rule : rules)
+        if (rule.active && (top == nullptr || rule.severity > top->severity))
+            top = &rule;
+
+    return top;
+}
+
+juce::String HealthMonitor::getReadoutText() const
+{
+    const auto* top = getTopActiveRule();
+    auto text = top != nullptr ? top->text : juce::String (allClearText);
+    const int activeCount = getActiveCount();
+
+    if (activeCount >= 2)
+        text << "   (+" << (activeCount - 1) << " more)";
+
+    return text;
+}
+
+std::vector<HealthMonitor::Finding> HealthMonitor::copyFindings() const
+{
+    const juce::ScopedLock sl (lock);
+    return findings;
+}

@@ -1,0 +1,109 @@
+#include "plugin/HealthFeedComponent.h"
+#include "plugin/KorvelLookAndFeel.h"
+#include "support/ViewTesting.h"
+
+#include <gtest/gtest.h>
+
+/*  The panel at 340 x H:
+
+      12 +-----------------------------------------------------+
+         | MIX HEALTH FEED                                     |   title, 20 high
+      32 | o  finding text ......................     12s ago  |   rows of 24
+      56 | o  ...                                      1m ago  |
+         +-----------------------------------------------------+ H - 12
+            ^ dot at x 20              age column x 276 ... 328
+*/
+namespace
+{
+    using Finding = HealthMonitor::Finding;
+
+    constexpr juce::uint32 background = 0xFF141418;
+    constexpr int ageColumnX = 12 + 316 - 52;
+
+    juce::Image paintFeed (std::vector<Finding> findings, juce::int64 openedAtMs, int height)
+    {
+        HealthFeedComponent feed (std::move (findings), openedAtMs);
+        feed.setSize (HealthFeedComponent::preferredWidth, height);
+        auto image = viewtesting::snapshot (feed);
+        viewtesting::keepImage (image, "health-feed");
+        return image;
+    }
+
+    bool isBright (juce::Colour c) { return c.getBrightness() > 0.8f; }
+}
+
+TEST (HealthFeedComponent, HeightForTheFindingsItShows)
+{
+    const std::pair<int, int> cases[] = { { 0, 70 }, { 1, 70 }, { 2, 86 }, { 8, 242 }, { 9, 260 }, { 20, 260 }, { 200, 260 } };
+
+    for (const auto& [count, height] : cases)
+        EXPECT_EQ (HealthFeedComponent::heightFor (count), height) << count;
+}
+
+TEST (HealthFeedComponent, AgesAtTheMomentOfOpening)
+{
+    constexpr juce::int64 opened = 1'000'000;
+    const std::pair<juce::int64, const char*> cases[] = {
+        { 500, "now" },        { 999, "now" },          { -2000, "now" },  // stamped after opening
+        { 1000, "1s ago" },    { 12'000, "12s ago" },   { 59'900, "59s ago" },
+        { 60'000, "1m ago" },  { 119'999, "1m ago" },   { 185'000, "3m ago" },
+        { 7'200'000 - 1, "119m ago" },
+    };
+
+    for (const auto& [before, text] : cases)
+        EXPECT_EQ (HealthFeedComponent::ageText (opened, opened - before), text) << before;
+}
+
+TEST (HealthFeedComponent, EmptyLogSaysAllClearInGreen)
+{
+    const auto image = paintFeed ({}, 0, HealthFeedComponent::heightFor (0));
+    const auto green = KorvelLookAndFeel::severityColour (0);
+
+    EXPECT_EQ (image.getPixelAt (2, 2).getARGB(), background);
+    EXPECT_GT (viewtesting::countPixels (image, { 12, 12, 316, 20 }, isBright), 40);   // the title
+
+    // The green line sits under the title, as wide as its text.
+    const juce::Rectangle<int> line (12, 32, 316, 24);
+    const auto isGreen = [green] (juce::Colour c) { return c.getGreen() > 0x80 && viewtesting::near (c.withAlpha (1.0f), green, 90) && c.getRed() < 0x90; };
+    EXPECT_GT (viewtesting::countPixels (image, line, isGreen), 40);
+    EXPECT_EQ (viewtesting::countPixels (image, { 0, 56, 340, 14 }, isGreen), 0);
+
+    int rightmost = 0;
+    for (int y = line.getY(); y < line.getBottom(); ++y)
+        for (int x = line.getX(); x < line.getRight(); ++x)
+            if (isGreen (image.getPixelAt (x, y)))
+                rightmost = std::max (rightmost, x);
+
+    const auto textWidth = juce::Font (12.0f).getStringWidthFloat (juce::CharPointer_UTF8 (HealthFeedComponent::allClearText));
+    EXPECT_NEAR ((float) rightmost, 12.0f + textWidth, 3.0f);
+}
+
+TEST (HealthFeedComponent, RowsNewestFirstWithDotsAndOnlyThoseThatFit)
+{
+    // A 100 px panel has 56 px for rows: two rows of 24 fit, the 8 px left over does not.
+    std::vector<Finding> findings { { 3, "Newest", 10'000 }, { 2, "Older", 9'000 }, { 1, "Oldest", 1'000 } };
+    const auto image = paintFeed (findings, 10'000, 100);
+
+    const auto dotAt = [&] (int row) { return image.getPixelAt (12 + 8, 32 + 24 * row + 12); };
+    EXPECT_EQ (dotAt (0).getARGB(), 0xFFD23B2Eu);
+    EXPECT_EQ (dotAt (1).getARGB(), 0xFFE8A33Du);
+    EXPECT_EQ (viewtesting::countPixels (image, { 0, 80, 340, 20 }, [] (juce::Colour c) { return c.getARGB() != background; }), 0);
+
+    // Ages in their column: "now" for the newest, "1s ago" for the next.
+    const auto isAgeGrey = [] (juce::Colour c) { return c.getARGB() != background && ! isBright (c); };
+    EXPECT_GT (viewtesting::countPixels (image, { ageColumnX, 32, 52, 24 }, isAgeGrey), 10);
+    EXPECT_GT (viewtesting::countPixels (image, { ageColumnX, 56, 52, 24 }, isAgeGrey), 10);
+    EXPECT_GT (viewtesting::countPixels (image, { 28, 32, 100, 24 }, isBright), 20);
+}
+
+TEST (HealthFeedComponent, LongTextIsCutBeforeTheAgeColumn)
+{
+    const juce::String longText = juce::String::repeatedString ("Wide finding text ", 12);
+    const auto image = paintFeed ({ { 2, longText, 0 } }, 185'000, HealthFeedComponent::heightFor (1));
+
+    const juce::Rectangle<int> row (12, 32, 316, 24);
+    EXPECT_EQ (viewtesting::countPixels (image, row.withLeft (ageColumnX), isBright), 0);
+    // The text runs right up to the column (it is cut, not wrapped or dropped).
+    EXPECT_GT (viewtesting::countPixels (image, row.withLeft (ageColumnX - 30).withWidth (30), isBright), 5);
+    EXPECT_GT (viewtesting::countPixels (image, row.withLeft (ageColumnX), [] (juce::Colour c) { return c.getARGB() != background; }), 10);
+}
