@@ -1,5 +1,6 @@
 // prismet-analyze: measures audio files with the same processor the plug-in runs.
 
+#include "DeliveryCheck.h"
 #include "OfflineAnalyzer.h"
 
 #include <iostream>
@@ -7,17 +8,26 @@
 namespace
 {
     constexpr const char* usage =
-        "usage: prismet-analyze [--json] [--csv FILE] [--block N] FILE...\n"
+        "usage: prismet-analyze [--json] [--csv FILE] [--block N]\n"
+        "                       [--target LUFS[:TOL]] [--max-true-peak DBTP] [--preset NAME] FILE...\n"
         "\n"
         "Measures each audio file (WAV, AIFF, FLAC, Ogg Vorbis, MP3) as Prismet does live:\n"
         "integrated loudness, loudness range, maximum momentary and short-term loudness\n"
-        "(ITU-R BS.1770, EBU Tech 3341/3342) and maximum true peak.\n"
+        "(ITU-R BS.1770, EBU Tech 3341/3342), maximum true peak, and the Mix Health\n"
+        "findings with their times in the file.\n"
         "\n"
-        "  --json      print one JSON array with an object per file\n"
-        "  --csv FILE  write the 100 ms time series of every file to FILE\n"
-        "  --block N   process in blocks of N samples (1 to 1048576, default 512)\n"
+        "  --json                print one JSON array with an object per file\n"
+        "  --csv FILE            write the 100 ms time series of every file to FILE\n"
+        "  --block N             process in blocks of N samples (1 to 1048576, default 512)\n"
+        "  --target LUFS[:TOL]   check the integrated loudness against LUFS, within TOL LU\n"
+        "                        (default 1)\n"
+        "  --max-true-peak DBTP  check that the maximum true peak is at most DBTP\n"
+        "  --preset NAME         the target of a factory preset (streaming -14, broadcast -23,\n"
+        "                        podcast -16, club -9 LUFS) within 1 LU, true peak at most -1 dBTP;\n"
+        "                        --target and --max-true-peak override its values\n"
         "\n"
-        "Exit status: 0 all files measured, 1 a file could not be measured, 2 wrong usage.\n";
+        "Exit status: 0 all files measured (and delivered, when checked), 1 a file could\n"
+        "not be measured, 2 wrong usage, 3 a file failed the delivery check.\n";
 
     struct Options
     {
@@ -25,12 +35,14 @@ namespace
         juce::String csvPath;
         int blockSize = OfflineAnalyzer::defaultBlockSize;
         juce::StringArray files;
+        DeliveryCheck delivery;
     };
 
     /** Parses the command line; returns false on wrong usage. */
     bool parse (int argc, char** argv, Options& options)
     {
         bool onlyFiles = false;
+        juce::String target, ceiling, preset;
 
         for (int i = 1; i < argc; ++i)
         {
@@ -52,6 +64,10 @@ namespace
             {
                 options.csvPath = juce::String (juce::CharPointer_UTF8 (argv[++i]));
             }
+            else if ((arg == "--target" || arg == "--max-true-peak" || arg == "--preset") && i + 1 < argc)
+            {
+                (arg == "--target" ? target : arg == "--preset" ? preset : ceiling) = juce::String (juce::CharPointer_UTF8 (argv[++i]));
+            }
             else if (arg == "--block" && i + 1 < argc)
             {
                 const juce::String value (argv[++i]);
@@ -69,6 +85,16 @@ namespace
                 return false;
             }
         }
+
+        // A preset gives the defaults; an explicit target or ceiling wins, in any order.
+        if (preset.isNotEmpty() && ! options.delivery.applyPreset (preset))
+            return false;
+
+        if (target.isNotEmpty() && ! options.delivery.parseTarget (target))
+            return false;
+
+        if (ceiling.isNotEmpty() && ! options.delivery.parseCeiling (ceiling))
+            return false;
 
         return ! options.files.isEmpty();
     }
@@ -94,7 +120,17 @@ namespace
         return "[" + items.joinIntoString (", ") + "]";
     }
 
-    void printText (const OfflineAnalyzer::Result& r)
+    const char* severityName (int severity)
+    {
+        switch (severity)
+        {
+            case 3:  return "critical";
+            case 2:  return "warning";
+            default: return "info";
+        }
+    }
+
+    void printText (const OfflineAnalyzer::Result& r, const DeliveryCheck& delivery)
     {
         std::cout << r.file << "\n"
                   << "  Integrated loudness  " << level (r.integratedLufs, "LUFS") << "\n"
@@ -108,9 +144,54 @@ namespace
                   << "  Sample rate          " << juce::String (r.sampleRate, 0) << " Hz\n"
                   << "  Channels             " << r.channels << "\n"
                   << "  Duration             " << juce::String (r.seconds, 3) << " s\n";
+
+        if (delivery.isRequested())
+        {
+            const auto verdict = delivery.judge (r.integratedLufs, r.maxTruePeakDbtp);
+            std::cout << "  Delivery             " << (verdict.pass ? "pass" : "FAIL") << "\n";
+
+            for (const auto& reason : verdict.reasons)
+                std::cout << "    " << reason << "\n";
+        }
+
+        for (const auto& finding : r.findings)
+            std::cout << "  Finding at " << juce::String ((double) finding.timeMs / 1000.0, 3) << " s (" << severityName (finding.severity)
+                      << "): " << finding.text << "\n";
     }
 
-    juce::String toJson (const OfflineAnalyzer::Result& r)
+    juce::String optionalNumber (const std::optional<float>& value)
+    {
+        return value.has_value() ? number (*value, 3) : juce::String ("null");
+    }
+
+    juce::String deliveryJson (const OfflineAnalyzer::Result& r, const DeliveryCheck& delivery)
+    {
+        const auto verdict = delivery.judge (r.integratedLufs, r.maxTruePeakDbtp);
+        juce::StringArray reasons;
+
+        for (const auto& reason : verdict.reasons)
+            reasons.add (juce::JSON::toString (juce::var (reason)));
+
+        return "{\"targetLufs\": " + optionalNumber (delivery.targetLufs)
+             + ", \"toleranceLu\": " + (delivery.targetLufs.has_value() ? number (delivery.toleranceLu, 3) : juce::String ("null"))
+             + ", \"maxTruePeakDbtp\": " + optionalNumber (delivery.maxTruePeakDbtp)
+             + ", \"pass\": " + (verdict.pass ? "true" : "false")
+             + ", \"reasons\": [" + reasons.joinIntoString (", ") + "]}";
+    }
+
+    juce::String findingsJson (const OfflineAnalyzer::Result& r)
+    {
+        juce::StringArray items;
+
+        for (const auto& finding : r.findings)
+            items.add ("{\"timeSeconds\": " + number ((double) finding.timeMs / 1000.0, 3)
+                       + ", \"severity\": " + juce::String (finding.severity)
+                       + ", \"text\": " + juce::JSON::toString (juce::var (finding.text)) + "}");
+
+        return "[" + items.joinIntoString (", ") + "]";
+    }
+
+    juce::String toJson (const OfflineAnalyzer::Result& r, const DeliveryCheck& delivery)
     {
         return "  {\"file\": " + juce::JSON::toString (juce::var (r.file))
              + ", \"sampleRate\": " + number (r.sampleRate, 0)
@@ -126,7 +207,10 @@ namespace
              + ", \"width\": " + number (r.width, 3)
              + ", \"minCorrelation\": " + number (r.minCorrelation, 3)
              + ", \"bandCorrelations\": " + numberList (r.bandCorrelations)
-             + ", \"bandLevelsDb\": " + numberList (r.bandLevelsDb) + "}";
+             + ", \"bandLevelsDb\": " + numberList (r.bandLevelsDb)
+             + ", \"findings\": " + findingsJson (r)
+             + (delivery.isRequested() ? ", \"delivery\": " + deliveryJson (r, delivery) : juce::String())
+             + "}";
     }
 
     /** A CSV field: quoted, with inner quotes doubled, when it needs to be. */
@@ -167,6 +251,7 @@ int main (int argc, char** argv)
 
     OfflineAnalyzer analyzer;
     int failures = 0;
+    int undelivered = 0;
     juce::StringArray jsonObjects;
 
     for (const auto& path : options.files)
@@ -195,10 +280,13 @@ int main (int argc, char** argv)
             continue;
         }
 
+        if (options.delivery.isRequested() && ! options.delivery.judge (result->integratedLufs, result->maxTruePeakDbtp).pass)
+            ++undelivered;
+
         if (options.json)
-            jsonObjects.add (toJson (*result));
+            jsonObjects.add (toJson (*result, options.delivery));
         else
-            printText (*result);
+            printText (*result, options.delivery);
     }
 
     if (options.json)
@@ -215,5 +303,8 @@ int main (int argc, char** argv)
         }
     }
 
-    return failures > 0 ? 1 : 0;
+    if (failures > 0)
+        return 1;
+
+    return undelivered > 0 ? 3 : 0;
 }

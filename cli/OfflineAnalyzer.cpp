@@ -32,6 +32,20 @@ namespace
     }
 }
 
+/** Appends the findings logged at `stepMs`. The monitor's log keeps only its newest
+    200, so a long file's findings are collected step by step; every earlier step
+    has an earlier time stamp. */
+static void collectFindings (const HealthMonitor& monitor, juce::int64 stepMs, std::vector<HealthMonitor::Finding>& destination)
+{
+    const juce::ScopedLock sl (monitor.lock);
+    auto first = monitor.findings.end();
+
+    while (first != monitor.findings.begin() && std::prev (first)->timeMs == stepMs)
+        --first;
+
+    destination.insert (destination.end(), first, monitor.findings.end());
+}
+
 OfflineAnalyzer::OfflineAnalyzer()
 {
     formats.registerBasicFormats();
@@ -90,10 +104,19 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
     juce::MidiBuffer midi;
     float subBlockPeak = -100.0f;
 
+    // The health step k falls on the first sample at or after k x 96 ms.
+    juce::int64 healthStep = 1;
+    const auto healthStepPosition = [sampleRate] (juce::int64 step)
+    {
+        return (juce::int64) std::ceil ((double) step * NimbrelAudioProcessor::healthStepMs * sampleRate / 1000.0);
+    };
+    juce::int64 nextHealthPosition = healthStepPosition (healthStep);
+
     for (juce::int64 position = 0; position < length;)
     {
         const auto toBoundary = subBlockLength - (int) (position % subBlockLength);
-        const int numSamples = (int) std::min<juce::int64> ({ (juce::int64) blockSize, (juce::int64) toBoundary, length - position });
+        const int numSamples = (int) std::min<juce::int64> ({ (juce::int64) blockSize, (juce::int64) toBoundary,
+                                                              nextHealthPosition - position, length - position });
 
         buffer.setSize (numChannels, numSamples, false, false, true);
 
@@ -110,6 +133,14 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
         if (numChannels >= 2 && position >= StereoImageAnalyzer::ringSize)
             result.minCorrelation = std::min (result.minCorrelation, processor.stereoAnalyzer.correlation.load());
         subBlockPeak = std::max (subBlockPeak, loudness.truePeakDb.load());
+
+        if (position == nextHealthPosition)
+        {
+            const juce::int64 stepMs = healthStep * NimbrelAudioProcessor::healthStepMs;
+            processor.runHealthStep (stepMs);
+            collectFindings (processor.healthMonitor, stepMs, result.findings);
+            nextHealthPosition = healthStepPosition (++healthStep);
+        }
 
         if (position % subBlockLength == 0)
         {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../session/HealthMonitor.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <array>
@@ -13,7 +15,9 @@
     The processor is prepared at the file's rate for blocks of `blockSize`
     samples. Blocks are also cut at every 100 ms sub-block boundary of the
     loudness analyser (never made longer than `blockSize`), so that every
-    published momentary and short-term value is seen.
+    published momentary and short-term value is seen, and at every 96 ms of
+    audio, where the processor's health monitor takes its step as the open
+    window's refresh loop does; its findings are stamped with that media time.
 
     [any thread] Each call builds its own processor.
 */
@@ -42,6 +46,10 @@ public:
         float minCorrelation = 1.0f;
         std::array<float, 6> bandCorrelations {};
         std::array<float, 6> bandLevelsDb {};
+
+        /** The health findings in the order they were logged; `timeMs` is the media
+            time in milliseconds from the start of the file. */
+        std::vector<HealthMonitor::Finding> findings;
     };
 
     /** One 100 ms sub-block of the time series. */

@@ -72,6 +72,55 @@ assert d["sampleRate"] == 48000 and d["channels"] == 2 and 2.9 < d["seconds"] < 
 assert abs(d["integratedLufs"] + 20.0) < 0.3, d
 ' "$work/mp3.json"
 
+# Mix Health from the command line: a file that clips only between 4.0 and 5.0 s.
+sox -n -r 48000 -c 2 -b 24 "$work/before.wav" synth 4 sine 1000 gain -20
+sox -n -r 48000 -c 2 -b 24 "$work/loud.wav" synth 1 sine 997 gain -0.1
+sox -n -r 48000 -c 2 -b 24 "$work/after.wav" synth 3 sine 1000 gain -20
+sox "$work/before.wav" "$work/loud.wav" "$work/after.wav" "$work/clip.wav"
+"$analyze" --json "$work/clip.wav" >"$work/clip.json" 2>"$work/err"; status=$?
+check "findings: exit 0" test $status -eq 0
+check "findings: the true-peak finding at its media time" python3 - "$work/clip.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))[0]
+findings = d["findings"]
+assert all(set(f) == {"timeSeconds", "severity", "text"} for f in findings), findings
+peaks = [f for f in findings if f["text"].startswith("True peak ")]
+assert len(peaks) == 1, findings
+p = peaks[0]
+assert p["severity"] == 3 and 4.0 <= p["timeSeconds"] <= 4.5, p
+assert p["text"].endswith("dBTP \u2014 inter-sample clipping risk on lossy encodes"), p
+# Time stamps fall on the 96 ms steps of the audio.
+assert all(abs(f["timeSeconds"] * 1000 / 96 - round(f["timeSeconds"] * 1000 / 96)) < 1e-6 for f in findings), findings
+PY
+"$analyze" "$work/clip.wav" >"$work/clip.txt" 2>&1
+check "findings: one text line per finding" grep -Eq '^  Finding at 4\.[0-4][0-9]* s \(critical\): True peak' "$work/clip.txt"
+
+# Delivery checks: the broadcast preset (-23 LUFS within 1 LU, true peak at most -1 dBTP).
+sox -n -r 48000 -c 2 -b 24 "$work/broadcast.wav" synth 6 sine 1000 gain -23
+sox -n -r 48000 -c 2 -b 24 "$work/loud-broadcast.wav" synth 6 sine 1000 gain -21
+"$analyze" --preset broadcast "$work/broadcast.wav" >"$work/out" 2>"$work/err"; status=$?
+check "delivery: a -23 LUFS file meets --preset broadcast (exit 0)" test $status -eq 0
+check "delivery: the text says pass" grep -Eq '^  Delivery +pass$' "$work/out"
+"$analyze" --json --preset broadcast "$work/loud-broadcast.wav" >"$work/out.json" 2>"$work/err"; status=$?
+check "delivery: 2 LU too loud exits 3" test $status -eq 3
+check "delivery: JSON verdict with the reason" python3 - "$work/out.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))[0]["delivery"]
+assert d["targetLufs"] == -23 and d["toleranceLu"] == 1 and d["maxTruePeakDbtp"] == -1 and d["pass"] is False, d
+assert len(d["reasons"]) == 1 and "2.0" in d["reasons"][0] and "above the target -23.0 LUFS" in d["reasons"][0], d
+PY
+"$analyze" --target -21:0.5 --max-true-peak -1 "$work/loud-broadcast.wav" >/dev/null 2>&1; status=$?
+check "delivery: an explicit target and ceiling (exit 0)" test $status -eq 0
+"$analyze" --preset broadcast --max-true-peak -30 "$work/broadcast.wav" >"$work/out" 2>&1; status=$?
+check "delivery: an explicit ceiling overrides the preset's (exit 3)" test $status -eq 3
+check "delivery: the true-peak reason" grep -q 'maximum true peak -23.0 dBTP is above the ceiling -30.0 dBTP' "$work/out"
+"$analyze" --preset broadcast "$work/loud-broadcast.wav" "$work/missing.wav" >/dev/null 2>&1; status=$?
+check "delivery: an unreadable file (1) wins over a failed check (3)" test $status -eq 1
+for args in "--preset radio" "--target loud" "--target -23:abc" "--target -23:-1" "--target 1e3" "--max-true-peak inf" "--target"; do
+    "$analyze" $args "$work/broadcast.wav" >/dev/null 2>&1; status=$?
+    check "'$args': exit 2" test $status -eq 2
+done
+
 "$analyze" --csv /nonexistent-dir/series.csv "$work/tone.wav" >/dev/null 2>"$work/err"; status=$?
 check "unwritable CSV: exit 1 with a reason" test $status -eq 1 -a -s "$work/err"
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/**
+    Whether a file meets a delivery specification: an integrated loudness target
+    with a tolerance and a true-peak ceiling, either or both. Plain data, no I/O.
+*/
+struct DeliveryCheck
+{
+    /** Target integrated loudness, LUFS; none when only the ceiling is checked. */
+    std::optional<float> targetLufs;
+    /** Allowed deviation from the target either way, LU. */
+    float toleranceLu = defaultToleranceLu;
+    /** Highest allowed maximum true peak, dBTP; none when only the target is checked. */
+    std::optional<float> maxTruePeakDbtp;
+
+    static constexpr float defaultToleranceLu = 1.0f;
+    /** The ceiling a factory preset's delivery check uses, dBTP. */
+    static constexpr float presetTruePeakCeilingDbtp = -1.0f;
+
+    struct Verdict
+    {
+        bool pass = true;
+        /** One sentence per failed condition. */
+        juce::StringArray reasons;
+    };
+
+    /** True when a target or a ceiling is set. */
+    bool isRequested() const noexcept { return targetLufs.has_value() || maxTruePeakDbtp.has_value(); }
+
+    /** Judges the measured figures. A file without an integrated loudness (-100:
+        silent or too short) fails a target; a measured value exactly at the edge of
+        the tolerance or at the ceiling passes. */
+    Verdict judge (float integratedLufs, float maxTruePeakDb) const;
+
+    /** Reads "LUFS" or "LUFS:TOLERANCE" into the target and tolerance; false (nothing
+        changed) unless both are finite numbers, the target within -70 ... 0 LUFS and
+        the tolerance within 0 ... 20 LU. */
+    bool parseTarget (const juce::String& text);
+
+    /** Reads a ceiling within -70 ... +20 dBTP; false (nothing changed) otherwise. */
+    bool parseCeiling (const juce::String& text);
+
+    /** Takes the factory preset's target (by name, any case: "streaming", "broadcast",
+        "podcast", "club") with the default tolerance and the -1 dBTP ceiling; false
+        for an unknown name. */
+    bool applyPreset (const juce::String& name);
+};
