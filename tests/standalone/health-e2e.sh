@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# End to end: a full-scale tone from a JACK client (dummy driver) into the standalone
+# app under a virtual display must raise the true-peak finding: the bottom strip's
+# readout and status dot turn red. FREEZE is pressed (the health step goes on), then a
+# click on the readout must open the findings feed listing a red (critical) finding.
+# Both screenshots are kept. Usage: health-e2e.sh APP STRIP.png FEED.png
+set -u
+app=$1
+stripShot=$2
+feedShot=$3
+mkdir -p "$(dirname "$stripShot")" "$(dirname "$feedShot")"
+
+home=$(mktemp -d)
+export JACK_DEFAULT_SERVER="prismet-health-$$"
+jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$home/jackd.log" 2>&1 &
+jackPid=$!
+trap 'kill $jackPid 2>/dev/null; wait $jackPid 2>/dev/null; rm -rf "$home"' EXIT
+
+for _ in $(seq 1 50); do
+    jack_lsp >/dev/null 2>&1 && break
+    sleep 0.1
+done
+jack_lsp >/dev/null 2>&1 || { echo "jackd did not start"; cat "$home/jackd.log"; exit 1; }
+
+HOME="$home" checker="$(dirname "$0")/health-strip.py" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    app=$1; stripShot=$2; feedShot=$3
+
+    "$app" >/dev/null 2>&1 &
+    pid=$!
+
+    waitFor() { # seconds, command...
+        local limit=$1; shift
+        for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done
+        return 1
+    }
+    fail() { echo "$1"; kill -9 $pid ${tone:-} 2>/dev/null; exit 1; }
+
+    waitFor 20 bash -c "jack_lsp 2>/dev/null | grep -q \"KorvelAudio.Prismet:in_2\"" || fail "the app did not open its JACK ports"
+
+    # A 997 Hz tone at full scale: one beat a second, each 900 ms long.
+    jack_metro -n clipper -b 60 -D 900 -a 1 -d 1 -f 997 -A 1.0 >/dev/null 2>&1 &
+    tone=$!
+    waitFor 10 bash -c "jack_lsp 2>/dev/null | grep -q \"clipper:\"" || fail "the tone client did not start"
+    port=$(jack_lsp | grep "^clipper:" | head -1)
+    jack_connect "$port" KorvelAudio.Prismet:in_1
+    jack_connect "$port" KorvelAudio.Prismet:in_2
+
+    # Three health steps of 96 ms raise a rule; give the audio time to start.
+    sleep 3
+    import -window root "$stripShot"
+    origin=$(python3 "$checker" strip "$stripShot") || fail "the strip does not show a critical finding"
+    echo "editor at $origin"
+    read -r x y <<< "$origin"
+
+    # FREEZE stops the panes, so that the only change the click makes is the feed.
+    # The pointer then rests on the product logo, where nothing reacts to it.
+    xdotool mousemove $((x + 302)) $((y + 26)) click 1
+    xdotool mousemove $((x + 100)) $((y + 26))
+    sleep 1
+    import -window root "$home/before-click.png"
+    xdotool mousemove $((x + 150)) $((y + 487)) click 1
+    sleep 1.5
+    import -window root "$feedShot"
+    python3 "$checker" feed "$home/before-click.png" "$feedShot" || fail "no feed with a critical finding opened"
+
+    kill $tone
+    kill -INT $pid
+    waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "the app did not quit"
+    wait $pid
+    status=$?
+    echo "exit status: $status"
+    [ "$status" -eq 0 ]
+' _ "$app" "$stripShot" "$feedShot"

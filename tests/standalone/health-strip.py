@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Checks screenshots of the standalone window at its design size (600 x 500).
+
+  health-strip.py strip SHOT.png
+      The health readout and the status dot in the bottom strip are red (a critical
+      finding is active). Prints the editor's origin "x y" on success.
+  health-strip.py feed BEFORE.png AFTER.png
+      Between the two screenshots a pop-up opened above the strip: the area that
+      changed holds the feed's title (white) and a red severity dot."""
+import subprocess
+import sys
+
+RED = (0xD2, 0x3B, 0x2E)
+HEADER = (0x12, 0x12, 0x16)
+
+
+def read_ppm(path):
+    data = subprocess.run(["convert", path, "ppm:-"], check=True, capture_output=True).stdout
+    fields, pos = [], 0
+    while len(fields) < 4:                      # magic, width, height, maximum
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    return int(fields[1]), int(fields[2]), data[pos + 1:]
+
+
+class Shot:
+    def __init__(self, path):
+        self.width, self.height, self.pixels = read_ppm(path)
+
+    def at(self, x, y):
+        i = 3 * (y * self.width + x)
+        return self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]
+
+    def editor_origin(self):
+        for y in range(self.height):
+            run = 0
+            for x in range(self.width):
+                run = run + 1 if self.at(x, y) == HEADER else 0
+                if run == 500:
+                    return x - 499, y
+        return None
+
+
+def near(pixel, colour, tolerance):
+    return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
+
+
+def reddish(p):
+    return p[0] > 0x70 and p[0] > 2 * p[1] and p[0] > 2 * p[2]
+
+
+def check_strip(path):
+    shot = Shot(path)
+    origin = shot.editor_origin()
+    if origin is None:
+        print("no editor header found on the screenshot", file=sys.stderr)
+        return 1
+    ox, oy = origin
+    dot = shot.at(ox + 12, oy + 487)
+    text = sum(1 for y in range(oy + 476, oy + 498) for x in range(ox + 22, ox + 408) if reddish(shot.at(x, y)))
+    print(f"status dot {dot}, red readout pixels {text}", file=sys.stderr)
+    if not near(dot, RED, 4) or text < 40:
+        return 1
+    print(ox, oy)
+    return 0
+
+
+def check_feed(before_path, after_path):
+    before, after = Shot(before_path), Shot(after_path)
+    origin = after.editor_origin()
+    if origin is None:
+        print("no editor header found on the screenshot", file=sys.stderr)
+        return 1
+    strip_top = origin[1] + 474
+    changed = [(x, y) for y in range(0, strip_top) for x in range(after.width) if before.at(x, y) != after.at(x, y)]
+    if not changed:
+        print("nothing changed above the strip", file=sys.stderr)
+        return 1
+    left, right = min(x for x, _ in changed), max(x for x, _ in changed)
+    top, bottom = min(y for _, y in changed), max(y for _, y in changed)
+    red = sum(1 for y in range(top, bottom + 1) for x in range(left, right + 1) if near(after.at(x, y), RED, 4))
+    white = sum(1 for y in range(top, bottom + 1) for x in range(left, right + 1) if min(after.at(x, y)) > 0xE0)
+    print(f"pop-up at ({left}, {top}) - ({right}, {bottom}): {red} red dot pixels, {white} white title pixels", file=sys.stderr)
+    wide_enough = right - left + 1 >= 340
+    return 0 if wide_enough and red >= 20 and white >= 40 else 1
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "strip":
+        sys.exit(check_strip(sys.argv[2]))
+    sys.exit(check_feed(sys.argv[2], sys.argv[3]))
