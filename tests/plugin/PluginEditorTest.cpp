@@ -641,3 +641,27 @@ TEST (ProcessorHealth, NoRuleMovesBeforeAudioArrives)
 
     EXPECT_TRUE (processor.healthMonitor.rules[0].active);
 }
+
+TEST (ProcessorHealth, SnapshotReadsTheAnalysers)
+{
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    // 40 Hz in anti-phase: the lowest band carries the signal, out of phase.
+    auto tone = signals::sine (48000.0, 3.0, -6.0, 2, 40.0);
+    juce::FloatVectorOperations::negate (tone.getWritePointer (1), tone.getReadPointer (1), tone.getNumSamples());
+    juce::MidiBuffer midi;
+    signals::feed (tone, 512, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); }, [] (int, int) {});
+
+    const auto metrics = processor.takeHealthSnapshot();
+    EXPECT_TRUE (metrics.hasSignal);
+    EXPECT_EQ (metrics.integratedLufs, processor.loudnessAnalyzer.getIntegratedLufs());
+    EXPECT_EQ (metrics.loudnessRange, processor.loudnessAnalyzer.getLoudnessRange());
+    EXPECT_EQ (metrics.shortTermLufs, processor.loudnessAnalyzer.shortTermLufs.load());
+    EXPECT_EQ (metrics.momentaryLufs, processor.loudnessAnalyzer.momentaryLufs.load());
+    EXPECT_EQ (metrics.maxTruePeakDb, processor.loudnessAnalyzer.maxTruePeakDb.load());
+    EXPECT_EQ (metrics.balance, processor.stereoAnalyzer.balance.load());
+    EXPECT_LT (metrics.correlation, -0.9f);
+    EXPECT_LT (metrics.bassCorrelation, -0.9f);
+    EXPECT_NEAR (metrics.maxTruePeakDb, -6.0f, 0.2f);
+}
