@@ -10,17 +10,7 @@ stripShot=$2
 feedShot=$3
 mkdir -p "$(dirname "$stripShot")" "$(dirname "$feedShot")"
 
-home=$(mktemp -d)
-export JACK_DEFAULT_SERVER="prismet-health-$$"
-jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$home/jackd.log" 2>&1 &
-jackPid=$!
-trap 'kill $jackPid 2>/dev/null; wait $jackPid 2>/dev/null; rm -rf "$home"' EXIT
-
-for _ in $(seq 1 50); do
-    jack_lsp >/dev/null 2>&1 && break
-    sleep 0.1
-done
-jack_lsp >/dev/null 2>&1 || { echo "jackd did not start"; cat "$home/jackd.log"; exit 1; }
+source "$(dirname "$0")/jack-dummy.sh"
 
 HOME="$home" checker="$(dirname "$0")/health-strip.py" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     app=$1; stripShot=$2; feedShot=$3

@@ -7,46 +7,13 @@
   health-strip.py feed BEFORE.png AFTER.png
       Between the two screenshots a pop-up opened above the strip: the area that
       changed holds the feed's title (white) and a red severity dot."""
-import subprocess
+import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from screenshot import Shot, near  # noqa: E402
+
 RED = (0xD2, 0x3B, 0x2E)
-HEADER = (0x12, 0x12, 0x16)
-
-
-def read_ppm(path):
-    data = subprocess.run(["convert", path, "ppm:-"], check=True, capture_output=True).stdout
-    fields, pos = [], 0
-    while len(fields) < 4:                      # magic, width, height, maximum
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(data[start:pos])
-    return int(fields[1]), int(fields[2]), data[pos + 1:]
-
-
-class Shot:
-    def __init__(self, path):
-        self.width, self.height, self.pixels = read_ppm(path)
-
-    def at(self, x, y):
-        i = 3 * (y * self.width + x)
-        return self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]
-
-    def editor_origin(self):
-        for y in range(self.height):
-            run = 0
-            for x in range(self.width):
-                run = run + 1 if self.at(x, y) == HEADER else 0
-                if run == 500:
-                    return x - 499, y
-        return None
-
-
-def near(pixel, colour, tolerance):
-    return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
 
 
 def reddish(p):
