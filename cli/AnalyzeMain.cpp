@@ -2,13 +2,14 @@
 
 #include "DeliveryCheck.h"
 #include "OfflineAnalyzer.h"
+#include "../session/MixReport.h"
 
 #include <iostream>
 
 namespace
 {
     constexpr const char* usage =
-        "usage: prismet-analyze [--json] [--csv FILE] [--block N]\n"
+        "usage: prismet-analyze [--json] [--csv FILE] [--block N] [--report PATH]\n"
         "                       [--target LUFS[:TOL]] [--max-true-peak DBTP] [--preset NAME] FILE...\n"
         "\n"
         "Measures each audio file (WAV, AIFF, FLAC, Ogg Vorbis, MP3) as Prismet does live:\n"
@@ -19,6 +20,8 @@ namespace
         "  --json                print one JSON array with an object per file\n"
         "  --csv FILE            write the 100 ms time series of every file to FILE\n"
         "  --block N             process in blocks of N samples (1 to 1048576, default 512)\n"
+        "  --report PATH         write the HTML mix report of each file: to PATH for one file,\n"
+        "                        into the existing folder PATH as NAME.html for several\n"
         "  --target LUFS[:TOL]   check the integrated loudness against LUFS, within TOL LU\n"
         "                        (default 1)\n"
         "  --max-true-peak DBTP  check that the maximum true peak is at most DBTP\n"
@@ -33,10 +36,46 @@ namespace
     {
         bool json = false;
         juce::String csvPath;
+        juce::String reportPath;
         int blockSize = OfflineAnalyzer::defaultBlockSize;
         juce::StringArray files;
         DeliveryCheck delivery;
     };
+
+    juce::File resolve (const juce::String& path)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    /** Where the report of `input` goes: PATH itself for a single file (unless it is a
+        folder), else NAME.html inside the folder PATH. */
+    juce::File reportFileFor (const Options& options, const juce::String& input)
+    {
+        const auto target = resolve (options.reportPath);
+
+        if (options.files.size() == 1 && ! target.isDirectory())
+            return target;
+
+        return target.getChildFile (resolve (input).getFileNameWithoutExtension() + ".html");
+    }
+
+    /** With several files the report path must be an existing folder, and no two
+        inputs may share a report file. */
+    bool reportTargetsAreValid (const Options& options)
+    {
+        if (options.reportPath.isEmpty())
+            return true;
+
+        if (options.files.size() > 1 && ! resolve (options.reportPath).isDirectory())
+            return false;
+
+        juce::StringArray targets;
+
+        for (const auto& input : options.files)
+            targets.addIfNotAlreadyThere (reportFileFor (options, input).getFullPathName());
+
+        return targets.size() == options.files.size();
+    }
 
     /** Parses the command line; returns false on wrong usage. */
     bool parse (int argc, char** argv, Options& options)
@@ -59,6 +98,13 @@ namespace
             else if (arg == "--json")
             {
                 options.json = true;
+            }
+            else if (arg == "--report" && i + 1 < argc)
+            {
+                options.reportPath = juce::String (juce::CharPointer_UTF8 (argv[++i]));
+
+                if (options.reportPath.isEmpty())
+                    return false;
             }
             else if (arg == "--csv" && i + 1 < argc)
             {
@@ -96,7 +142,7 @@ namespace
         if (ceiling.isNotEmpty() && ! options.delivery.parseCeiling (ceiling))
             return false;
 
-        return ! options.files.isEmpty();
+        return ! options.files.isEmpty() && reportTargetsAreValid (options);
     }
 
     juce::String level (float value, const char* unit)
@@ -237,7 +283,7 @@ int main (int argc, char** argv)
 
     if (options.csvPath.isNotEmpty())
     {
-        const auto csvFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.csvPath);
+        const auto csvFile = resolve (options.csvPath);
         csv = std::make_unique<juce::FileOutputStream> (csvFile);
 
         if (! csv->openedOk() || ! csv->setPosition (0) || ! csv->truncate().wasOk())
@@ -256,7 +302,7 @@ int main (int argc, char** argv)
 
     for (const auto& path : options.files)
     {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+        const auto file = resolve (path);
         juce::String error;
         const auto fileField = csv != nullptr ? csvField (path) : juce::String();
 
@@ -271,13 +317,35 @@ int main (int argc, char** argv)
                      << number (row.loudnessRangeLu, 3) << "," << number (row.truePeakDbtp, 3) << "\n";
             };
 
-        const auto result = analyzer.analyse (file, options.blockSize, error, writeRow);
+        std::unique_ptr<SessionRecorder> recorder;
+
+        if (options.reportPath.isNotEmpty())
+            recorder = std::make_unique<SessionRecorder>();
+
+        const auto result = analyzer.analyse (file, options.blockSize, error, writeRow, recorder.get());
 
         if (! result)
         {
             std::cerr << "prismet-analyze: " << path << ": " << error << "\n";
             ++failures;
             continue;
+        }
+
+        if (recorder != nullptr)
+        {
+            const auto reportFile = reportFileFor (options, path);
+            const bool written = ! recorder->frames.empty()
+                && MixReport::writeAtomically (reportFile, MixReport::buildDocument (recorder->frames, recorder->msPerFrame,
+                                                                                     juce::Time::getCurrentTime()));
+
+            if (! written)
+            {
+                std::cerr << "prismet-analyze: " << path << ": "
+                          << (recorder->frames.empty() ? juce::String ("no report: shorter than 100 ms")
+                                                       : "cannot write the report " + reportFile.getFullPathName())
+                          << "\n";
+                ++failures;
+            }
         }
 
         if (options.delivery.isRequested() && ! options.delivery.judge (result->integratedLufs, result->maxTruePeakDbtp).pass)

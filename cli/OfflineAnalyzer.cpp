@@ -52,7 +52,8 @@ OfflineAnalyzer::OfflineAnalyzer()
 }
 
 std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::File& file, int blockSize, juce::String& error,
-                                                                 const std::function<void (const Row&)>& onRow)
+                                                                 const std::function<void (const Row&)>& onRow,
+                                                                 SessionRecorder* recorder)
 {
     jassert (blockSize >= 1 && blockSize <= maxBlockSize);
 
@@ -137,13 +138,20 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
         if (position == nextHealthPosition)
         {
             const juce::int64 stepMs = healthStep * NimbrelAudioProcessor::healthStepMs;
-            processor.runHealthStep (stepMs);
+            const auto metrics = processor.takeHealthSnapshot();
+
+            if (metrics.hasSignal)
+                processor.healthMonitor.evaluate (metrics, stepMs);
+
             collectFindings (processor.healthMonitor, stepMs, result.findings);
             nextHealthPosition = healthStepPosition (++healthStep);
         }
 
         if (position % subBlockLength == 0)
         {
+            if (recorder != nullptr)
+                recorder->record (processor.takeHealthSnapshot(), processor.healthMonitor.getMaxActiveSeverity(), {});
+
             const float shortTerm = loudness.shortTermLufs.load();
             result.maxShortTermLufs = std::max (result.maxShortTermLufs, shortTerm);
 

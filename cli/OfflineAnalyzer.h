@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../session/HealthMonitor.h"
+#include "../session/SessionRecorder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -70,9 +71,12 @@ public:
 
     /** Analyses one file. Returns nothing and sets `error` to a one-line reason when
         the file is missing, unreadable or not decodable. `onRow`, if given, receives
-        every sub-block of the time series in order. */
+        every sub-block of the time series in order. `recorder`, if given, records
+        one frame per 100 ms sub-block (so its time axis is the file's own), with the
+        highest severity of the health rules active then. */
     std::optional<Result> analyse (const juce::File& file, int blockSize, juce::String& error,
-                                   const std::function<void (const Row&)>& onRow = {});
+                                   const std::function<void (const Row&)>& onRow = {},
+                                   SessionRecorder* recorder = nullptr);
 
 private:
     juce::AudioFormatManager formats;

@@ -30,6 +30,8 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
     addAndMakeVisible (*spectrum);
     loudnessMeter = std::make_unique<LoudnessMeterComponent> (audioProcessor.loudnessAnalyzer);
     addAndMakeVisible (*loudnessMeter);
+    timeline = std::make_unique<TimelineComponent> (audioProcessor.sessionRecorder);
+    addAndMakeVisible (*timeline);
 
     struct ButtonSetup { juce::TextButton& button; const char* tooltip; std::function<void()> action; };
     const ButtonSetup buttons[] = {
@@ -77,6 +79,9 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
     if (vectorScope != nullptr)
         vectorScope->onViewChanged = [this] { captureState(); };
 
+    if (timeline != nullptr && spectrum != nullptr)
+        timeline->onScrub = [this] (int frame) { showSnapshotForFrame (frame); };
+
     if (const auto restored = audioProcessor.getPersistentState(); restored.isValid())
         applyState (restored);
 
@@ -105,6 +110,7 @@ NimbrelAudioProcessorEditor::~NimbrelAudioProcessorEditor()
     vectorScope.reset();
     spectrum.reset();
     loudnessMeter.reset();
+    timeline.reset();
 }
 
 juce::TextButton& NimbrelAudioProcessorEditor::getButton (EditorLayout::Button button) noexcept
@@ -125,7 +131,14 @@ void NimbrelAudioProcessorEditor::timerCallback()
     if (healthTick++ >= 5)
     {
         healthTick = 0;
-        audioProcessor.runHealthStep ((juce::int64) juce::Time::getMillisecondCounter());
+
+        // The recorded spectrum is the one the pane shows (while FREEZE is on, its last copy).
+        std::vector<float> grid;
+
+        if (spectrum != nullptr)
+            grid = SpectrumComponent::resampleBinsToGrid (spectrum->getMagnitudesDb(), audioProcessor.spectrumAnalyzer.sampleRate.load());
+
+        audioProcessor.runHealthStep ((juce::int64) juce::Time::getMillisecondCounter(), grid);
 
         const auto strip = healthStripArea.getIntersection (getLocalBounds());
 
@@ -135,6 +148,39 @@ void NimbrelAudioProcessorEditor::timerCallback()
 
     pickUpHostState();
     updateHealthReadout();
+}
+
+void NimbrelAudioProcessorEditor::showSnapshotForFrame (int frame)
+{
+    if (spectrum == nullptr)
+        return;
+
+    if (frame < 0)
+    {
+        if (spectrum->frozen)
+        {
+            spectrum->frozen = false;
+            spectrum->repaint();
+        }
+
+        return;
+    }
+
+    const auto& recorder = audioProcessor.sessionRecorder;
+    const auto& frames = recorder.spectrumFrames;
+    spectrum->frozen = true;
+    spectrum->frozenGrid.clear();
+
+    if (! frames.empty() && frame >= frames.front())
+    {
+        const auto after = std::upper_bound (frames.begin(), frames.end(), frame);
+        const auto index = (size_t) (after - frames.begin()) - 1;
+
+        if (index < recorder.spectra.size())
+            spectrum->frozenGrid = recorder.spectra[index];
+    }
+
+    spectrum->repaint();
 }
 
 void NimbrelAudioProcessorEditor::updateHealthReadout()
@@ -481,6 +527,9 @@ void NimbrelAudioProcessorEditor::resized()
     for (const auto& [view, cell] : views)
         if (view != nullptr && layout.cells[(size_t) cell].has_value())
             view->setBounds (*layout.cells[(size_t) cell]);
+
+    if (timeline != nullptr)
+        timeline->setBounds (layout.timeline);
 }
 
 juce::Image NimbrelAudioProcessorEditor::recolourForDarkTheme (const juce::Image& source, juce::Colour tint)

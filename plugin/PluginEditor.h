@@ -8,6 +8,7 @@
 #include "../views/SpectrumComponent.h"
 #include "../views/VectorScopeComponent.h"
 #include "../views/WaveformComponent.h"
+#include "../session/TimelineComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -103,6 +104,12 @@ public:
     VectorScopeComponent* getVectorScopeView() const noexcept { return vectorScope.get(); }
     SpectrumComponent* getSpectrumView() const noexcept { return spectrum.get(); }
     LoudnessMeterComponent* getLoudnessMeterView() const noexcept { return loudnessMeter.get(); }
+    TimelineComponent* getTimelineView() const noexcept { return timeline.get(); }
+
+    /** The timeline's scrub: a negative frame returns the spectrum pane to live display;
+        any other shows the latest spectrum snapshot recorded at or before frame `frame`
+        (or the pane's "nothing recorded" message). [message thread] */
+    void showSnapshotForFrame (int frame);
     juce::TextButton& getButton (EditorLayout::Button button) noexcept;
     const juce::Label& getHealthLabel() const noexcept { return healthLabel; }
     bool isDisplayFrozen() const noexcept { return displayFrozen; }
@@ -125,6 +132,7 @@ private:
     std::unique_ptr<VectorScopeComponent> vectorScope;
     std::unique_ptr<SpectrumComponent> spectrum;
     std::unique_ptr<LoudnessMeterComponent> loudnessMeter;
+    std::unique_ptr<TimelineComponent> timeline;
     juce::Label healthLabel;
     juce::TextButton freezeButton { "FREEZE" };
     juce::TextButton resetButton { "RESET" };

@@ -2,6 +2,7 @@
 
 #include "PluginEditor.h"
 #include "TreeStreamReader.h"
+#include "../views/SpectrumComponent.h"
 
 std::atomic<int> NimbrelAudioProcessor::nextInstanceId { 1 };
 
@@ -177,15 +178,25 @@ HealthMetrics NimbrelAudioProcessor::takeHealthSnapshot() const
     return metrics;
 }
 
-HealthMetrics NimbrelAudioProcessor::runHealthStep (juce::int64 nowMs)
+HealthMetrics NimbrelAudioProcessor::runHealthStep (juce::int64 nowMs, const std::vector<float>& spectrumGrid)
 {
     const auto metrics = takeHealthSnapshot();
 
-    // Before audio arrives the figures mean nothing: no rule moves.
+    // Before audio arrives the figures mean nothing: no rule moves, nothing is recorded.
     if (metrics.hasSignal)
+    {
         healthMonitor.evaluate (metrics, nowMs);
+        sessionRecorder.recordAt (nowMs, metrics, healthMonitor.getMaxActiveSeverity(), spectrumGrid);
+    }
 
     return metrics;
+}
+
+std::vector<float> NimbrelAudioProcessor::currentSpectrumGrid() const
+{
+    std::vector<float> bins;
+    spectrumAnalyzer.getMagnitudesDb (bins);
+    return SpectrumComponent::resampleBinsToGrid (bins, spectrumAnalyzer.sampleRate.load());
 }
 
 void NimbrelAudioProcessor::setHealthDrivenByEditor (bool drivenByEditor)
@@ -198,7 +209,7 @@ void NimbrelAudioProcessor::setHealthDrivenByEditor (bool drivenByEditor)
 
 void NimbrelAudioProcessor::HealthTimer::timerCallback()
 {
-    owner.runHealthStep ((juce::int64) juce::Time::getMillisecondCounter());
+    owner.runHealthStep ((juce::int64) juce::Time::getMillisecondCounter(), owner.currentSpectrumGrid());
 }
 
 float NimbrelAudioProcessor::getTargetLufs() const

@@ -7,6 +7,7 @@
 #include "../analysis/WaveformBuffer.h"
 #include "../session/HealthMetrics.h"
 #include "../session/HealthMonitor.h"
+#include "../session/SessionRecorder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -23,10 +24,10 @@
     prepareToPlay, releaseResources and the state calls run on host threads;
     construction, destruction and editor access on the message thread.
 
-    The processor also owns the mix-health monitor, so that its findings outlive
-    the window: an open editor steps it from its own refresh timer, and while no
-    editor does, a message-thread timer of the processor's steps it at the same
-    cadence.
+    The processor also owns the mix-health monitor and the session recorder, so
+    that the findings and the session history outlive the window: an open editor
+    steps them from its own refresh timer, and while no editor does, a
+    message-thread timer of the processor's steps them at the same cadence.
 */
 class NimbrelAudioProcessor : public juce::AudioProcessor
 {
@@ -105,9 +106,15 @@ public:
     HealthMetrics takeHealthSnapshot() const;
 
     /** One health step: takes the snapshot and, once audio has arrived since the last
-        prepare, lets `healthMonitor` evaluate it with the time stamp `nowMs`. Returns
-        the snapshot. [message thread, or the command line's analysing thread] */
-    HealthMetrics runHealthStep (juce::int64 nowMs);
+        prepare, lets `healthMonitor` evaluate it with the time stamp `nowMs` and lets
+        `sessionRecorder` record the frames due by then, with the highest active
+        severity and `spectrumGrid` (the displayed spectrum on the display grid, or
+        empty). Returns the snapshot. [message thread, or the command line's analysing thread] */
+    HealthMetrics runHealthStep (juce::int64 nowMs, const std::vector<float>& spectrumGrid = {});
+
+    /** The analyser's current spectrum resampled to the display grid, as the spectrum
+        pane shows it; empty before the analyser is prepared. [message thread] */
+    std::vector<float> currentSpectrumGrid() const;
 
     /** An editor that steps the health monitor itself calls this with true while it
         is open, and with false when it closes: the processor's own health timer
@@ -131,6 +138,8 @@ public:
 
     /** Mix-health rules and the findings log; see `runHealthStep`. */
     HealthMonitor healthMonitor;
+    /** The session history; see `runHealthStep`. */
+    SessionRecorder sessionRecorder;
 
 private:
     /** Steps the health monitor while no editor does. */

@@ -1,0 +1,96 @@
+#include "SessionRecorder.h"
+
+#include "MixReport.h"
+
+SessionRecorder::SessionRecorder()
+{
+    frames.reserve ((size_t) maxFrames);
+}
+
+void SessionRecorder::thin()
+{
+    const size_t keptFrames = frames.size() / 2;
+
+    for (size_t k = 0; k < keptFrames; ++k)
+        frames[k] = frames[2 * k];
+
+    frames.resize (keptFrames);
+    msPerFrame *= 2;
+
+    const size_t keptSpectra = spectra.size() / 2;
+
+    for (size_t k = 0; k < keptSpectra; ++k)
+    {
+        spectra[k] = std::move (spectra[2 * k]);
+        spectrumFrames[k] = spectrumFrames[2 * k] / 2;
+    }
+
+    spectra.resize (keptSpectra);
+    spectrumFrames.resize (keptSpectra);
+}
+
+void SessionRecorder::record (const HealthMetrics& metrics, int maxSeverity, const std::vector<float>& spectrumGrid)
+{
+    if ((int) frames.size() >= maxFrames)
+        thin();
+
+    Frame frame;
+    frame.shortTermLufs = metrics.shortTermLufs;
+    frame.integratedLufs = metrics.integratedLufs;
+    frame.momentaryLufs = metrics.momentaryLufs;
+    frame.maxTruePeakDb = metrics.maxTruePeakDb;
+    frame.correlation = metrics.correlation;
+    frame.balance = metrics.balance;
+    frame.bassCorrelation = metrics.bassCorrelation;
+    frame.loudnessRange = metrics.loudnessRange;
+    frame.maxSeverity = (std::uint8_t) juce::jlimit (0, 255, maxSeverity);
+    frames.push_back (frame);
+
+    if (spectrumGrid.empty())
+        return;
+
+    if (snapshotCounter++ >= framesPerSnapshot - 1)
+    {
+        snapshotCounter = 0;
+        spectra.push_back (spectrumGrid);
+        spectrumFrames.push_back ((int) frames.size() - 1);
+    }
+}
+
+void SessionRecorder::recordAt (juce::int64 nowMs, const HealthMetrics& metrics, int maxSeverity,
+                                const std::vector<float>& spectrumGrid)
+{
+    if (frames.empty())
+    {
+        elapsedMs = 0;
+        lastStepMs = nowMs;
+        record (metrics, maxSeverity, spectrumGrid);
+        return;
+    }
+
+    elapsedMs += juce::jlimit<juce::int64> (0, maxStepGapMs, nowMs - lastStepMs);
+    lastStepMs = nowMs;
+
+    // Frame i stands for the time from i x msPerFrame on; a thinning halves the count
+    // and doubles the length, so the product stays the time already covered.
+    while (elapsedMs >= getLengthMs())
+        record (metrics, maxSeverity, spectrumGrid);
+}
+
+void SessionRecorder::clear()
+{
+    frames.clear();
+    spectra.clear();
+    spectrumFrames.clear();
+    msPerFrame = initialMsPerFrame;
+    snapshotCounter = 0;
+    elapsedMs = 0;
+}
+
+bool SessionRecorder::exportReport (const juce::File& file) const
+{
+    if (frames.empty())
+        return false;
+
+    return MixReport::writeAtomically (file, MixReport::buildDocument (frames, msPerFrame, juce::Time::getCurrentTime()));
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "HealthMetrics.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+/**
+    The session history ("Flight Recorder"): a Frame of loudness, true peak,
+    stereo figures and health severity for every `msPerFrame` milliseconds, and a
+    snapshot of the displayed spectrum on every tenth frame that comes with one.
+
+    Memory is bounded: storage for 18000 frames is reserved at construction (and
+    kept by `clear`), so appending never reallocates; when the history is full it
+    is thinned 2:1 and each frame then stands for twice as long.
+
+    Time: `recordAt` appends a frame whenever the time it is given has moved on by
+    another `msPerFrame` since the first frame, so frame i always sits at
+    i x `msPerFrame` ms of recording, however irregularly it is called.
+
+    Threads: one thread only (the message thread in the plug-in, the analysing
+    thread in the command line); no lock.
+*/
+class SessionRecorder
+{
+public:
+    struct Frame
+    {
+        float shortTermLufs = -100.0f;
+        float integratedLufs = -100.0f;
+        float momentaryLufs = -100.0f;
+        float maxTruePeakDb = -100.0f;
+        float correlation = 0.0f;
+        float balance = 0.0f;
+        float bassCorrelation = 1.0f;
+        float loudnessRange = 0.0f;
+        /** The highest severity among the health rules active at that step (0 none). */
+        std::uint8_t maxSeverity = 0;
+    };
+
+    /** The most frames kept; one more thins the history 2:1. */
+    static constexpr int maxFrames = 18000;
+    static constexpr int initialMsPerFrame = 100;
+    /** Every this many frames that come with a spectrum grid, one snapshot is kept. */
+    static constexpr int framesPerSnapshot = 10;
+    /** The longest pause between two calls of `recordAt` that counts as recording
+        time, ms: a longer one (audio stopped, the process suspended) counts as this. */
+    static constexpr juce::int64 maxStepGapMs = 1000;
+
+    SessionRecorder();
+
+    /** Appends one frame: thins first when the history is full, then stores the
+        metrics and `maxSeverity`; with a non-empty `spectrumGrid`, every tenth such
+        frame also stores a copy of the grid as a snapshot. Allocates only for a
+        snapshot. */
+    void record (const HealthMetrics& metrics, int maxSeverity, const std::vector<float>& spectrumGrid);
+
+    /** The recording step: appends the frames that are due at `nowMs` (a millisecond
+        clock; the first call starts the history's time at 0). A late call catches up
+        with as many frames as are due, all built from these metrics; an early one
+        appends nothing. */
+    void recordAt (juce::int64 nowMs, const HealthMetrics& metrics, int maxSeverity, const std::vector<float>& spectrumGrid);
+
+    /** Empties the history; the reserved storage is kept, `msPerFrame` goes back to 100. */
+    void clear();
+
+    /** The history's length, `frames.size()` x `msPerFrame`, ms. */
+    juce::int64 getLengthMs() const noexcept { return (juce::int64) frames.size() * msPerFrame; }
+
+    /** Writes the HTML mix report of the whole history to `file` through a temporary
+        file that replaces it in one step; false (and `file` untouched) when there are
+        no frames or the write or the replacement fails. */
+    bool exportReport (const juce::File& file) const;
+
+    /** The history, oldest first. */
+    std::vector<Frame> frames;
+    /** Milliseconds one frame stands for: 100, doubled by each thinning. */
+    int msPerFrame = initialMsPerFrame;
+    /** Spectrum snapshots (display grids), oldest first. */
+    std::vector<std::vector<float>> spectra;
+    /** For each snapshot, the index in `frames` of the frame recorded with it; ascending. */
+    std::vector<int> spectrumFrames;
+    /** Frames with a spectrum grid since the last snapshot. */
+    int snapshotCounter = 0;
+
+private:
+    void thin();
+
+    /** Recording time covered by `recordAt` since the first frame, ms. */
+    juce::int64 elapsedMs = 0;
+    juce::int64 lastStepMs = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (SessionRecorder)
+};

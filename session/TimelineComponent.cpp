@@ -1,0 +1,172 @@
+#include "TimelineComponent.h"
+
+#include "MixReport.h"
+
+TimelineComponent::TimelineComponent (SessionRecorder& recorderToShow)
+    : recorder (recorderToShow)
+{
+    setOpaque (true);
+    setTooltip (tooltipText);
+
+    reportButton.setTooltip ("Export a self-contained HTML mix report of this session");
+    clearButton.setTooltip ("Clear the recorded session history");
+    liveButton.setTooltip ("Return the playhead to the live edge");
+
+    reportButton.onClick = [this] { exportReport(); };
+    clearButton.onClick = [this]
+    {
+        recorder.clear();
+        returnToLiveEdge();
+    };
+    liveButton.onClick = [this] { returnToLiveEdge(); };
+
+    for (auto* button : { &reportButton, &clearButton, &liveButton })
+        addAndMakeVisible (*button);
+
+    startTimer (refreshMs);
+}
+
+TimelineComponent::~TimelineComponent()
+{
+    stopTimer();
+}
+
+void TimelineComponent::returnToLiveEdge()
+{
+    scrubIndex = -1;
+
+    if (onScrub)
+        onScrub (-1);
+
+    repaint();
+}
+
+void TimelineComponent::timerCallback()
+{
+    repaint();
+}
+
+void TimelineComponent::resized()
+{
+    const TimelineGeometry geometry (getWidth(), getHeight());
+    reportButton.setBounds (geometry.reportButton);
+    clearButton.setBounds (geometry.clearButton);
+    liveButton.setBounds (geometry.liveButton);
+}
+
+void TimelineComponent::paint (juce::Graphics& g)
+{
+    const TimelineGeometry geometry (getWidth(), getHeight());
+    const auto& plot = geometry.plot;
+    const auto& frames = recorder.frames;
+    const int count = (int) frames.size();
+
+    g.fillAll (juce::Colour (backgroundArgb));
+
+    g.setColour (juce::Colour (0xB2D3D3D3));
+    g.setFont (9.0f);
+    g.drawText (titleText, 6, 3, 120, 10, juce::Justification::topLeft, false);
+
+    if (geometry.showsReference())
+    {
+        g.setColour (juce::Colour (targetArgb).withAlpha ((juce::uint8) 0x80));
+        const float y = geometry.referenceY();
+
+        for (int x = plot.getX(); x < plot.getRight(); x += 6)
+            g.fillRect ((float) x, y, 3.0f, 1.0f);
+    }
+
+    if (count == 0)
+    {
+        g.setColour (juce::Colour (0xFF808080));
+        g.setFont (11.0f);
+        g.drawText (juce::String (juce::CharPointer_UTF8 (emptyText)), plot, juce::Justification::centred, false);
+        return;
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (! MixReport::startsIncident (frames, (size_t) i))
+            continue;
+
+        g.setColour (juce::Colour (frames[(size_t) i].maxSeverity >= 3 ? 0xB2D23B2E : 0xB2E8A33D));
+        g.fillRect (juce::Rectangle<float> (geometry.xOfFrame (i, count), (float) plot.getY(), 1.0f, (float) plot.getHeight()));
+    }
+
+    curve.clear();
+    curve.preallocateSpace (3 * count + 3);
+    curve.startNewSubPath (geometry.xOfFrame (0, count), geometry.yOfLoudness (frames[0].shortTermLufs));
+
+    for (int i = 1; i < count; ++i)
+        curve.lineTo (geometry.xOfFrame (i, count), geometry.yOfLoudness (frames[(size_t) i].shortTermLufs));
+
+    g.setColour (juce::Colour (traceArgb));
+    g.strokePath (curve, juce::PathStrokeType (1.2f));
+
+    const bool live = scrubIndex < 0;
+    const int playhead = live ? count - 1 : std::min (scrubIndex, count - 1);
+    const float playheadX = count < 2 ? 5.5f : geometry.xOfFrame (playhead, count) - 0.5f;
+    g.setColour (live ? juce::Colours::white.withAlpha ((juce::uint8) 0x66) : juce::Colours::white);
+    g.fillRect (juce::Rectangle<float> (playheadX, (float) plot.getY(), 1.0f, (float) plot.getHeight()));
+
+    const juce::Rectangle<float> box (8.0f, 5.0f, 208.0f, 12.0f);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8C));
+    g.fillRoundedRectangle (box, 2.0f);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xE6));
+    g.setFont (9.5f);
+    g.drawText (TimelineGeometry::readout (frames[(size_t) playhead], playhead, recorder.msPerFrame), box,
+                juce::Justification::centredLeft, false);
+}
+
+void TimelineComponent::scrubTo (float x)
+{
+    scrubIndex = TimelineGeometry::frameAt (x, (int) recorder.frames.size(), TimelineGeometry (getWidth(), getHeight()).plot);
+
+    if (onScrub)
+        onScrub (scrubIndex);
+
+    repaint();
+}
+
+void TimelineComponent::mouseDown (const juce::MouseEvent& event)
+{
+    const TimelineGeometry geometry (getWidth(), getHeight());
+
+    if (geometry.plot.contains (event.getPosition()))
+        scrubTo (event.position.x);
+}
+
+void TimelineComponent::mouseDrag (const juce::MouseEvent& event)
+{
+    if (! recorder.frames.empty())
+        scrubTo (event.position.x);
+}
+
+void TimelineComponent::exportReport()
+{
+    if (recorder.frames.empty())
+        return;
+
+    const auto initial = juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile (reportFileName);
+    fileChooser = std::make_unique<juce::FileChooser> ("Save mix report", initial, "*.html");
+
+    const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                     | juce::FileBrowserComponent::warnAboutOverwriting;
+
+    fileChooser->launchAsync (chooserFlags, [safeThis = juce::Component::SafePointer<TimelineComponent> (this)] (const juce::FileChooser& chooser)
+    {
+        if (safeThis != nullptr)
+            safeThis->exportReportTo (chooser.getResult(), [] (const juce::File& file) { return file.startAsProcess(); });
+    });
+}
+
+bool TimelineComponent::exportReportTo (const juce::File& file, const std::function<bool (const juce::File&)>& openFile)
+{
+    if (file.getFullPathName().isEmpty() || ! recorder.exportReport (file))
+        return false;
+
+    if (openFile)
+        openFile (file);
+
+    return true;
+}

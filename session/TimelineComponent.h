@@ -1,0 +1,76 @@
+#pragma once
+
+#include "SessionRecorder.h"
+#include "TimelineGeometry.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+/**
+    The "Flight Recorder" band: the whole recorded session as a short-term loudness
+    curve with the -14 LUFS reference and incident ticks, a playhead that follows the
+    live edge until the user clicks or drags to scrub, a readout of the frame under
+    it, and the REPORT, CLR and LIVE buttons. Reads the recorder directly on every
+    paint; its 66 ms timer only repaints. [message thread]
+*/
+class TimelineComponent : public juce::Component,
+                          public juce::SettableTooltipClient,
+                          public juce::Timer
+{
+public:
+    static constexpr int refreshMs = 66;
+    static constexpr juce::uint32 backgroundArgb = 0xFF121216;
+    static constexpr juce::uint32 traceArgb = 0xFF45C8F0;
+    static constexpr juce::uint32 targetArgb = 0xFFE8A33D;
+
+    static constexpr const char* titleText = "FLIGHT RECORDER";
+    static constexpr const char* emptyText = "Recording\xe2\x80\xa6 play audio to log the session";
+    static constexpr const char* tooltipText =
+        "Flight Recorder: short-term loudness over the whole session. Click/drag to scrub and read the values at that "
+        "moment; ticks mark incidents. Scrubbing also replays the spectrum shape at that moment (sampled ~once/second). "
+        "REPORT exports an HTML mix report.";
+    static constexpr const char* reportFileName = "KorvelAudio-MixReport.html";
+
+    explicit TimelineComponent (SessionRecorder& recorderToShow);
+    ~TimelineComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void timerCallback() override;
+
+    /** REPORT: asks where to save the mix report (nothing while the history is empty),
+        writes it and opens it with the default application. */
+    void exportReport();
+
+    /** Writes the report to `file` and, if that worked, opens it with `openFile`. The
+        chooser's completion; apart from it so that it can run without a dialog. */
+    bool exportReportTo (const juce::File& file, const std::function<bool (const juce::File&)>& openFile);
+
+    /** Called with the new `scrubIndex` whenever the view sets it; -1 = live edge. */
+    std::function<void (int)> onScrub;
+
+    /** The frame under the playhead; -1 follows the live edge. */
+    int getScrubIndex() const noexcept { return scrubIndex; }
+
+    juce::TextButton& getReportButton() noexcept { return reportButton; }
+    juce::TextButton& getClearButton() noexcept { return clearButton; }
+    juce::TextButton& getLiveButton() noexcept { return liveButton; }
+
+private:
+    void scrubTo (float x);
+    void returnToLiveEdge();
+
+    SessionRecorder& recorder;
+    int scrubIndex = -1;
+    juce::TextButton reportButton { "REPORT" };
+    juce::TextButton clearButton { "CLR" };
+    juce::TextButton liveButton { "LIVE" };
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    juce::Path curve;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimelineComponent)
+};
