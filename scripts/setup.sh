@@ -12,7 +12,7 @@ prismet_packages=(
     juce-modules-source libjack-jackd2-dev
     googletest libgtest-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth x11-utils imagemagick
-    jackd2 jalv lilv-utils sox lame python3 libebur128-dev libfftw3-dev xdotool
+    jackd2 jalv lilv-utils sox lame python3 libebur128-dev libfftw3-dev xdotool chromium
 )
 
 prismet_install_packages() {
