@@ -665,3 +665,91 @@ TEST (ProcessorHealth, SnapshotReadsTheAnalysers)
     EXPECT_LT (metrics.bassCorrelation, -0.9f);
     EXPECT_NEAR (metrics.maxTruePeakDb, -6.0f, 0.2f);
 }
+
+TEST (EditorTimeline, ScrubbingShowsTheLatestSnapshotAtOrBeforeTheFrame)
+{
+    NimbrelAudioProcessor processor;
+    OpenEditor open (processor);
+    auto& editor = open.editor;
+    auto& recorder = processor.sessionRecorder;
+    auto* spectrum = editor.getSpectrumView();
+    ASSERT_NE (spectrum, nullptr);
+    ASSERT_NE (editor.getTimelineView(), nullptr);
+    EXPECT_EQ (editor.getTimelineView()->getBounds(), juce::Rectangle<int> (6, 430, 588, 42));
+
+    // Snapshots at frames 9 and 19, each grid filled with its frame number.
+    HealthMetrics metrics;
+    for (int i = 0; i < 25; ++i)
+        recorder.record (metrics, 0, std::vector<float> (480, (float) -i));
+    ASSERT_EQ (recorder.spectrumFrames, (std::vector<int> { 9, 19 }));
+
+    struct Case { int frame; bool frozen; float level; };
+    const Case cases[] = {
+        { 25, true, -19.0f }, { 19, true, -19.0f }, { 18, true, -9.0f }, { 9, true, -9.0f },
+        { 8, true, 0.0f },    // before the first snapshot: nothing recorded there
+        { -1, false, 0.0f },  // the live edge
+    };
+
+    for (const auto& c : cases)
+    {
+        // The timeline's scrub callback is the editor's snapshot lookup.
+        editor.getTimelineView()->onScrub (c.frame);
+        EXPECT_EQ (spectrum->frozen, c.frozen) << c.frame;
+
+        if (c.frozen && c.level < 0.0f)
+        {
+            ASSERT_EQ (spectrum->frozenGrid.size(), 480u) << c.frame;
+            EXPECT_EQ (spectrum->frozenGrid[0], c.level) << c.frame;
+        }
+        else
+        {
+            EXPECT_TRUE (spectrum->frozenGrid.empty()) << c.frame;
+        }
+    }
+}
+
+TEST (EditorTimeline, HistoryOutlivesTheWindowAndGrowsWhileItIsClosed)
+{
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    auto tone = signals::sine (48000.0, 0.2, -20.0);
+    juce::MidiBuffer midi;
+    signals::feed (tone, 512, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); }, [] (int, int) {});
+
+    const auto runFor = [] (juce::uint32 ms)
+    {
+        const auto start = juce::Time::getMillisecondCounter();
+        while (juce::Time::getMillisecondCounter() - start < ms)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    };
+
+    size_t whileOpen = 0;
+    {
+        OpenEditor open (processor);
+        runFor (500);
+        whileOpen = processor.sessionRecorder.frames.size();
+        EXPECT_GE (whileOpen, 3u);
+        EXPECT_EQ (open.editor.getTimelineView()->getScrubIndex(), -1);
+    }
+
+    // Closed: the processor's own timer goes on recording, with spectrum snapshots
+    // taken from the analyser.
+    runFor (1500);
+    const auto afterClosed = processor.sessionRecorder.frames.size();
+    EXPECT_GE (afterClosed, whileOpen + 10);
+    ASSERT_FALSE (processor.sessionRecorder.spectra.empty());
+    EXPECT_EQ (processor.sessionRecorder.spectra.front().size(), 480u);
+
+    // About one frame per 100 ms of recording, open or closed.
+    EXPECT_NEAR ((double) processor.sessionRecorder.getLengthMs(), 2000.0, 400.0);
+
+    // A new window draws the whole history: its timeline paints the curve over the plot.
+    OpenEditor reopened (processor);
+    auto* timeline = reopened.editor.getTimelineView();
+    ASSERT_NE (timeline, nullptr);
+    EXPECT_GE (processor.sessionRecorder.frames.size(), afterClosed);
+    const auto image = viewtesting::snapshot (*timeline);
+    const auto isTrace = [] (juce::Colour c) { return c.getBlue() > 0x80 && c.getBlue() > c.getRed() + 0x40; };
+    EXPECT_GT (viewtesting::countPixels (image, { 6, 4, 100, 34 }, isTrace), 50);
+}
