@@ -121,6 +121,45 @@ for args in "--preset radio" "--target loud" "--target -23:abc" "--target -23:-1
     check "'$args': exit 2" test $status -eq 2
 done
 
+# The mix report: a 10-minute file (16 kHz keeps it small) that clips for one second at 5:00.
+sox -n -r 16000 -c 2 -b 16 "$work/part1.wav" synth 300 sine 1000 gain -20
+sox -n -r 16000 -c 2 -b 16 "$work/part2.wav" synth 1 sine 997 gain -0.1
+sox -n -r 16000 -c 2 -b 16 "$work/part3.wav" synth 299 sine 1000 gain -20
+sox "$work/part1.wav" "$work/part2.wav" "$work/part3.wav" "$work/ten.wav"
+"$analyze" --json --report "$work/ten.html" "$work/ten.wav" >"$work/ten.json" 2>"$work/err"; status=$?
+check "report: exit 0" test $status -eq 0
+check "report: 10m 0s, 6000 points, incident lines at the findings' media times" python3 - "$work/ten.html" "$work/ten.json" <<'PY'
+import json, re, sys
+html = open(sys.argv[1], encoding="utf-8").read()
+assert "\n" not in html and not html.startswith("\ufeff"), "one line of UTF-8 without a BOM"
+assert "Session length 10m 0s \u00b7 generated " in html, html[:1500]
+path = re.search(r"<path d='([^']*)'", html).group(1)
+points = re.findall(r"[ML]([0-9.]+) ([0-9.]+) ", path)
+assert len(points) == 6000, len(points)
+incidents = [float(x) for x in re.findall(r"<line x1='([0-9.]+)' y1='0'", html)]
+findings = json.load(open(sys.argv[2]))[0]["findings"]
+# Incidents start where a finding of severity 2 or 3 is raised while none was active.
+serious = [f["timeSeconds"] for f in findings if f["severity"] >= 2]
+assert len(incidents) == 1 and len(serious) == 1, (incidents, findings)
+seconds = incidents[0] / 900 * 5999 * 0.1
+assert abs(seconds - serious[0]) <= 0.1 + 0.01, (seconds, serious)
+assert "<div class='v' style='color:#e8a33d'>1</div><div class='l'>Incidents</div>" in html
+PY
+
+# Several files: the report path must be a folder; each report is named after its input.
+mkdir "$work/reports" "$work/other"
+cp "$work/broadcast.wav" "$work/other/tone.wav"
+"$analyze" --report "$work/reports" "$work/tone.wav" "$work/broadcast.wav" >/dev/null 2>"$work/err"; status=$?
+check "reports: two files into a folder (exit 0)" test $status -eq 0 -a -s "$work/reports/tone.html" -a -s "$work/reports/broadcast.html"
+"$analyze" --report "$work/reports/one.html" "$work/tone.wav" "$work/broadcast.wav" >/dev/null 2>&1; status=$?
+check "reports: several files and no folder is wrong usage (exit 2)" test $status -eq 2 -a ! -e "$work/reports/one.html"
+"$analyze" --report "$work/reports" "$work/tone.wav" "$work/other/tone.wav" >/dev/null 2>&1; status=$?
+check "reports: two inputs that would share a report are wrong usage (exit 2)" test $status -eq 2
+"$analyze" --report "$work/no-such-folder/r.html" "$work/tone.wav" >/dev/null 2>"$work/err"; status=$?
+check "reports: an unwritable report is one line on stderr and exit 1" test $status -eq 1 -a "$(wc -l < "$work/err")" -eq 1
+"$analyze" --report "$work/single.html" "$work/tone.wav" >/dev/null 2>&1; status=$?
+check "reports: one file, PATH is the report (exit 0)" test $status -eq 0 -a -s "$work/single.html"
+
 "$analyze" --csv /nonexistent-dir/series.csv "$work/tone.wav" >/dev/null 2>"$work/err"; status=$?
 check "unwritable CSV: exit 1 with a reason" test $status -eq 1 -a -s "$work/err"
 
