@@ -12,20 +12,11 @@ mkdir -p "$(dirname "$stripShot")" "$(dirname "$feedShot")"
 
 source "$(dirname "$0")/jack-dummy.sh"
 
-HOME="$home" checker="$(dirname "$0")/health-strip.py" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+HOME="$home" lib="$(dirname "$0")/app-session.sh" checker="$(dirname "$0")/health-strip.py" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     app=$1; stripShot=$2; feedShot=$3
 
-    "$app" >/dev/null 2>&1 &
-    pid=$!
-
-    waitFor() { # seconds, command...
-        local limit=$1; shift
-        for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done
-        return 1
-    }
-    fail() { echo "$1"; kill -9 $pid ${tone:-} 2>/dev/null; exit 1; }
-
-    waitFor 20 bash -c "jack_lsp 2>/dev/null | grep -q \"KorvelAudio.Prismet:in_2\"" || fail "the app did not open its JACK ports"
+    source "$lib"
+    startApp "$app"
 
     # A 997 Hz tone at full scale: one beat a second, each 900 ms long.
     jack_metro -n clipper -b 60 -D 900 -a 1 -d 1 -f 997 -A 1.0 >/dev/null 2>&1 &
@@ -53,10 +44,7 @@ HOME="$home" checker="$(dirname "$0")/health-strip.py" xvfb-run -a -s "-screen 0
     import -window root "$feedShot"
     python3 "$checker" feed "$home/before-click.png" "$feedShot" || fail "no feed with a critical finding opened"
 
-    kill $tone
-    kill -INT $pid
-    waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "the app did not quit"
-    wait $pid
+    quitApp
     status=$?
     echo "exit status: $status"
     [ "$status" -eq 0 ]

@@ -12,25 +12,12 @@ mkdir -p "$(dirname "$prefix")"
 
 source "$(dirname "$0")/jack-dummy.sh"
 
-HOME="$home" checker="$(dirname "$0")/spectrum-mode.py" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+HOME="$home" lib="$(dirname "$0")/app-session.sh" checker="$(dirname "$0")/spectrum-mode.py" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     app=$1; prefix=$2
 
-    "$app" >/dev/null 2>&1 &
-    pid=$!
-
-    waitFor() { # seconds, command...
-        local limit=$1; shift
-        for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done
-        return 1
-    }
-    fail() { echo "$1"; kill -9 $pid ${tone:-} 2>/dev/null; exit 1; }
-
-    waitFor 20 bash -c "jack_lsp 2>/dev/null | grep -q \"KorvelAudio.Prismet:in_2\"" || fail "the app did not open its JACK ports"
-    jack_simple_client >/dev/null 2>&1 &
-    tone=$!
-    waitFor 10 bash -c "jack_lsp 2>/dev/null | grep -q \"jack_simple_client:output2\"" || fail "the tone client did not start"
-    jack_connect jack_simple_client:output1 KorvelAudio.Prismet:in_1
-    jack_connect jack_simple_client:output2 KorvelAudio.Prismet:in_2
+    source "$lib"
+    startApp "$app"
+    playTestTone
 
     # A snapshot is recorded every tenth frame (about once a second).
     sleep 3
@@ -55,8 +42,5 @@ from screenshot import Shot; print(*Shot(\"$prefix-live.png\").editor_origin())"
     import -window root "$prefix-back-live.png"
     python3 "$checker" "$prefix-back-live.png" live || fail "LIVE did not return the pane to live display"
 
-    kill $tone
-    kill -INT $pid
-    waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "the app did not quit"
-    wait $pid
+    quitApp
 ' _ "$app" "$prefix"

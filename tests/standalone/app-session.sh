@@ -1,0 +1,36 @@
+# Sourced inside the virtual display by the end-to-end scripts: runs the standalone
+# app against the JACK server of jack-dummy.sh and drives it.
+
+waitFor() { # seconds, command...
+    local limit=$1; shift
+    for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+# Kills the app and any tone client, says why, and fails the script.
+fail() { echo "$1"; kill -9 ${pid:-} ${tone:-} 2>/dev/null; exit 1; }
+
+# Starts APP and waits for its JACK input ports; sets `pid`.
+startApp() {
+    "$1" >/dev/null 2>&1 &
+    pid=$!
+    waitFor 20 bash -c "jack_lsp 2>/dev/null | grep -q \"KorvelAudio.Prismet:in_2\"" || fail "the app did not open its JACK ports"
+}
+
+# Plays JACK's test tone client into the app's two inputs; sets `tone`.
+playTestTone() {
+    jack_simple_client >/dev/null 2>&1 &
+    tone=$!
+    waitFor 10 bash -c "jack_lsp 2>/dev/null | grep -q \"jack_simple_client:output2\"" || fail "the tone client did not start"
+    jack_connect jack_simple_client:output1 KorvelAudio.Prismet:in_1
+    jack_connect jack_simple_client:output2 KorvelAudio.Prismet:in_2
+}
+
+# Stops the tone and asks the app to quit (SIGINT, the framework's clean-quit path);
+# returns the app's exit status.
+quitApp() {
+    kill ${tone:-} 2>/dev/null
+    kill -INT $pid
+    waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "the app did not quit"
+    wait $pid
+}
