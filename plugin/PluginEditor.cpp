@@ -1,6 +1,8 @@
 #include "PluginEditor.h"
 
 #include "AboutComponent.h"
+#include "StateValues.h"
+#include "TreeStreamReader.h"
 
 #include <BinaryData.h>
 
@@ -43,7 +45,7 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
         { windowButton, "Cycle waveform time window: 2s / 5s / 10s", [this] { cycleTimeWindow(); } },
         { presetButton, "Presets bundle the loudness target and analysis workflow (waveform window, vectorscope view, "
                         "spectrum averaging/hold) for a context: streaming, broadcast, podcast, club. Also lets you "
-                        "save/load your own.", [] {} },
+                        "save/load your own.", [this] { showPresetMenu(); } },
     };
 
     freezeButton.setClickingTogglesState (true);
@@ -231,6 +233,9 @@ void NimbrelAudioProcessorEditor::captureState()
     if (loudnessMeter != nullptr)
         tree.setProperty ("targetLufs", (double) loudnessMeter->getTargetLufs(), nullptr);
 
+    if (spectrum != nullptr)
+        tree.appendChild (spectrum->getStateTree(), nullptr);
+
     audioProcessor.setPersistentState (tree);
 }
 
@@ -242,7 +247,7 @@ void NimbrelAudioProcessorEditor::applyState (const juce::ValueTree& tree)
     const bool wasApplying = applyingState;
     applyingState = true;
 
-    const auto window = (float) (double) tree.getProperty ("waveformWindow", 2.0);
+    const auto window = StateValues::toFloat (tree.getProperty ("waveformWindow"), 2.0f);
     audioProcessor.waveformBuffer.setTimeWindow (window);
 
     windowIndex = 0;
@@ -250,19 +255,22 @@ void NimbrelAudioProcessorEditor::applyState (const juce::ValueTree& tree)
         if (approximatelyEqual (window, (float) windows[i]))
             windowIndex = i;
 
-    setButtonText (windowButton, "WIN: " + juce::String ((int) window) + "S");
+    setButtonText (windowButton, "WIN: " + juce::String (StateValues::toInt (window, 0)) + "S");
 
     if (vectorScope != nullptr)
-        vectorScope->setViewMode ((int) tree.getProperty ("vectorView", 0));
+        vectorScope->setViewMode (StateValues::toInt (tree.getProperty ("vectorView"), 0));
 
     if (loudnessMeter != nullptr)
     {
-        loudnessMeter->setTargetLufs ((float) (double) tree.getProperty ("targetLufs", -14.0));
+        loudnessMeter->setTargetLufs (StateValues::toFloat (tree.getProperty ("targetLufs"), -14.0f));
         loudnessMeter->repaint();
     }
 
     if (spectrum != nullptr)
     {
+        if (const auto spectrumState = tree.getChildWithName ("Spectrum"); spectrumState.isValid())
+            spectrum->applyStateTree (spectrumState);
+
         showAveragingMode();
         showHoldTime();
     }
@@ -480,6 +488,163 @@ std::unique_ptr<HealthFeedComponent> NimbrelAudioProcessorEditor::createHealthFe
     auto feed = std::make_unique<HealthFeedComponent> (std::move (findings), (juce::int64) juce::Time::getMillisecondCounter());
     feed->setSize (HealthFeedComponent::preferredWidth, HealthFeedComponent::heightFor (count));
     return feed;
+}
+
+void NimbrelAudioProcessorEditor::showPresetMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&lookAndFeel);
+
+    const auto& presets = getFactoryPresets();
+
+    for (int i = 0; i < (int) presets.size(); ++i)
+        menu.addItem (i + 1, presets[(size_t) i].name.toLowerCase().replace ("_", " "), true, false);
+
+    menu.addSeparator();
+    menu.addItem (presetMenuSaveId(), "Save preset as...");
+    menu.addItem (presetMenuLoadId(), "Load preset...");
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetButton),
+                        [safeThis = juce::Component::SafePointer<NimbrelAudioProcessorEditor> (this)] (int result)
+                        {
+                            if (safeThis != nullptr)
+                                safeThis->handlePresetMenuResult (result);
+                        });
+}
+
+int NimbrelAudioProcessorEditor::presetMenuSaveId() noexcept { return (int) getFactoryPresets().size() + 1; }
+int NimbrelAudioProcessorEditor::presetMenuLoadId() noexcept { return (int) getFactoryPresets().size() + 2; }
+
+void NimbrelAudioProcessorEditor::handlePresetMenuResult (int result)
+{
+    const auto& presets = getFactoryPresets();
+
+    if (result == presetMenuSaveId())
+    {
+        savePresetToFile();
+    }
+    else if (result == presetMenuLoadId())
+    {
+        loadPresetFromFile();
+    }
+    else if (result >= 1 && result <= (int) presets.size())
+    {
+        const auto& preset = presets[(size_t) result - 1];
+
+        if (loudnessMeter != nullptr)
+        {
+            loudnessMeter->setTargetLufs (preset.targetLufs);
+            loudnessMeter->repaint();
+        }
+
+        applyState (presetToTree (preset));
+        captureState();
+        setButtonText (presetButton, "PRESET");
+    }
+}
+
+juce::ValueTree NimbrelAudioProcessorEditor::presetToTree (const Preset& preset) const
+{
+    juce::ValueTree tree ("KorvelState");
+    tree.setProperty ("version", 1, nullptr);
+    tree.setProperty ("waveformWindow", (double) preset.waveformWindow, nullptr);
+    tree.setProperty ("vectorView", preset.vectorView, nullptr);
+    tree.setProperty ("targetLufs", (double) preset.targetLufs, nullptr);
+
+    juce::ValueTree spectrumState ("Spectrum");
+    spectrumState.setProperty ("avg", preset.averaging, nullptr);
+    spectrumState.setProperty ("hold", (double) preset.holdSeconds, nullptr);
+
+    // A factory preset keeps the lens, the radar, the peak-hold display and the references.
+    if (spectrum != nullptr)
+    {
+        const auto current = spectrum->getStateTree();
+        spectrumState.setProperty ("lens", current.getProperty ("lens", 0), nullptr);
+        spectrumState.setProperty ("mask", current.getProperty ("mask", false), nullptr);
+        spectrumState.setProperty ("showRef", current.getProperty ("showRef", false), nullptr);
+        spectrumState.setProperty ("delta", current.getProperty ("delta", false), nullptr);
+        spectrumState.setProperty ("showPeakHold", current.getProperty ("showPeakHold", true), nullptr);
+        spectrumState.setProperty ("activeRef", current.getProperty ("activeRef", -1), nullptr);
+
+        if (const auto refs = current.getChildWithName ("refs"); refs.isValid())
+            spectrumState.appendChild (refs.createCopy(), nullptr);
+    }
+
+    tree.appendChild (spectrumState, nullptr);
+    return tree;
+}
+
+void NimbrelAudioProcessorEditor::savePresetToFile()
+{
+    const auto initial = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (defaultPresetFileName);
+    fileChooser = std::make_unique<juce::FileChooser> ("Save preset", initial, juce::String ("*") + presetExtension);
+
+    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                  | juce::FileBrowserComponent::warnAboutOverwriting,
+                              [safeThis = juce::Component::SafePointer<NimbrelAudioProcessorEditor> (this)] (const juce::FileChooser& chooser)
+                              {
+                                  if (safeThis != nullptr)
+                                      safeThis->savePresetTo (chooser.getResult());
+                              });
+}
+
+void NimbrelAudioProcessorEditor::loadPresetFromFile()
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    fileChooser = std::make_unique<juce::FileChooser> ("Load preset", folder, juce::String ("*") + presetExtension);
+
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [safeThis = juce::Component::SafePointer<NimbrelAudioProcessorEditor> (this)] (const juce::FileChooser& chooser)
+                              {
+                                  if (safeThis != nullptr)
+                                      safeThis->loadPresetFrom (chooser.getResult());
+                              });
+}
+
+bool NimbrelAudioProcessorEditor::savePresetTo (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return false;
+
+    captureState();
+    auto tree = audioProcessor.getPersistentState();
+
+    if (! tree.isValid())
+        return false;
+
+    tree.setProperty ("presetName", file.getFileNameWithoutExtension(), nullptr);
+
+    juce::MemoryOutputStream stream;
+    tree.writeToStream (stream);
+    return file.replaceWithData (stream.getData(), stream.getDataSize());
+}
+
+bool NimbrelAudioProcessorEditor::loadPresetFrom (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
+        return false;
+
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes))
+        return false;
+
+    // Preset files come from anywhere: read with every count checked.
+    const auto tree = TreeStreamReader::read (bytes.getData(), bytes.getSize());
+
+    if (! tree.isValid())
+        return false;
+
+    if (loudnessMeter != nullptr)
+    {
+        loudnessMeter->setTargetLufs (StateValues::toFloat (tree.getProperty ("targetLufs"), -14.0f));
+        loudnessMeter->repaint();
+    }
+
+    applyState (tree);
+    audioProcessor.setPersistentState (tree);
+    setButtonText (presetButton, "PRESET");
+    return true;
 }
 
 const std::vector<NimbrelAudioProcessorEditor::Preset>& NimbrelAudioProcessorEditor::getFactoryPresets()

@@ -68,6 +68,40 @@ public:
         float holdSeconds;
     };
 
+    static constexpr const char* presetExtension = ".kpxpreset";
+    static constexpr const char* defaultPresetFileName = "KorvelAudioPreset.kpxpreset";
+    /** Larger files are not read as presets (a preset with four references is about 11 kB). */
+    static constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;
+
+    /** PRESET: the menu of factory presets, "Save preset as..." and "Load preset...",
+        shown asynchronously at the button. */
+    void showPresetMenu();
+
+    /** The PRESET menu's ids for saving and loading (after the factory presets' 1 ... N). */
+    static int presetMenuSaveId() noexcept;
+    static int presetMenuLoadId() noexcept;
+
+    /** Acts on a PRESET menu choice: a factory preset's id applies it; the save and
+        load ids open their choosers; 0 (dismissed) and anything else do nothing. */
+    void handlePresetMenuResult (int result);
+
+    /** A factory preset as a "KorvelState" tree; the spectrum's lens, radar, peak-hold
+        display and references are taken over from the current view. */
+    juce::ValueTree presetToTree (const Preset& preset) const;
+
+    /** Open the save / load chooser; its completion calls `savePresetTo` / `loadPresetFrom`. */
+    void savePresetToFile();
+    void loadPresetFromFile();
+
+    /** Writes the current state with "presetName" = the file name without extension.
+        False for an empty path or a failed write (which the window does not report). */
+    bool savePresetTo (const juce::File& file);
+
+    /** Reads a preset file (any tree the bounded reader accepts) and applies it; it then
+        becomes the processor's state. False, changing nothing, for an empty path, a
+        missing file, a folder, a file over 16 MiB or one that is not a tree stream. */
+    bool loadPresetFrom (const juce::File& file);
+
     /** The four factory presets, in menu order: STREAMING, BROADCAST, PODCAST, CLUB.
         Needs no window: the command line's delivery check reads the targets. [any thread] */
     static const std::vector<Preset>& getFactoryPresets();
@@ -141,6 +175,7 @@ private:
     juce::TextButton windowButton { "WIN: 2S" };
     juce::TextButton presetButton { "PRESET" };
     juce::TooltipWindow tooltipWindow { this, 600 };
+    std::unique_ptr<juce::FileChooser> fileChooser;
     bool displayFrozen = false;
     int windowIndex = 0;
     int holdIndex = 1;

@@ -1,5 +1,7 @@
 #include "SpectrumComponent.h"
 
+#include "../plugin/StateValues.h"
+
 namespace
 {
     /** Half a display-grid step: 2^(1/96). */
@@ -74,6 +76,43 @@ SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& analyserToShow)
         button->setVisible (setup.visible);
         buttons[i] = std::move (button);
     }
+
+    getButton (maskButton).onClick = [this]
+    {
+        maskEnabled = getButton (maskButton).getToggleState();
+        notifyStateChanged();
+    };
+    getButton (refButton).onClick = [this]
+    {
+        showRef = getButton (refButton).getToggleState();
+        notifyStateChanged();
+    };
+    getButton (deltaButton).onClick = [this]
+    {
+        delta = getButton (deltaButton).getToggleState();
+        notifyStateChanged();
+    };
+
+    for (int slot = 0; slot < ReferenceSlots::maxSlots; ++slot)
+        getButton ((ButtonId) (slotAButton + slot)).onClick = [this, slot]
+        {
+            if (! references.select (slot))
+                return;
+
+            showActiveReference();
+            refreshSlotButtons();
+            notifyStateChanged();
+        };
+
+    getButton (clearButton).onClick = [this]
+    {
+        references.clear();
+        showActiveReference();
+        showRef = delta = false;
+        showReferenceFlags();
+        refreshSlotButtons();
+        notifyStateChanged();
+    };
 
     startTimer (refreshMs);
 }
@@ -474,15 +513,109 @@ void SpectrumComponent::mouseDown (const juce::MouseEvent& event)
     cycleAveraging();
 }
 
-void SpectrumComponent::cycleAveraging()
+void SpectrumComponent::notifyStateChanged()
 {
-    analyser.cycleAveragingMode();
-    analyser.resetPeakHold();
-
     if (onStateChanged)
         onStateChanged();
 
     repaint();
+}
+
+void SpectrumComponent::showActiveReference()
+{
+    const auto* active = references.getActive();
+    refCurve = active != nullptr ? active->data : std::vector<float>();
+    refName = active != nullptr ? active->name : juce::String();
+}
+
+void SpectrumComponent::showReferenceFlags()
+{
+    const bool any = ! references.slots.empty();
+    getButton (refButton).setEnabled (any);
+    getButton (deltaButton).setEnabled (any);
+    getButton (refButton).setToggleState (showRef, juce::dontSendNotification);
+    getButton (deltaButton).setToggleState (delta, juce::dontSendNotification);
+}
+
+void SpectrumComponent::setReference (std::vector<float> grid, const juce::String& name)
+{
+    references.add (std::move (grid), name);
+    showActiveReference();
+    showRef = true;
+    getButton (refButton).setEnabled (true);
+    getButton (refButton).setToggleState (true, juce::dontSendNotification);
+    getButton (deltaButton).setEnabled (true);
+    refreshSlotButtons();
+    notifyStateChanged();
+}
+
+void SpectrumComponent::refreshSlotButtons()
+{
+    const int count = (int) references.slots.size();
+    const char* const letters[] = { "A", "B", "C", "D" };
+
+    for (int i = 0; i < ReferenceSlots::maxSlots; ++i)
+    {
+        auto& button = getButton ((ButtonId) (slotAButton + i));
+        button.setVisible (i < count);
+        button.setToggleState (references.activeRef == i, juce::dontSendNotification);
+
+        if (i < count)
+            button.setTooltip ("Reference " + juce::String (letters[i]) + ": " + references.slots[(size_t) i].name);
+    }
+
+    getButton (clearButton).setVisible (count > 0);
+}
+
+juce::ValueTree SpectrumComponent::getStateTree() const
+{
+    juce::ValueTree tree ("Spectrum");
+    tree.setProperty ("avg", analyser.averagingMode.load(), nullptr);
+    tree.setProperty ("hold", (double) analyser.peakHoldSeconds.load(), nullptr);
+    tree.setProperty ("lens", lensMode, nullptr);
+    tree.setProperty ("mask", maskEnabled, nullptr);
+    tree.setProperty ("showRef", showRef, nullptr);
+    tree.setProperty ("delta", delta, nullptr);
+    tree.setProperty ("showPeakHold", showPeakHold, nullptr);
+    tree.setProperty ("activeRef", references.activeRef, nullptr);
+    tree.appendChild (references.toTree(), nullptr);
+    return tree;
+}
+
+void SpectrumComponent::applyStateTree (const juce::ValueTree& state)
+{
+    const int averaging = StateValues::toInt (state.getProperty ("avg"), 1);
+    analyser.averagingMode.store (averaging);
+    analyser.setAveragingMode (averaging);   // coefficients too, for modes 0 ... 2 only
+
+    analyser.peakHoldSeconds.store (juce::jlimit (0.5f, 30.0f, StateValues::toFloat (state.getProperty ("hold"), 3.0f)));
+
+    lensMode = StateValues::toInt (state.getProperty ("lens"), 0);
+
+    maskEnabled = (bool) state.getProperty ("mask", false);
+    getButton (maskButton).setToggleState (maskEnabled, juce::dontSendNotification);
+
+    showPeakHold = (bool) state.getProperty ("showPeakHold", true);
+
+    references.restoreFromTree (state.getChildWithName ("refs"));
+    references.activeRef = StateValues::toInt (state.getProperty ("activeRef"), -1);
+    showActiveReference();
+
+    const bool any = ! references.slots.empty();
+    showRef = any && (bool) state.getProperty ("showRef", false);
+    delta = any && (bool) state.getProperty ("delta", false);
+    showReferenceFlags();
+
+    references.updateCorridor();
+    refreshSlotButtons();
+    repaint();
+}
+
+void SpectrumComponent::cycleAveraging()
+{
+    analyser.cycleAveragingMode();
+    analyser.resetPeakHold();
+    notifyStateChanged();
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../analysis/SpectrumAnalyzer.h"
+#include "ReferenceSlots.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -118,6 +119,35 @@ public:
 
     /** Draw the peak-hold line and keep fetching the peak-hold bins. */
     bool showPeakHold = true;
+
+    /** The stored reference curves (SNAP, LOAD) with the active one and the corridor. */
+    ReferenceSlots references;
+    /** Copies of the active reference's data and name; empty without one. */
+    std::vector<float> refCurve;
+    juce::String refName;
+    /** Draw the reference overlay (REF) / the tone-match view (DELTA). */
+    bool showRef = false;
+    bool delta = false;
+    /** The translation lens's playback system (0 off) and the masking radar (MASK). */
+    int lensMode = 0;
+    bool maskEnabled = false;
+
+    /** Appends a reference, makes it active and shows it; enables REF and DELTA. */
+    void setReference (std::vector<float> grid, const juce::String& name);
+
+    /** The slot buttons A ... D: visible for existing slots, toggled for the active
+        one, each with its slot's name in the tooltip; CLR visible with any slot. */
+    void refreshSlotButtons();
+
+    /** The persisted view state: a "Spectrum" tree with "avg", "hold", "lens", "mask",
+        "showRef", "delta", "showPeakHold", "activeRef" and the "refs" child. */
+    juce::ValueTree getStateTree() const;
+
+    /** Restores a "Spectrum" tree: the analyser's averaging and hold, the lens, the
+        masking radar, the peak-hold display, the reference slots and flags. Missing
+        properties take their defaults; nothing in the tree can make it fail or
+        allocate beyond what its data holds. Does not call `onStateChanged`. */
+    void applyStateTree (const juce::ValueTree& spectrumState);
     /** The display tilt about 1 kHz, dB per octave. */
     float tiltDbPerOct = 4.5f;
 
@@ -214,6 +244,9 @@ private:
     void paintHoverReadout (juce::Graphics& g) const;
     void writeMessage (juce::Graphics& g, const char* text) const;
     void cycleAveraging();
+    void notifyStateChanged();
+    void showActiveReference();
+    void showReferenceFlags();
 
     std::array<std::unique_ptr<juce::TextButton>, numButtons> buttons;
     SpectrumAnalyzer& analyser;
