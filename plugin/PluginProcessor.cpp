@@ -140,6 +140,7 @@ void NimbrelAudioProcessor::setStateInformation (const void* data, int sizeInByt
     }
 
     stateGeneration.fetch_add (1);
+    stateRevision.fetch_add (1);
 }
 
 void NimbrelAudioProcessor::updateTrackProperties (const TrackProperties& properties)
@@ -156,8 +157,12 @@ juce::ValueTree NimbrelAudioProcessor::getPersistentState() const
 
 void NimbrelAudioProcessor::setPersistentState (juce::ValueTree newState)
 {
-    const juce::ScopedLock sl (stateLock);
-    persistentState = std::move (newState);
+    {
+        const juce::ScopedLock sl (stateLock);
+        persistentState = std::move (newState);
+    }
+
+    stateRevision.fetch_add (1);
 }
 
 HealthMetrics NimbrelAudioProcessor::takeHealthSnapshot() const

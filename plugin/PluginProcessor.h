@@ -132,6 +132,9 @@ public:
     juce::ValueTree persistentState;
     juce::CriticalSection stateLock;
     std::atomic<int> stateGeneration { 0 };
+    /** Bumped by every change of the persistent state (editor captures and host restores
+        alike), so that a host can tell when to save it again. [any thread] */
+    std::atomic<int> stateRevision { 0 };
 
     juce::SharedResourcePointer<InstanceRegistry> registry;
     const int instanceId;
