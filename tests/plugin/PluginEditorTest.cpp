@@ -1,4 +1,5 @@
 #include "plugin/PluginEditor.h"
+#include "support/OpenEditor.h"
 #include "support/Signals.h"
 #include "support/TreeBlob.h"
 #include "support/ViewTesting.h"
@@ -9,25 +10,6 @@
 #include <memory>
 #include <thread>
 
-namespace
-{
-    /** An editor opened on a processor, closed (as the host does) when it goes. */
-    struct OpenEditor
-    {
-        explicit OpenEditor (NimbrelAudioProcessor& p)
-            : processor (p),
-              base (p.createEditorIfNeeded()),
-              editor (dynamic_cast<NimbrelAudioProcessorEditor&> (*base))
-        {
-        }
-
-        ~OpenEditor() { processor.editorBeingDeleted (base.get()); }
-
-        NimbrelAudioProcessor& processor;
-        std::unique_ptr<juce::AudioProcessorEditor> base;
-        NimbrelAudioProcessorEditor& editor;
-    };
-}
 
 TEST (PluginEditor, OpensAtDesignSizeWithinResizeLimits)
 {
