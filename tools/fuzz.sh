@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (in build-fuzz/) and runs one of them.
 # Usage: tools/fuzz.sh [TARGET] [SECONDS] [extra libFuzzer flags...]
-#   TARGET   state_blob (default)
+#   TARGET   state_blob (default) or preset_file
 #   SECONDS  how long to fuzz (default 60)
 # Findings are written to build-fuzz/findings/TARGET/.
 set -euo pipefail
@@ -30,6 +30,12 @@ corpus="$build/corpus/$target"
 findings="$build/findings/$target"
 mkdir -p "$corpus" "$findings"
 cp -n "$root/tests/fuzz/corpus/$target/"* "$corpus/" 2>/dev/null || true
+
+# Preset seeds come from the system itself: the factory presets and a preset with references.
+if [ "$target" = preset_file ]; then
+    cmake --build "$build" --target prismet_make_preset_seeds --parallel "$(nproc)"
+    "$build/tests/fuzz/prismet_make_preset_seeds" "$corpus"
+fi
 
 cd "$findings"
 "$build/tests/fuzz/prismet_fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
