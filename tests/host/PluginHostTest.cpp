@@ -232,6 +232,89 @@ TEST_P (HostedPlugin, StateRoundTripsThroughTheHostInterface)
     EXPECT_EQ (codec.extract (savedAgain), savedBlob);
 }
 
+namespace
+{
+    /** A whole view state in the form the plug-in's window writes it (every property,
+        in its order and type), with two reference curves. */
+    juce::ValueTree completeViewState()
+    {
+        juce::ValueTree refs ("refs");
+
+        for (int r = 0; r < 2; ++r)
+        {
+            juce::MemoryBlock floats (480 * sizeof (float));
+            auto* values = static_cast<float*> (floats.getData());
+            for (int i = 0; i < 480; ++i)
+                values[i] = -18.0f - (float) r * 7.5f - 0.03f * (float) i;
+
+            refs.appendChild (juce::ValueTree ("ref").setProperty ("name", r == 0 ? "SNAPSHOT" : "MASTER V2", nullptr)
+                                                     .setProperty ("n", 480, nullptr)
+                                                     .setProperty ("data", floats.toBase64Encoding(), nullptr), nullptr);
+        }
+
+        juce::ValueTree spectrum ("Spectrum");
+        spectrum.setProperty ("avg", 0, nullptr).setProperty ("hold", 1.0, nullptr).setProperty ("lens", 0, nullptr)
+                .setProperty ("mask", true, nullptr).setProperty ("showRef", true, nullptr).setProperty ("delta", false, nullptr)
+                .setProperty ("showPeakHold", false, nullptr).setProperty ("activeRef", 0, nullptr);
+        spectrum.appendChild (refs, nullptr);
+
+        juce::ValueTree root ("KorvelState");
+        root.setProperty ("version", 1, nullptr).setProperty ("waveformWindow", 5.0, nullptr)
+            .setProperty ("vectorView", 1, nullptr).setProperty ("targetLufs", -9.0, nullptr);
+        root.appendChild (spectrum, nullptr);
+        return root;
+    }
+}
+
+// The whole view state, saved by the host from an instance whose window is open,
+// restores a fresh instance whether its window is closed or open. A window opened on
+// the restored instance applies the state and writes it back whole: the same tree,
+// less the "presetName" that only preset files carry (which shows that it ran).
+TEST_P (HostedPlugin, ViewStateRestoresAFreshInstanceWithTheWindowOpenOrClosed)
+{
+    const auto codecOwner = formats()[GetParam()].codec;
+    const auto& codec = *codecOwner;
+    const auto complete = completeViewState();
+    const auto fromPresetFile = treeBlobOf (complete.createCopy().setProperty ("presetName", "Club Night", nullptr));
+
+    auto first = createInstance();
+    ASSERT_NE (first, nullptr);
+    first->prepareToPlay (sampleRate, blockSize);
+    std::unique_ptr<juce::AudioProcessorEditor> firstWindow (first->createEditorIfNeeded());
+    ASSERT_NE (firstWindow, nullptr);
+
+    juce::MemoryBlock hostState;
+    first->getStateInformation (hostState);
+    const auto projectState = codec.inject (hostState, fromPresetFile);
+    first->setStateInformation (projectState.getData(), (int) projectState.getSize());
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+    EXPECT_EQ (juce::MemoryBlock (codec.extract (saved).getData(), fromPresetFile.getSize()), fromPresetFile);
+    firstWindow.reset();
+
+    for (const bool openWindow : { false, true })
+    {
+        SCOPED_TRACE (openWindow ? "window open" : "window closed");
+        auto fresh = createInstance();
+        ASSERT_NE (fresh, nullptr);
+        fresh->prepareToPlay (sampleRate, blockSize);
+        fresh->setStateInformation (saved.getData(), (int) saved.getSize());
+
+        std::unique_ptr<juce::AudioProcessorEditor> window;
+        if (openWindow)
+            window.reset (fresh->createEditorIfNeeded());
+
+        juce::MemoryBlock savedAgain;
+        fresh->getStateInformation (savedAgain);
+        const auto restored = codec.extract (savedAgain);
+        const auto expected = openWindow ? treeBlobOf (complete) : fromPresetFile;
+        ASSERT_GE (restored.getSize(), expected.getSize());
+        EXPECT_EQ (juce::MemoryBlock (restored.getData(), expected.getSize()), expected);
+        window.reset();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values<size_t> (0, 1),
                           [] (const auto& info) { return juce::String (formats()[info.param].label).toStdString(); });
 
