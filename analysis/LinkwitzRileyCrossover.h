@@ -65,7 +65,11 @@ public:
     /** [a, b, c, d] -> [c, d, c, d]: the high-pass outputs as the next crossover's input. */
     static inline Lanes highAsInput (Lanes y) noexcept
     {
+       #if defined (__clang__)
+        return __builtin_shufflevector (y, y, 2, 3, 2, 3);
+       #else
         return __builtin_shuffle (y, Mask { 2, 3, 2, 3 });
+       #endif
     }
 
 private:
@@ -75,7 +79,11 @@ private:
         one shuffle instruction. */
     static inline Lanes select (Lanes low, Lanes high) noexcept
     {
+       #if defined (__clang__)
+        return __builtin_shufflevector (low, high, 0, 1, 6, 7);
+       #else
         return __builtin_shuffle (low, high, Mask { 0, 1, 6, 7 });
+       #endif
     }
 
     Lanes gain {}, damping {}, norm { 1.0f, 1.0f, 1.0f, 1.0f };

@@ -369,7 +369,23 @@ TEST (Presets, FilesRoundTripEverySettingAndBadFilesChangeNothing)
     ASSERT_TRUE (file.loadFileAsData (whole));
     ASSERT_TRUE (truncated.replaceWithData (whole.getData(), whole.getSize() / 2));
 
-    for (const auto& bad : { garbage, truncated, scratch.folder, scratch.folder.getChildFile ("missing.kpxpreset"), juce::File() })
+    // A tree nested far deeper than any state (the framework's own reader would recurse
+    // until the stack ran out on a deep enough one).
+    const auto deep = scratch.folder.getChildFile ("deep.kpxpreset");
+    {
+        juce::ValueTree root ("KorvelState");
+        auto node = root;
+        for (int depth = 0; depth < 200; ++depth)
+        {
+            juce::ValueTree child ("Spectrum");
+            node.appendChild (child, nullptr);
+            node = child;
+        }
+        const auto bytes = treeBlobOf (root);
+        ASSERT_TRUE (deep.replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    for (const auto& bad : { garbage, truncated, deep, scratch.folder, scratch.folder.getChildFile ("missing.kpxpreset"), juce::File() })
     {
         EXPECT_FALSE (editor.loadPresetFrom (bad)) << bad.getFullPathName();
         EXPECT_TRUE (processor.getPersistentState().isEquivalentTo (untouched));
