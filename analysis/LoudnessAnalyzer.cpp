@@ -26,8 +26,6 @@ LoudnessAnalyzer::LoudnessAnalyzer()
 {
     // Both histories are bounded: reserving them whole (2 x 144 kB) keeps every
     // allocation off the audio thread.
-    momentaryHistory.reserve ((size_t) maxHistoryEntries);
-    shortTermHistory.reserve ((size_t) maxHistoryEntries);
 }
 
 // BS.1770-4 Annex 1 gives both stages as 48 kHz coefficients; these are the
@@ -263,12 +261,10 @@ void LoudnessAnalyzer::finishFineSlice() noexcept
     raiseTo (maxFineMomentaryLufs, toLufs (windowSum / (double) (fineSlicesPerWindow * fineSliceLength)));
 }
 
-void LoudnessAnalyzer::appendToHistory (std::vector<float>& history, float value) noexcept
+void LoudnessAnalyzer::appendToHistory (LoudnessHistogram& history, float value) noexcept
 {
     const juce::ScopedLock sl (historyLock);
-
-    if ((int) history.size() < maxHistoryEntries)
-        history.push_back (value);
+    history.add (value);
 }
 
 float LoudnessAnalyzer::toLufs (double meanSquare) noexcept
@@ -279,79 +275,20 @@ float LoudnessAnalyzer::toLufs (double meanSquare) noexcept
     return (float) (10.0 * std::log10 (meanSquare) + loudnessOffsetDb);
 }
 
-double LoudnessAnalyzer::toPower (float lufs) noexcept
+const LoudnessHistogram::Snapshot& LoudnessAnalyzer::snapshotOf (const LoudnessHistogram& history) const
 {
-    return std::pow (10.0, ((double) lufs - loudnessOffsetDb) / 10.0);
-}
-
-std::vector<float> LoudnessAnalyzer::copyHistory (const std::vector<float>& history) const
-{
+    thread_local LoudnessHistogram::Snapshot snapshot;
     const juce::ScopedLock sl (historyLock);
-    return history;
-}
-
-float LoudnessAnalyzer::relativeGate (const std::vector<float>& levels, float offsetLu, float silentGate) noexcept
-{
-    double total = 0.0;
-
-    for (float level : levels)
-        total += toPower (level);
-
-    const double mean = total / (double) levels.size();
-    return mean <= silencePower ? silentGate : (float) (10.0 * std::log10 (mean) + loudnessOffsetDb) + offsetLu;
+    history.snapshotTo (snapshot);
+    return snapshot;
 }
 
 float LoudnessAnalyzer::getIntegratedLufs() const
 {
-    const auto blocks = copyHistory (momentaryHistory);
-
-    if (blocks.empty())
-        return noValue;
-
-    const float gate = relativeGate (blocks, integratedRelativeGateLu, -110.0f);
-    double gatedTotal = 0.0;
-    int gatedCount = 0;
-
-    for (float level : blocks)
-    {
-        if (level > gate)
-        {
-            gatedTotal += toPower (level);
-            ++gatedCount;
-        }
-    }
-
-    if (gatedCount == 0)
-        return noValue;
-
-    return toLufs (gatedTotal / (double) gatedCount);
+    return LoudnessHistogram::integratedLufs (snapshotOf (momentaryHistory));
 }
 
 float LoudnessAnalyzer::getLoudnessRange() const
 {
-    auto values = copyHistory (shortTermHistory);
-
-    if (values.size() < 2)
-        return 0.0f;
-
-    const float gate = relativeGate (values, rangeRelativeGateLu, -120.0f);
-
-    values.erase (std::remove_if (values.begin(), values.end(), [gate] (float level) { return ! (level > gate); }),
-                  values.end());
-
-    if (values.size() < 2)
-        return 0.0f;
-
-    std::sort (values.begin(), values.end());
-    const auto last = values.size() - 1;
-
-    const auto percentile = [&] (double p)
-    {
-        const double x = (double) last * p;
-        const auto i = (size_t) std::floor (x);
-        const double f = x - (double) i;
-        return (float) ((1.0 - f) * values[i] + f * values[std::min (i + 1, last)]);
-    };
-
-    return std::max (percentile (0.95) - percentile (0.10), 0.0f);
+    return LoudnessHistogram::loudnessRange (snapshotOf (shortTermHistory));
 }

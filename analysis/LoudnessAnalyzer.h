@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoudnessHistogram.h"
 #include "TruePeakDetector.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -22,8 +23,13 @@
     `pushBlock` on the audio thread; the atomics, `getIntegratedLufs`,
     `getLoudnessRange`, `getMaxMomentaryLufs` and `resetIntegration` from any
     thread. The two histories are the only shared containers, guarded by
-    `historyLock`; the audio thread holds it for one append at most twice per
-    100 ms, readers only while copying.
+    `historyLock`; the audio thread holds it for one addition at most twice per
+    100 ms, readers only while copying the used part of a histogram.
+
+    The histories are histograms (LoudnessHistogram) sized at construction: the
+    integrated loudness and the range cover everything since the last reset,
+    whatever its length, and reading them costs the same after ten hours as after
+    a minute.
 */
 class LoudnessAnalyzer
 {
@@ -41,8 +47,6 @@ public:
     static constexpr int shortTermSubBlocks = 30;
     /** Sub-blocks in the momentary window (400 ms of 100 ms). */
     static constexpr int momentarySubBlocks = 4;
-    /** History length: one hour of values at one per 100 ms. */
-    static constexpr int maxHistoryEntries = 36000;
     /** Slices of the finely stepped momentary window: 400 ms evaluated every 10 ms. */
     static constexpr int fineSlicesPerWindow = 40;
 
@@ -60,7 +64,7 @@ public:
     /** Measures one block: channel 0 and, if present, channel 1 (further channels
         are ignored; a mono block counts one channel). A block longer than the
         prepared size skips only the true peak.
-        [audio thread] Never allocates: the histories are reserved whole at construction. */
+        [audio thread] Never allocates: the histograms are sized at construction. */
     void pushBlock (const juce::AudioBuffer<float>& block) noexcept;
 
     /** Integrated loudness over the momentary values since the last reset, gated
@@ -108,17 +112,13 @@ private:
     void measureTruePeak (const juce::AudioBuffer<float>& block) noexcept;
     void finishSubBlock() noexcept;
     void finishFineSlice() noexcept;
-    void appendToHistory (std::vector<float>& history, float value) noexcept;
+    void appendToHistory (LoudnessHistogram& history, float value) noexcept;
 
-    /** A copy of a history, taken under `historyLock`. */
-    std::vector<float> copyHistory (const std::vector<float>& history) const;
-
-    /** Mean power of `levels` in LUFS plus `offsetLu`; `silentGate` when that mean
-        is silence. `levels` must not be empty. */
-    static float relativeGate (const std::vector<float>& levels, float offsetLu, float silentGate) noexcept;
+    /** The used part of a history, copied under `historyLock` into this thread's
+        scratch snapshot (which keeps its storage between reads). */
+    const LoudnessHistogram::Snapshot& snapshotOf (const LoudnessHistogram& history) const;
 
     static float toLufs (double meanSquare) noexcept;
-    static double toPower (float lufs) noexcept;
 
     Biquad preFilter, rlbFilter;
     std::array<FilterState, 2> preStates {}, rlbStates {};
@@ -139,8 +139,11 @@ private:
     std::atomic<float> maxFineMomentaryLufs { noValue };
 
     juce::CriticalSection historyLock;
-    std::vector<float> momentaryHistory;
-    std::vector<float> shortTermHistory;
+    /** Every momentary value above -70 LUFS since the last reset: the gating blocks of
+        the integrated loudness. */
+    LoudnessHistogram momentaryHistory;
+    /** Every short-term value above -70 LUFS since the last reset: the basis of the range. */
+    LoudnessHistogram shortTermHistory;
 
     /** Usable once prepared; blocks longer than its size skip the true peak. */
     TruePeakDetector truePeak;

@@ -1,5 +1,6 @@
 #include "analysis/LoudnessAnalyzer.h"
 #include "support/AllocationGuard.h"
+#include "ExactGating.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -177,35 +178,124 @@ TEST_F (Loudness, PrepareDiscardsEverything)
     EXPECT_EQ (analyzer.maxTruePeakDb.load(), -100.0f);
 }
 
-// One hour of gating blocks at most: later values are dropped, so the integrated
-// loudness describes the first hour. A low rate keeps the hour short to compute.
-TEST (LoudnessHistory, StopsGrowingAfterAnHourWithoutAllocating)
+namespace
+{
+    /** Runs `signal` through the analyser one 100 ms sub-block at a time and collects
+        every momentary and short-term value it publishes above -70 LUFS, as the exact
+        gating of the tests needs them. */
+    struct Collected
+    {
+        std::vector<float> momentary, shortTerm;
+    };
+
+    void pushCollecting (LoudnessAnalyzer& analyzer, const juce::AudioBuffer<float>& signal, Collected& collected)
+    {
+        const int length = analyzer.getSubBlockLength();
+        signals::feed (signal, length, [&] (const auto& block) { analyzer.pushBlock (block); },
+                       [&] (int, int samples)
+                       {
+                           if (samples != length)
+                               return;
+                           if (const float m = analyzer.momentaryLufs.load(); m > -70.0f)
+                               collected.momentary.push_back (m);
+                           if (const float s = analyzer.shortTermLufs.load(); s > -70.0f)
+                               collected.shortTerm.push_back (s);
+                       });
+    }
+
+    /** Pink-ish noise whose level jumps every few seconds, at a low rate so that long
+        programmes stay quick to compute. */
+    juce::AudioBuffer<float> programme (double sampleRate, double seconds, int seed, double minDb = -45.0, double maxDb = -8.0)
+    {
+        juce::Random random (seed);
+        const int length = (int) (seconds * sampleRate);
+        juce::AudioBuffer<float> buffer (2, length);
+        double level = 0.1;
+        float low = 0.0f;
+        int untilChange = 0;
+
+        for (int i = 0; i < length; ++i)
+        {
+            if (untilChange-- <= 0)
+            {
+                level = std::pow (10.0, (minDb + (maxDb - minDb) * random.nextDouble()) / 20.0);
+                untilChange = (int) (sampleRate * (1.0 + 9.0 * random.nextDouble()));
+            }
+
+            low += 0.1f * (random.nextFloat() * 2.0f - 1.0f - low);
+            buffer.setSample (0, i, (float) level * (3.0f * low + 0.3f * (random.nextFloat() - 0.5f)));
+            buffer.setSample (1, i, (float) level * (3.0f * low));
+        }
+
+        return buffer;
+    }
+}
+
+// Random programmes of 1 to 50 minutes: the analyser agrees with the exact gating over
+// every value it published within 0.01 LU.
+TEST (LoudnessHistory, AgreesWithTheExactGatingWithinAHundredthOfAnLU)
+{
+    constexpr double lowRate = 8000.0;
+    int seed = 1;
+
+    for (const double minutes : { 1.0, 4.0, 13.0, 50.0 })
+    {
+        SCOPED_TRACE (minutes);
+        LoudnessAnalyzer analyzer;
+        analyzer.prepare (lowRate, 800);
+        Collected collected;
+        pushCollecting (analyzer, programme (lowRate, minutes * 60.0, seed++), collected);
+
+        EXPECT_NEAR (analyzer.getIntegratedLufs(), exactgating::integrated (collected.momentary), 0.01f);
+        EXPECT_NEAR (analyzer.getLoudnessRange(), exactgating::range (collected.shortTerm), 0.01f);
+        EXPECT_GT (analyzer.getLoudnessRange(), 3.0f);
+    }
+}
+
+// Everything since the last reset counts, however long: a programme whose loud part
+// comes after the first hour reads as the whole programme, not as its first hour.
+TEST (LoudnessHistory, CountsAProgrammeLongerThanAnHour)
+{
+    constexpr double lowRate = 8000.0;
+    LoudnessAnalyzer analyzer;
+    analyzer.prepare (lowRate, 800);
+    Collected collected;
+    collected.momentary.reserve (50000);
+    collected.shortTerm.reserve (50000);
+
+    pushCollecting (analyzer, programme (lowRate, 3600.0, 11, -34.0, -30.0), collected);
+    const float firstHour = analyzer.getIntegratedLufs();
+    pushCollecting (analyzer, programme (lowRate, 600.0, 12, -14.0, -10.0), collected);
+
+    const float whole = analyzer.getIntegratedLufs();
+    EXPECT_NEAR (whole, exactgating::integrated (collected.momentary), 0.01f);
+    EXPECT_NEAR (analyzer.getLoudnessRange(), exactgating::range (collected.shortTerm), 0.01f);
+    EXPECT_GT (whole, firstHour + 10.0f);
+    EXPECT_GT (collected.momentary.size(), 36000u);
+
+    // A reset starts over.
+    analyzer.resetIntegration();
+    EXPECT_EQ (analyzer.getIntegratedLufs(), -100.0f);
+    EXPECT_EQ (analyzer.getLoudnessRange(), 0.0f);
+}
+
+// Ten hours through the analyser: no allocation after prepare, and reading costs no
+// more than after a minute (the histograms are fixed in size).
+TEST (LoudnessHistory, TenHoursWithoutAllocating)
 {
     constexpr double lowRate = 8000.0;
     LoudnessAnalyzer analyzer;
     analyzer.prepare (lowRate, 8000);
-
-    const auto quiet = signals::sine (lowRate, 1.0, -30.0, 2, 500.0);
-    const auto loud = signals::sine (lowRate, 1.0, -10.0, 2, 500.0);
-    auto pushSeconds = [&] (const juce::AudioBuffer<float>& second, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            analyzer.pushBlock (second);
-    };
+    const auto minute = programme (lowRate, 60.0, 5);
 
     AllocationGuard guard;
-    pushSeconds (quiet, 3601);
-    const float firstHour = analyzer.getIntegratedLufs();
-    const float firstHourRange = analyzer.getLoudnessRange();
-    const auto allocationsWhileFeeding = guard.getAllocationCount() - 2; // the two reads copy a history each
-    ASSERT_NEAR (firstHour, -30.0f, 1.0f);
 
-    pushSeconds (loud, 600);
+    for (int m = 0; m < 600; ++m)
+        signals::feed (minute, 8000, [&] (const auto& block) { analyzer.pushBlock (block); }, [] (int, int) {});
 
-    EXPECT_EQ (analyzer.getIntegratedLufs(), firstHour);
-    EXPECT_EQ (analyzer.getLoudnessRange(), firstHourRange);
-    EXPECT_NEAR (analyzer.momentaryLufs.load(), firstHour + 20.0f, 0.2f);
-    EXPECT_EQ (allocationsWhileFeeding, 0);
+    EXPECT_EQ (guard.getAllocationCount(), 0);
+    EXPECT_GT (analyzer.getIntegratedLufs(), -40.0f);
+    EXPECT_GT (analyzer.getLoudnessRange(), 3.0f);
 }
 
 TEST (LoudnessRange, FollowsTheShortTermDistribution)
