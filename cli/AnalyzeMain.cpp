@@ -12,7 +12,7 @@ namespace
         "usage: prismet-analyze [--json] [--csv FILE] [--block N] [--report PATH]\n"
         "                       [--target LUFS[:TOL]] [--max-true-peak DBTP] [--preset NAME] FILE...\n"
         "\n"
-        "Measures each audio file (WAV, AIFF, FLAC, Ogg Vorbis, MP3) as Prismet does live:\n"
+        "Measures each audio file (WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3, M4A) as Prismet does live:\n"
         "integrated loudness, loudness range, maximum momentary and short-term loudness\n"
         "(ITU-R BS.1770, EBU Tech 3341/3342), maximum true peak, and the Mix Health\n"
         "findings with their times in the file.\n"
@@ -30,7 +30,8 @@ namespace
         "                        --target and --max-true-peak override its values\n"
         "\n"
         "Exit status: 0 all files measured (and delivered, when checked), 1 a file could\n"
-        "not be measured, 2 wrong usage, 3 a file failed the delivery check.\n";
+        "not be measured or is damaged (what was decoded is still measured), 2 wrong usage,\n"
+        "3 a file failed the delivery check.\n";
 
     struct Options
     {
@@ -329,6 +330,12 @@ int main (int argc, char** argv)
             std::cerr << "prismet-analyze: " << path << ": " << error << "\n";
             ++failures;
             continue;
+        }
+
+        if (result->warning.isNotEmpty())
+        {
+            std::cerr << "prismet-analyze: " << path << ": " << result->warning << "; the figures cover the audio before it\n";
+            ++failures;
         }
 
         if (recorder != nullptr)

@@ -1,5 +1,6 @@
 #include "OfflineAnalyzer.h"
 
+#include "../analysis/AudioFileDecoder.h"
 #include "../plugin/PluginProcessor.h"
 
 #include <cmath>
@@ -10,26 +11,6 @@ namespace
     constexpr juce::int64 maxSamplesPerFile = (juce::int64) 1 << 40;
     constexpr double lowestSampleRate = 8000.0;
     constexpr double highestSampleRate = 768000.0;
-
-    /** Sample frames a compressed file of this size can plausibly hold: even digital
-        silence takes some bytes per frame of every codec read here. */
-    constexpr juce::int64 maxFramesPerCompressedByte = 512;
-
-    /** The length in frames that the file's bytes can hold. Readers fill a damaged
-        file's missing tail with silence, so a header claiming more than the data
-        could otherwise keep the analysis running for days. */
-    juce::int64 plausibleLength (const juce::AudioFormatReader& reader, juce::int64 fileBytes)
-    {
-        const auto format = reader.getFormatName();
-
-        if (format == "WAV file" || format == "AIFF file")
-        {
-            const auto bytesPerFrame = (juce::int64) std::max (1u, reader.bitsPerSample / 8) * reader.numChannels;
-            return std::min (reader.lengthInSamples, fileBytes / bytesPerFrame);
-        }
-
-        return std::min (reader.lengthInSamples, fileBytes * maxFramesPerCompressedByte);
-    }
 }
 
 /** Appends the findings logged at `stepMs`. The monitor's log keeps only its newest
@@ -46,10 +27,7 @@ static void collectFindings (const HealthMonitor& monitor, juce::int64 stepMs, s
     destination.insert (destination.end(), first, monitor.findings.end());
 }
 
-OfflineAnalyzer::OfflineAnalyzer()
-{
-    formats.registerBasicFormats();
-}
+OfflineAnalyzer::OfflineAnalyzer() = default;
 
 std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::File& file, int blockSize, juce::String& error,
                                                                  const std::function<void (const Row&)>& onRow,
@@ -57,35 +35,20 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
 {
     jassert (blockSize >= 1 && blockSize <= maxBlockSize);
 
-    if (! file.existsAsFile())
+    AudioFileDecoder decoder;
+
+    if (! decoder.open (file))
     {
-        error = file.isDirectory() ? "is a directory, not an audio file" : "no such file";
+        error = decoder.getError();
         return std::nullopt;
     }
 
-    if (! file.hasReadAccess())
+    const int numChannels = decoder.getNumChannels();
+    const double sampleRate = decoder.getSampleRate();
+
+    if (sampleRate < lowestSampleRate || sampleRate > highestSampleRate)
     {
-        error = "cannot be read (permission denied)";
-        return std::nullopt;
-    }
-
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-    if (reader == nullptr)
-    {
-        error = "not a decodable audio file (unknown format or damaged data)";
-        return std::nullopt;
-    }
-
-    const int numChannels = (int) reader->numChannels;
-    const double sampleRate = reader->sampleRate;
-    const juce::int64 length = plausibleLength (*reader, file.getSize());
-
-    if (numChannels < 1 || ! std::isfinite (sampleRate) || sampleRate < lowestSampleRate || sampleRate > highestSampleRate
-        || length < 0 || length > maxSamplesPerFile)
-    {
-        error = "damaged header (" + juce::String (numChannels) + " channels, "
-              + juce::String (sampleRate) + " Hz, " + juce::String (length) + " samples)";
+        error = "sample rate " + juce::String (sampleRate) + " Hz is outside 8 kHz ... 768 kHz";
         return std::nullopt;
     }
 
@@ -99,7 +62,6 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
     result.file = file.getFullPathName();
     result.sampleRate = sampleRate;
     result.channels = numChannels;
-    result.seconds = (double) length / sampleRate;
 
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;
@@ -113,19 +75,20 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
     };
     juce::int64 nextHealthPosition = healthStepPosition (healthStep);
 
-    for (juce::int64 position = 0; position < length;)
+    // The file is decoded until its stream ends, whatever its header says.
+    for (juce::int64 position = 0; position < maxSamplesPerFile;)
     {
         const auto toBoundary = subBlockLength - (int) (position % subBlockLength);
-        const int numSamples = (int) std::min<juce::int64> ({ (juce::int64) blockSize, (juce::int64) toBoundary,
-                                                              nextHealthPosition - position, length - position });
+        const int wanted = (int) std::min<juce::int64> ({ (juce::int64) blockSize, (juce::int64) toBoundary,
+                                                          nextHealthPosition - position });
 
-        buffer.setSize (numChannels, numSamples, false, false, true);
+        buffer.setSize (numChannels, wanted, false, false, true);
+        const int numSamples = decoder.read (buffer, 0, wanted);
 
-        if (! reader->read (&buffer, 0, numSamples, position, true, true))
-        {
-            error = "read failed at sample " + juce::String (position);
-            return std::nullopt;
-        }
+        if (numSamples == 0)
+            break;
+
+        buffer.setSize (numChannels, numSamples, true, false, true);
 
         processor.processBlock (buffer, midi);
         position += numSamples;
@@ -161,6 +124,15 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
 
             subBlockPeak = -100.0f;
         }
+    }
+
+    result.seconds = (double) decoder.getFramesDelivered() / sampleRate;
+    result.warning = decoder.getError();
+
+    if (decoder.getFramesDelivered() == 0)
+    {
+        error = result.warning.isNotEmpty() ? result.warning : juce::String ("empty (no audio)");
+        return std::nullopt;
     }
 
     result.integratedLufs = loudness.getIntegratedLufs();

@@ -3,7 +3,7 @@
 #include "../session/HealthMonitor.h"
 #include "../session/SessionRecorder.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <functional>
@@ -51,6 +51,10 @@ public:
         /** The health findings in the order they were logged; `timeMs` is the media
             time in milliseconds from the start of the file. */
         std::vector<HealthMonitor::Finding> findings;
+
+        /** Set when the file is damaged after some audio: where and why decoding
+            stopped. The figures then cover the audio before that point. */
+        juce::String warning;
     };
 
     /** One 100 ms sub-block of the time series. */
@@ -69,8 +73,10 @@ public:
 
     OfflineAnalyzer();
 
-    /** Analyses one file. Returns nothing and sets `error` to a one-line reason when
-        the file is missing, unreadable or not decodable. `onRow`, if given, receives
+    /** Analyses one file, decoded with AudioFileDecoder until its stream ends.
+        Returns nothing and sets `error` to a one-line reason when the file is
+        missing, unreadable, not decodable or holds no audio; a file damaged after
+        some audio gives the figures of what was decoded and a `warning`. `onRow`, if given, receives
         every sub-block of the time series in order. `recorder`, if given, records
         one frame per 100 ms sub-block (so its time axis is the file's own), with the
         highest severity of the health rules active then. */
@@ -78,6 +84,4 @@ public:
                                    const std::function<void (const Row&)>& onRow = {},
                                    SessionRecorder* recorder = nullptr);
 
-private:
-    juce::AudioFormatManager formats;
 };

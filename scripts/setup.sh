@@ -13,6 +13,7 @@ prismet_packages=(
     googletest libgtest-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth x11-utils imagemagick
     jackd2 jalv lilv-utils sox lame python3 libebur128-dev libfftw3-dev xdotool chromium
+    libavformat-dev libavcodec-dev libavutil-dev ffmpeg
 )
 
 prismet_install_packages() {

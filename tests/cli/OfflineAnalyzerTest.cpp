@@ -1,4 +1,6 @@
 #include "cli/OfflineAnalyzer.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
