@@ -88,7 +88,12 @@ struct AudioFileDecoder::Impl
     int pendingCount = 0;
 };
 
-AudioFileDecoder::AudioFileDecoder() = default;
+AudioFileDecoder::AudioFileDecoder()
+{
+    // Reasons reach the user through getError; the libraries' own log stays quiet.
+    static const bool quiet = [] { av_log_set_level (AV_LOG_QUIET); return true; }();
+    juce::ignoreUnused (quiet);
+}
 AudioFileDecoder::~AudioFileDecoder() = default;
 
 bool AudioFileDecoder::open (const juce::File& file)

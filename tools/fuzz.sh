@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (in build-fuzz/) and runs one of them.
 # Usage: tools/fuzz.sh [TARGET] [SECONDS] [extra libFuzzer flags...]
-#   TARGET   state_blob (default) or preset_file
+#   TARGET   state_blob (default), preset_file or audio_file
 #   SECONDS  how long to fuzz (default 60)
 # Findings are written to build-fuzz/findings/TARGET/.
 set -euo pipefail
@@ -30,6 +30,22 @@ corpus="$build/corpus/$target"
 findings="$build/findings/$target"
 mkdir -p "$corpus" "$findings"
 cp -n "$root/tests/fuzz/corpus/$target/"* "$corpus/" 2>/dev/null || true
+
+# Audio seeds are small files of every format, made here with sox and ffmpeg.
+if [ "$target" = audio_file ]; then
+    seed="$corpus/seed-source.wav"
+    sox -n -r 44100 -c 2 -b 16 "$seed" synth 0.2 sine 440 sine 660 gain -6
+    sox -n -r 22050 -c 1 -b 8 "$corpus/seed-u8.wav" synth 0.1 sine 440
+    sox -n -r 48000 -c 2 -b 24 "$corpus/seed-24.aiff" synth 0.1 sine 440
+    sox -n -r 96000 -c 2 -b 24 "$corpus/seed-96k.flac" synth 0.1 sine 440
+    for spec in "float64.wav:pcm_f64le" "rf64.wav:pcm_s16le -rf64 always" "alac.m4a:alac" "aac.m4a:aac" \
+                "mp3.mp3:libmp3lame" "opus.opus:libopus" "vorbis.ogg:libvorbis" "aifc.aifc:pcm_f32be" "flac.flac:flac"; do
+        name=${spec%%:*}; codec=${spec#*:}
+        # shellcheck disable=SC2086
+        ffmpeg -v error -y -i "$seed" -c:a $codec "$corpus/seed-$name"
+    done
+    ffmpeg -v error -y -f lavfi -i "sine=f=440:d=0.1" -ac 6 -c:a pcm_s16le "$corpus/seed-surround.wav"
+fi
 
 # Preset seeds come from the system itself: the factory presets and a preset with references.
 if [ "$target" = preset_file ]; then
