@@ -229,7 +229,9 @@ bool AudioFileDecoder::decodeMore()
             const int frames = frame->nb_samples;
 
             if (frame->ch_layout.nb_channels != numChannels)
-                return damaged ("a frame has " + juce::String (frame->ch_layout.nb_channels) + " channels");
+                return damaged ("a frame with " + juce::String (frame->ch_layout.nb_channels)
+                                + (frame->ch_layout.nb_channels == 1 ? " channel" : " channels") + " in a stream of "
+                                + juce::String (numChannels));
 
             if (frame->sample_rate != 0 && frame->sample_rate != (int) sampleRate)
                 return damaged ("the sample rate changes to " + juce::String (frame->sample_rate) + " Hz");

@@ -160,6 +160,35 @@ check "reports: an unwritable report is one line on stderr and exit 1" test $sta
 "$analyze" --report "$work/single.html" "$work/tone.wav" >/dev/null 2>&1; status=$?
 check "reports: one file, PATH is the report (exit 0)" test $status -eq 0 -a -s "$work/single.html"
 
+# Formats the framework cannot decode on Linux, end to end: M4A (AAC) and Opus.
+ffmpeg -v error -y -i "$work/tone.wav" -c:a aac -b:a 192k "$work/tone.m4a"
+ffmpeg -v error -y -i "$work/tone.wav" -c:a libopus -b:a 160k "$work/tone.opus"
+"$analyze" --json "$work/tone.m4a" "$work/tone.opus" >"$work/lossy.json" 2>"$work/err"; status=$?
+check "M4A and Opus: exit 0" test $status -eq 0
+check "M4A and Opus: decoded and measured" python3 - "$work/lossy.json" <<'PY'
+import json, sys
+for d in json.load(open(sys.argv[1])):
+    assert d["sampleRate"] == 48000 and d["channels"] == 2 and abs(d["seconds"] - 3.0) < 0.05, d
+    assert abs(d["integratedLufs"] + 20.0) < 0.3 and abs(d["correlation"] - 1) < 0.01, d
+PY
+
+# A file damaged after some audio: the figures of what was decoded, a warning, exit 1;
+# the next file is still measured.
+ffmpeg -v error -y -i "$work/tone.wav" -c:a flac "$work/damaged.flac"
+python3 -c "
+import sys
+d = bytearray(open(sys.argv[1], 'rb').read())
+for i in range(len(d) // 2, len(d) // 2 + 3000): d[i] = 0x5A
+open(sys.argv[1], 'wb').write(d)" "$work/damaged.flac"
+"$analyze" --json "$work/damaged.flac" "$work/tone.wav" >"$work/damaged.json" 2>"$work/err"; status=$?
+check "damaged file: exit 1" test $status -eq 1
+check "damaged file: a warning naming the file and the sample" grep -Eq 'damaged.flac: damaged at sample [0-9]+ .*the figures cover the audio before it' "$work/err"
+check "damaged file: the decoded part and the next file are measured" python3 -c '
+import json, sys
+d = json.load(open(sys.argv[1]))
+assert len(d) == 2 and 0.5 < d[0]["seconds"] < 2.9 and abs(d[0]["integratedLufs"] + 20) < 0.2 and d[1]["seconds"] == 3.0, d
+' "$work/damaged.json"
+
 "$analyze" --csv /nonexistent-dir/series.csv "$work/tone.wav" >/dev/null 2>"$work/err"; status=$?
 check "unwritable CSV: exit 1 with a reason" test $status -eq 1 -a -s "$work/err"
 
