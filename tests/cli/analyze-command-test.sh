@@ -61,7 +61,7 @@ assert len(rows) == 60, len(rows)
 assert float(rows[0]["momentaryLufs"]) == -100 and abs(float(rows[29]["shortTermLufs"]) + 20) < 0.1
 PY
 
-# MP3 goes through the framework's own decoder.
+# MP3 goes through the project's FFmpeg decoder.
 lame --quiet -b 192 "$work/tone.wav" "$work/tone.mp3"
 "$analyze" --json "$work/tone.mp3" >"$work/mp3.json" 2>"$work/err"; status=$?
 check "MP3: exit 0" test $status -eq 0
