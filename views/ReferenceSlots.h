@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <algorithm>
 #include <vector>
 
 /**
@@ -54,6 +55,16 @@ public:
         decoded floats and one display grid gives the decoded floats alone. The active
         slot and the corridor are left to the caller. */
     void restoreFromTree (const juce::ValueTree& refs);
+
+    /** The tone-match view's scale: differences beyond ±24 dB sit on its edges. */
+    static constexpr float toneMatchRangeDb = 24.0f;
+
+    /** Where the tone-match view draws a difference (live minus reference, dB): `mid`
+        minus the difference clamped to ±24 dB times `pixelsPerDb` (positive up). */
+    static float toneMatchY (float differenceDb, float mid, float pixelsPerDb) noexcept
+    {
+        return mid - std::clamp (differenceDb, -toneMatchRangeDb, toneMatchRangeDb) * pixelsPerDb;
+    }
 
     /** `values` as "data" text. */
     static juce::String encode (const std::vector<float>& values);

@@ -1,5 +1,6 @@
 #include "SpectrumComponent.h"
 
+#include "ReferenceAnalysis.h"
 #include "../plugin/StateValues.h"
 
 namespace
@@ -77,6 +78,8 @@ SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& analyserToShow)
         buttons[i] = std::move (button);
     }
 
+    getButton (snapButton).onClick = [this] { captureReference(); };
+    getButton (loadButton).onClick = [this] { chooseReferenceFile(); };
     getButton (maskButton).onClick = [this]
     {
         maskEnabled = getButton (maskButton).getToggleState();
@@ -652,22 +655,36 @@ void SpectrumComponent::paint (juce::Graphics& g)
     {
         paintFrozen (g);
     }
-    else if (magnitudesDb.empty())
-    {
-        writeMessage (g, waitingText);
-    }
     else
     {
-        paintLiveSpectrum (g);
+        // The tone-match view replaces the live curve and its overlays; when it has no
+        // live grid to compare it says so and the normal overlays follow.
+        bool overlays = false;
 
-        if (showPeakHold && ! peakHoldDb.empty())
+        if (isToneMatchShown())
+            overlays = ! paintToneMatch (g);
+        else if (magnitudesDb.empty())
+            writeMessage (g, waitingText);
+        else
         {
-            g.setColour (juce::Colour (peakHoldArgb));
-            g.strokePath (buildSpectrumPath (peakHoldDb, false),
-                          juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            paintLiveSpectrum (g);
+            overlays = true;
         }
 
-        paintPeakTags (g);
+        if (overlays)
+        {
+            if (showPeakHold && ! peakHoldDb.empty())
+            {
+                g.setColour (juce::Colour (peakHoldArgb));
+                g.strokePath (buildSpectrumPath (peakHoldDb, false),
+                              juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            }
+
+            if (showRef && ! refCurve.empty())
+                paintReferenceOverlay (g);
+
+            paintPeakTags (g);
+        }
     }
 
     paintAxisLabels (g);
@@ -773,8 +790,189 @@ void SpectrumComponent::paintHeader (juce::Graphics& g) const
 {
     g.setColour (juce::Colour (textArgb));
     g.setFont (10.0f);
-    g.drawText ("SPECTRUM  [" + speedName (analyser.averagingMode.load()) + "]", juce::Rectangle<int> (32, 4, 160, 12),
-                juce::Justification::centredLeft, true);
+    g.drawText (isToneMatchShown() ? juce::String (toneMatchHeader) : "SPECTRUM  [" + speedName (analyser.averagingMode.load()) + "]",
+                juce::Rectangle<int> (32, 4, 160, 12), juce::Justification::centredLeft, true);
+
+    if (! refCurve.empty() && (showRef || isToneMatchShown()))
+    {
+        g.setColour (juce::Colour (referenceArgb).withAlpha ((juce::uint8) 0xE6));
+        g.setFont (9.0f);
+        g.drawText ("REF: " + refName, juce::Rectangle<int> (32, 17, 200, 11), juce::Justification::centredLeft, true);
+    }
+}
+
+juce::Point<float> SpectrumComponent::gridPoint (int index, float levelDb) const noexcept
+{
+    const auto hz = index == 0 ? (double) gridStartHz : std::min (gridFrequencyHz (index), (double) maxDisplayHz);
+    return { frequencyToX ((float) hz), levelToY (levelDb) };
+}
+
+void SpectrumComponent::paintReferenceOverlay (juce::Graphics& g) const
+{
+    const auto& lows = references.corridorMin;
+    const auto& highs = references.corridorMax;
+    const juce::Colour colour (referenceArgb);
+
+    if (! lows.empty() && lows.size() == highs.size())
+    {
+        juce::Path corridor;
+        const int n = (int) highs.size();
+        corridor.startNewSubPath (gridPoint (0, displayedLevel (highs[0], 0)));
+
+        for (int i = 1; i < n; ++i)
+            corridor.lineTo (gridPoint (i, displayedLevel (highs[(size_t) i], i)));
+
+        for (int i = n - 1; i >= 0; --i)
+            corridor.lineTo (gridPoint (i, displayedLevel (lows[(size_t) i], i)));
+
+        corridor.closeSubPath();
+        g.setColour (colour.withAlpha ((juce::uint8) 0x1F));
+        g.fillPath (corridor);
+    }
+
+    g.setColour (colour.withAlpha ((juce::uint8) 0xE6));
+    g.strokePath (buildGridPath (refCurve, false), juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+}
+
+bool SpectrumComponent::paintToneMatch (juce::Graphics& g) const
+{
+    const auto live = resampleBinsToGrid (magnitudesDb, analyser.sampleRate.load());
+
+    if (live.empty() || live.size() != refCurve.size())
+    {
+        writeMessage (g, waitingText);
+        return false;
+    }
+
+    const auto plot = getPlotArea();
+    const float height = (float) plot.getHeight();
+    const float pixelsPerDb = height / 2.0f / ReferenceSlots::toneMatchRangeDb;
+    const float mid = (float) plotTop + height / 2.0f;
+    const auto y = [&] (float differenceDb) { return ReferenceSlots::toneMatchY (differenceDb, mid, pixelsPerDb); };
+
+    if (plot.getWidth() > 0)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x40));
+        g.fillRect (plotLeft, (int) mid, plot.getWidth(), 1);
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x12));
+
+        for (const float db : { 6.0f, -6.0f, 12.0f, -12.0f })
+            g.fillRect (plotLeft, (int) (mid - db * pixelsPerDb), plot.getWidth(), 1);
+    }
+
+    g.setColour (juce::Colour (textArgb).withAlpha ((juce::uint8) 0x99));
+    g.setFont (9.0f);
+
+    for (const auto& [db, label] : { std::pair<float, const char*> { 6.0f, "+6" }, { -6.0f, "-6" }, { 12.0f, "+12" }, { -12.0f, "-12" } })
+        g.drawText (label, juce::Rectangle<int> (plot.getRight() - 22, (int) (mid - db * pixelsPerDb) - 6, 20, 12),
+                    juce::Justification::centredRight, false);
+
+    const int n = (int) refCurve.size();
+    const auto& lows = references.corridorMin;
+    const auto& highs = references.corridorMax;
+
+    if (! lows.empty() && (int) lows.size() == n && (int) highs.size() == n)
+    {
+        juce::Path corridor;
+        corridor.startNewSubPath (gridPoint (0, 0.0f).withY (y (highs[0] - refCurve[0])));
+
+        for (int i = 1; i < n; ++i)
+            corridor.lineTo (gridPoint (i, 0.0f).withY (y (highs[(size_t) i] - refCurve[(size_t) i])));
+
+        for (int i = n - 1; i >= 0; --i)
+            corridor.lineTo (gridPoint (i, 0.0f).withY (y (lows[(size_t) i] - refCurve[(size_t) i])));
+
+        corridor.closeSubPath();
+        g.setColour (juce::Colour (referenceArgb).withAlpha ((juce::uint8) 0x1F));
+        g.fillPath (corridor);
+    }
+
+    std::vector<juce::Point<float>> points ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        points[(size_t) i] = gridPoint (i, 0.0f).withY (y (live[(size_t) i] - refCurve[(size_t) i]));
+
+    juce::Path curve;
+    curve.startNewSubPath (points[0]);
+
+    for (int i = 1; i < n - 1; ++i)
+        curve.quadraticTo (points[(size_t) i], (points[(size_t) i] + points[(size_t) i + 1]) * 0.5f);
+
+    if (n > 1)
+        curve.lineTo (points[(size_t) n - 1]);
+
+    auto area = curve;
+    area.lineTo ((float) plot.getRight(), mid);
+    area.lineTo ((float) plotLeft, mid);
+    area.closeSubPath();
+
+    const juce::Colour colour (deltaArgb);
+    g.setColour (colour.withAlpha ((juce::uint8) 0x33));
+    g.fillPath (area);
+    g.setColour (colour);
+    g.strokePath (curve, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    return true;
+}
+
+void SpectrumComponent::captureReference()
+{
+    if (! analyser.newFrame.load())
+        return;
+
+    std::vector<double> powerSums;
+    const auto frames = analyser.copyPowerSum (powerSums);
+    auto grid = resampleBinsToGrid (ReferenceAnalysis::levelsFromPowerSums (powerSums, frames), analyser.sampleRate.load());
+
+    if (! grid.empty())
+        setReference (std::move (grid), "SNAPSHOT");
+}
+
+void SpectrumComponent::chooseReferenceFile()
+{
+    referenceChooser = std::make_unique<juce::FileChooser> ("Choose a reference audio file",
+                                                            juce::File::getSpecialLocation (juce::File::userMusicDirectory),
+                                                            referenceFilePatterns);
+
+    referenceChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                   [safeThis = juce::Component::SafePointer<SpectrumComponent> (this)] (const juce::FileChooser& chooser)
+                                   {
+                                       if (safeThis != nullptr)
+                                           safeThis->loadReference (chooser.getResult());
+                                   });
+}
+
+bool SpectrumComponent::loadReference (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return false;
+
+    auto& load = getButton (loadButton);
+    load.setButtonText ("...");
+    load.setEnabled (false);
+
+    // The analysis owns everything it uses; it reaches the pane only through one message,
+    // which checks that the pane still exists.
+    juce::Thread::launch ([safeThis = juce::Component::SafePointer<SpectrumComponent> (this), file]
+    {
+        auto result = ReferenceAnalysis::analyseFile (file);
+
+        juce::MessageManager::callAsync ([safeThis, result = std::move (result)]() mutable
+        {
+            if (safeThis != nullptr)
+                safeThis->finishLoadingReference (std::move (result.grid), result.name);
+        });
+    });
+
+    return true;
+}
+
+void SpectrumComponent::finishLoadingReference (std::vector<float> grid, const juce::String& name)
+{
+    auto& load = getButton (loadButton);
+    load.setButtonText ("LOAD");
+    load.setEnabled (true);
+
+    if (! grid.empty())
+        setReference (std::move (grid), name);
 }
 
 void SpectrumComponent::paintBalanceLine (juce::Graphics& g) const

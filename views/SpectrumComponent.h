@@ -132,6 +132,27 @@ public:
     int lensMode = 0;
     bool maskEnabled = false;
 
+    static constexpr const char* referenceFilePatterns = "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.m4a;*.ogg;*.opus";
+
+    /** SNAP: the long-term average of the live input (the analyser's power sums) as a
+        new reference "SNAPSHOT"; nothing before the analyser's first frame. */
+    void captureReference();
+
+    /** LOAD: the file chooser; a chosen file goes to `loadReference`. */
+    void chooseReferenceFile();
+
+    /** Analyses `file` on a background thread (LOAD shows "..." and is disabled
+        meanwhile) and makes the result a reference named after the file. False, with
+        nothing changed, for an empty path, a folder or a missing file. */
+    bool loadReference (const juce::File& file);
+
+    /** The message-thread end of a file analysis: LOAD back, and the grid (if any) as
+        a new reference. */
+    void finishLoadingReference (std::vector<float> grid, const juce::String& name);
+
+    /** The tone-match view is on: DELTA with an active reference. */
+    bool isToneMatchShown() const noexcept { return delta && ! refCurve.empty(); }
+
     /** Appends a reference, makes it active and shows it; enables REF and DELTA. */
     void setReference (std::vector<float> grid, const juce::String& name);
 
@@ -244,11 +265,15 @@ private:
     void paintHoverReadout (juce::Graphics& g) const;
     void writeMessage (juce::Graphics& g, const char* text) const;
     void cycleAveraging();
+    void paintReferenceOverlay (juce::Graphics& g) const;
+    bool paintToneMatch (juce::Graphics& g) const;
+    juce::Point<float> gridPoint (int index, float levelDb) const noexcept;
     void notifyStateChanged();
     void showActiveReference();
     void showReferenceFlags();
 
     std::array<std::unique_ptr<juce::TextButton>, numButtons> buttons;
+    std::unique_ptr<juce::FileChooser> referenceChooser;
     SpectrumAnalyzer& analyser;
     std::vector<float> magnitudesDb;
     std::vector<float> peakHoldDb;

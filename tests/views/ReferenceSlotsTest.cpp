@@ -139,7 +139,9 @@ TEST (ReferenceSlots, DamagedEntriesRestoreSafely)
         ASSERT_EQ (refs.slots.size(), 1u) << c.what;
         EXPECT_EQ (refs.slots[0].data.size(), c.size) << c.what;
         if (c.size > 0)
+        {
             EXPECT_EQ (refs.slots[0].data[0], c.first) << c.what;
+        }
     }
 
     // Six entries of any type restore six slots; no refs child clears them all.
@@ -151,4 +153,13 @@ TEST (ReferenceSlots, DamagedEntriesRestoreSafely)
     EXPECT_EQ (refs.slots.size(), 6u);
     refs.restoreFromTree (juce::ValueTree());
     EXPECT_TRUE (refs.slots.empty());
+}
+
+TEST (ReferenceSlots, ToneMatchDifferencesAreClampedToTwentyFourDecibels)
+{
+    // mid 100, 2 px per dB: +6 dB is 12 px up; beyond ±24 dB the edges.
+    const std::pair<float, float> cases[] = { { 0.0f, 100.0f }, { 6.0f, 88.0f }, { -12.0f, 124.0f }, { 24.0f, 52.0f },
+                                              { 40.0f, 52.0f }, { -100.0f, 148.0f } };
+    for (const auto& [difference, y] : cases)
+        EXPECT_FLOAT_EQ (ReferenceSlots::toneMatchY (difference, 100.0f, 2.0f), y) << difference;
 }

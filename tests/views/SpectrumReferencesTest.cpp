@@ -1,0 +1,187 @@
+#include "support/Signals.h"
+#include "support/ViewTesting.h"
+#include "views/SpectrumComponent.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    /** A spectrum pane at the design size with an analyser that has heard a tone. */
+    struct Pane
+    {
+        Pane()
+        {
+            analyser.prepare (48000.0);
+            pane.setSize (288, 176);
+        }
+
+        void play (double seconds, double peakDb, double hz = 1000.0)
+        {
+            signals::feed (signals::sine (48000.0, seconds, peakDb, 2, hz), 512,
+                           [this] (const juce::AudioBuffer<float>& block) { analyser.pushBlock (block); }, [] (int, int) {});
+            pane.timerCallback();
+        }
+
+        juce::Image paint()
+        {
+            auto image = viewtesting::snapshot (pane);
+            viewtesting::keepImage (image, "spectrum-references");
+            return image;
+        }
+
+        SpectrumAnalyzer analyser;
+        SpectrumComponent pane { analyser };
+        int stateChanges = 0;
+    };
+
+    bool isReferenceGreen (juce::Colour c) { return c.getGreen() > 0x90 && c.getGreen() > c.getRed() + 0x28 && c.getGreen() > c.getBlue() + 0x40; }
+    bool isDeltaTeal (juce::Colour c) { return c.getGreen() > 0x90 && c.getBlue() > 0x80 && c.getRed() < 0x70; }
+}
+
+TEST (SpectrumReferences, SnapCapturesTheLongTermAverageAndShowsIt)
+{
+    Pane p;
+    p.pane.onStateChanged = [&] { ++p.stateChanges; };
+
+    // Before the analyser's first frame SNAP does nothing.
+    p.pane.getButton (SpectrumComponent::snapButton).onClick();
+    EXPECT_TRUE (p.pane.references.slots.empty());
+
+    p.play (1.0, -12.0);
+    p.pane.getButton (SpectrumComponent::snapButton).onClick();
+    ASSERT_EQ (p.pane.references.slots.size(), 1u);
+    EXPECT_EQ (p.pane.refName, "SNAPSHOT");
+    EXPECT_EQ (p.pane.refCurve.size(), 480u);
+    EXPECT_TRUE (p.pane.showRef);
+    EXPECT_EQ (p.stateChanges, 1);
+    EXPECT_TRUE (p.pane.getButton (SpectrumComponent::refButton).isEnabled());
+    EXPECT_TRUE (p.pane.getButton (SpectrumComponent::refButton).getToggleState());
+    EXPECT_TRUE (p.pane.getButton (SpectrumComponent::deltaButton).isEnabled());
+    EXPECT_TRUE (p.pane.getButton (SpectrumComponent::slotAButton).isVisible());
+    EXPECT_EQ (p.pane.getButton (SpectrumComponent::slotAButton).getTooltip(), "Reference A: SNAPSHOT");
+
+    // A steady tone's long-term average is its level on the live display, at its grid point.
+    const int point = (int) (std::max_element (p.pane.refCurve.begin(), p.pane.refCurve.end()) - p.pane.refCurve.begin());
+    EXPECT_NEAR (SpectrumComponent::gridFrequencyHz (point), 1000.0, 15.0);
+    const auto live = SpectrumComponent::resampleBinsToGrid (p.pane.getMagnitudesDb(), 48000.0);
+    EXPECT_NEAR (p.pane.refCurve[(size_t) point], live[(size_t) point], 0.5f);
+
+    // The curve is drawn in the reference green; the name line under the header.
+    const auto image = p.paint();
+    EXPECT_GT (viewtesting::countPixels (image, p.pane.getPlotArea(), isReferenceGreen), 100);
+    EXPECT_GT (viewtesting::countPixels (image, { 32, 17, 60, 11 }, isReferenceGreen), 10);
+}
+
+TEST (SpectrumReferences, SlotsCorridorSelectionAndClear)
+{
+    Pane p;
+    p.play (1.0, -12.0);
+    p.pane.getButton (SpectrumComponent::snapButton).onClick();
+    p.analyser.resetAverage();
+    p.play (1.0, -30.0);
+    p.pane.getButton (SpectrumComponent::snapButton).onClick();
+
+    ASSERT_EQ (p.pane.references.slots.size(), 2u);
+    EXPECT_EQ (p.pane.references.corridorMin.size(), 480u);
+    const auto before = viewtesting::countPixels (p.paint(), p.pane.getPlotArea(), [] (juce::Colour c)
+                                                  { return c.getGreen() > c.getRed() + 0x08 && c.getGreen() > c.getBlue() + 0x08; });
+
+    // Hide the reference, then select slot A: it stays hidden, but becomes the active one.
+    p.pane.getButton (SpectrumComponent::refButton).setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (p.pane.showRef);
+    p.pane.getButton (SpectrumComponent::slotAButton).onClick();
+    EXPECT_EQ (p.pane.references.activeRef, 0);
+    EXPECT_FALSE (p.pane.showRef);
+    EXPECT_TRUE (p.pane.getButton (SpectrumComponent::slotAButton).getToggleState());
+    EXPECT_FALSE (p.pane.getButton (SpectrumComponent::slotBButton).getToggleState());
+    EXPECT_EQ (viewtesting::countPixels (p.paint(), p.pane.getPlotArea(), isReferenceGreen), 0);
+    EXPECT_GT (before, 200);   // the shaded corridor and the curve were there while shown
+
+    // Tone match on, then CLR: everything off, hidden and disabled.
+    p.pane.getButton (SpectrumComponent::deltaButton).setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (p.pane.isToneMatchShown());
+    p.pane.getButton (SpectrumComponent::clearButton).onClick();
+    EXPECT_TRUE (p.pane.references.slots.empty());
+    EXPECT_FALSE (p.pane.isToneMatchShown());
+    EXPECT_FALSE (p.pane.delta);
+    EXPECT_FALSE (p.pane.getButton (SpectrumComponent::refButton).isEnabled());
+    EXPECT_FALSE (p.pane.getButton (SpectrumComponent::deltaButton).isEnabled());
+    EXPECT_FALSE (p.pane.getButton (SpectrumComponent::slotAButton).isVisible());
+    EXPECT_FALSE (p.pane.getButton (SpectrumComponent::clearButton).isVisible());
+}
+
+TEST (SpectrumReferences, ToneMatchOfTheSameInputRunsAlongTheCentreLine)
+{
+    Pane p;
+    p.play (1.0, -12.0);
+
+    // The reference is the live curve itself: the difference is 0 everywhere.
+    p.pane.setReference (SpectrumComponent::resampleBinsToGrid (p.pane.getMagnitudesDb(), 48000.0), "SAME");
+    p.pane.getButton (SpectrumComponent::deltaButton).setToggleState (true, juce::sendNotificationSync);
+    ASSERT_TRUE (p.pane.isToneMatchShown());
+
+    const auto image = p.paint();
+    const auto plot = p.pane.getPlotArea();
+    const int mid = (int) (2.0f + (float) plot.getHeight() / 2.0f);
+    EXPECT_GT (viewtesting::countPixels (image, { plot.getX(), mid - 1, plot.getWidth(), 3 }, isDeltaTeal), plot.getWidth() / 2);
+    EXPECT_EQ (viewtesting::countPixels (image, plot.withTrimmedTop (20).withHeight (mid - 25), isDeltaTeal), 0);
+    EXPECT_EQ (viewtesting::countPixels (image, plot.withTop (mid + 4), isDeltaTeal), 0);
+}
+
+TEST (SpectrumReferences, LoadAnalysesOnAnotherThreadAndSurvivesThePaneClosing)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("prismet-load-" + juce::String (juce::Random::getSystemRandom().nextInt()));
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("mix_v3.wav");
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (file);
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 2, 24, {}, 0));
+        stream.release();
+        writer->writeFromAudioSampleBuffer (signals::sine (48000.0, 3.0, -6.0), 0, 144000);
+    }
+
+    Pane p;
+    auto& load = p.pane.getButton (SpectrumComponent::loadButton);
+
+    // A folder, a vanished file and a cancelled chooser change nothing and leave LOAD alone.
+    for (const auto& bad : { folder, folder.getChildFile ("gone.wav"), juce::File() })
+    {
+        EXPECT_FALSE (p.pane.loadReference (bad));
+        EXPECT_EQ (load.getButtonText(), "LOAD");
+        EXPECT_TRUE (load.isEnabled());
+    }
+
+    ASSERT_TRUE (p.pane.loadReference (file));
+    EXPECT_EQ (load.getButtonText(), "...");
+    EXPECT_FALSE (load.isEnabled());
+
+    for (int i = 0; i < 500 && p.pane.references.slots.empty(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    ASSERT_EQ (p.pane.references.slots.size(), 1u);
+    EXPECT_EQ (p.pane.refName, "MIX_V3");
+    EXPECT_EQ (load.getButtonText(), "LOAD");
+    EXPECT_TRUE (load.isEnabled());
+
+    // An unreadable file ends with LOAD restored and nothing added.
+    const auto notes = folder.getChildFile ("notes.wav");
+    notes.replaceWithText ("not audio");
+    ASSERT_TRUE (p.pane.loadReference (notes));
+    for (int i = 0; i < 500 && ! load.isEnabled(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_TRUE (load.isEnabled());
+    EXPECT_EQ (p.pane.references.slots.size(), 1u);
+
+    // A pane destroyed while its analysis runs: the result is dropped on arrival.
+    {
+        SpectrumAnalyzer analyser;
+        auto pane = std::make_unique<SpectrumComponent> (analyser);
+        ASSERT_TRUE (pane->loadReference (file));
+        pane.reset();
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+
+    folder.deleteRecursively();
+}
