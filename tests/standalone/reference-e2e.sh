@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# End to end: reference curves in the standalone app under a virtual display, with a
+# tone from a JACK client (dummy driver). SNAP draws the green reference curve; after
+# RESET and a tone 20 dB quieter, a second SNAP shades the corridor between the two;
+# DELTA shows the tone-match view in place of the live curve. Screenshots are kept.
+# Usage: reference-e2e.sh APP SCREENSHOT-PREFIX
+set -u
+app=$1
+prefix=$2
+mkdir -p "$(dirname "$prefix")"
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/jack-dummy.sh"
+
+HOME="$home" lib="$here/app-session.sh" here="$here" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    app=$1; prefix=$2
+    source "$lib"
+    startApp "$app"
+
+    playTone() { # amplitude
+        jack_metro -n "tone$1" -b 60 -D 900 -a 1 -d 1 -f 997 -A "$1" >/dev/null 2>&1 &
+        tone=$!
+        waitFor 10 bash -c "jack_lsp 2>/dev/null | grep -q \"^tone$1:\"" || fail "the tone did not start"
+        port=$(jack_lsp | grep "^tone$1:" | head -1)
+        jack_connect "$port" KorvelAudio.Prismet:in_1
+        jack_connect "$port" KorvelAudio.Prismet:in_2
+    }
+    shoot() { import -window root "$prefix-$1.png"; }
+    clickAt() { xdotool mousemove $((x + $1)) $((y + $2)) click 1 mousemove $((x + 100)) $((y + 26)); sleep 0.8; }
+
+    playTone 0.5
+    sleep 2
+    shoot live
+    read -r x y <<< "$(python3 "$here/regions.py" origin "$prefix-live.png")"
+
+    clickAt 152 252                                    # SNAP
+    shoot snap
+    python3 "$here/reference-view.py" curve "$prefix-snap.png" || fail "SNAP drew no reference curve"
+
+    kill $tone; wait $tone 2>/dev/null
+    clickAt 367 26                                     # RESET: the long-term average starts over
+    playTone 0.05
+    sleep 3
+    clickAt 152 252                                    # SNAP again
+    shoot corridor
+    python3 "$here/reference-view.py" corridor "$prefix-snap.png" "$prefix-corridor.png" || fail "no corridor after a second SNAP"
+
+    clickAt 273 252                                    # DELTA
+    shoot delta
+    python3 "$here/reference-view.py" delta "$prefix-delta.png" || fail "DELTA did not show the tone-match view"
+
+    quitApp
+' _ "$app" "$prefix"
