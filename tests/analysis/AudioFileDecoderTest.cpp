@@ -1,5 +1,6 @@
 #include "analysis/AudioFileDecoder.h"
 #include "support/AllocationGuard.h"
+#include "support/ScratchFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -11,15 +12,6 @@ namespace
 {
     constexpr juce::int64 allocationCapBytes = 64 * 1024 * 1024;
 
-    /** A scratch folder for the files a test writes, removed afterwards. */
-    struct Scratch
-    {
-        Scratch() { folder.createDirectory(); }
-        ~Scratch() { folder.deleteRecursively(); }
-        juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("prismet-decoder-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-    };
 
     /** Noise with a tone on it, different on every channel, within ±0.7. */
     juce::AudioBuffer<float> testSignal (int channels, int frames, double rate)
@@ -118,7 +110,7 @@ namespace
 // gives: mono, stereo and 5.1, at 44.1, 48 and 96 kHz, in every PCM width and FLAC.
 TEST (AudioFileDecoder, LosslessFilesDecodeBitExactly)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     struct Case { const char* name; std::function<juce::AudioFormat*()> format; int bits; int channels; double rate; };
     const Case cases[] = {
         { "wav8.wav", [] { return new juce::WavAudioFormat(); }, 8, 1, 44100.0 },
@@ -149,7 +141,7 @@ TEST (AudioFileDecoder, LosslessFilesDecodeBitExactly)
 // lossless ones decode bit-exactly, lossy ones keep the level and the length.
 TEST (AudioFileDecoder, FormatsMadeByFfmpeg)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     const double rate = 48000.0;
     const auto source = scratch.file ("source.wav");
     ASSERT_TRUE (writeWithFramework (juce::WavAudioFormat(), source, testSignal (2, 96000, rate), rate, 16));
@@ -206,7 +198,7 @@ TEST (AudioFileDecoder, FormatsMadeByFfmpeg)
 
 TEST (AudioFileDecoder, UnreadableInputsSayWhy)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     const auto empty = scratch.file ("empty.wav");
     ASSERT_TRUE (empty.create());
     const auto text = scratch.file ("notes.wav");
@@ -237,7 +229,7 @@ TEST (AudioFileDecoder, UnreadableInputsSayWhy)
 // crash, and never allocates beyond what the data could need.
 TEST (AudioFileDecoder, DamagedFilesEndInAnErrorOrAPartialResult)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     const double rate = 44100.0;
     const auto signal = testSignal (2, 44100, rate);
 
@@ -336,7 +328,7 @@ TEST (AudioFileDecoder, DamagedFilesEndInAnErrorOrAPartialResult)
 // whatever the block size.
 TEST (AudioFileDecoder, BlocksOfAnySizeJoinUp)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     const auto file = scratch.file ("blocks.flac");
     ASSERT_TRUE (writeWithFramework (juce::FlacAudioFormat(), file, testSignal (2, 50000, 48000.0), 48000.0, 24));
     const auto whole = decode (file);

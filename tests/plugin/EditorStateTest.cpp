@@ -1,5 +1,6 @@
 #include "support/AllocationGuard.h"
 #include "support/OpenEditor.h"
+#include "support/ScratchFolder.h"
 #include "support/TreeBlob.h"
 
 #include <gtest/gtest.h>
@@ -79,14 +80,6 @@ namespace
         return blob;
     }
 
-    /** A scratch folder for preset files, removed afterwards. */
-    struct ScratchFolder
-    {
-        ScratchFolder() { folder.createDirectory(); }
-        ~ScratchFolder() { folder.deleteRecursively(); }
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("prismet-presets-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-    };
 }
 
 TEST (EditorState, TheWholeTreeRoundTripsThroughTheHostBlob)

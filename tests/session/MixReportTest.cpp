@@ -1,4 +1,5 @@
 #include "session/MixReport.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,18 +54,6 @@ namespace
 
     std::string document (const juce::String& built) { return built.toStdString(); }
 
-    /** A scratch folder, removed afterwards. */
-    struct ScratchFolder
-    {
-        ScratchFolder() { folder.createDirectory(); }
-        ~ScratchFolder() { folder.deleteRecursively(); }
-
-        /** The files in the folder, hidden ones included. */
-        int countFiles() const { return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories); }
-
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("prismet-report-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-    };
 }
 
 TEST (MixReport, OneFrameSessionByteForByte)
@@ -143,7 +132,7 @@ TEST (MixReport, WritesThroughATemporaryFileThatReplacesTheTarget)
     ASSERT_TRUE (target.loadFileAsData (bytes));
     EXPECT_EQ (bytes.toString(), juce::String (juce::CharPointer_UTF8 ("second \xc2\xb7")));
     EXPECT_EQ (bytes.getSize(), 9u);    // UTF-8, no byte-order mark
-    EXPECT_EQ (scratch.countFiles(), 1);
+    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 
     // A write that fails (the temporary file's name would be too long for the file
     // system) leaves the old file as it was and nothing else behind.
@@ -155,7 +144,7 @@ TEST (MixReport, WritesThroughATemporaryFileThatReplacesTheTarget)
     }
     EXPECT_FALSE (MixReport::writeAtomically (longTarget, "new report"));
     EXPECT_EQ (longTarget.loadFileAsString(), "old report");
-    EXPECT_EQ (scratch.countFiles(), 2);
+    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
 
     // A target that cannot be replaced (a folder) stays; so do missing folders.
     const auto folderTarget = scratch.folder.getChildFile ("taken.html");
@@ -163,7 +152,7 @@ TEST (MixReport, WritesThroughATemporaryFileThatReplacesTheTarget)
     EXPECT_FALSE (MixReport::writeAtomically (folderTarget, "x"));
     EXPECT_TRUE (folderTarget.isDirectory());
     EXPECT_FALSE (MixReport::writeAtomically (scratch.folder.getChildFile ("missing/report.html"), "x"));
-    EXPECT_EQ (scratch.countFiles(), 3);
+    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
 }
 
 TEST (SessionRecorderReport, NothingIsWrittenWithoutFrames)

@@ -1,3 +1,4 @@
+#include "support/ScratchFolder.h"
 #include "views/ReferenceAnalysis.h"
 #include "views/SpectrumComponent.h"
 
@@ -7,14 +8,6 @@
 
 namespace
 {
-    struct Scratch
-    {
-        Scratch() { folder.createDirectory(); }
-        ~Scratch() { folder.deleteRecursively(); }
-        juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("prismet-reference-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-    };
 
     juce::AudioBuffer<float> tone (int channels, int frames, double rate, double hz = 1000.0, float gain = 0.5f)
     {
@@ -48,7 +41,7 @@ namespace
 
 TEST (ReferenceAnalysis, FramesAreCountedAsTheHopsFit)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     for (const auto& [length, frames] : { std::pair<int, int> { 4095, 0 }, { 4096, 1 }, { 6143, 1 }, { 6144, 2 }, { 48000, 22 } })
     {
         const auto samples = tone (2, length, 48000.0);
@@ -63,7 +56,7 @@ TEST (ReferenceAnalysis, FramesAreCountedAsTheHopsFit)
 
 TEST (ReferenceAnalysis, MonoMixAndTheThreeMinuteLimit)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     const double rate = 8000.0;
     const auto stereo = tone (2, 20000, rate);
     const auto mono = tone (1, 20000, rate);
@@ -94,7 +87,7 @@ TEST (ReferenceAnalysis, MonoMixAndTheThreeMinuteLimit)
 
 TEST (ReferenceAnalysis, RatesAndCodecsLandOnTheSameGridPoint)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     const auto at44 = ReferenceAnalysis::analyseFile (writeWav (scratch.file ("44.wav"), tone (2, 44100 * 3, 44100.0), 44100.0));
     const auto at96 = ReferenceAnalysis::analyseFile (writeWav (scratch.file ("96.wav"), tone (2, 96000 * 3, 96000.0), 96000.0));
     ASSERT_EQ (at44.grid.size(), 480u);
@@ -125,7 +118,7 @@ TEST (ReferenceAnalysis, RatesAndCodecsLandOnTheSameGridPoint)
 
 TEST (ReferenceAnalysis, UnreadableFilesGiveNoReference)
 {
-    Scratch scratch;
+    ScratchFolder scratch;
     const auto text = scratch.file ("notes.wav");
     text.replaceWithText ("not audio");
 
