@@ -17,7 +17,7 @@ sox -n -r 48000 -c 2 -b 24 "$work/b.wav" synth 1 sine 997 gain -0.1
 sox "$work/a.wav" "$work/b.wav" "$work/a.wav" "$work/mix.wav"
 "$analyze" --json --report "$work/mix.html" "$work/mix.wav" >"$work/mix.json" || { echo "prismet-analyze failed"; exit 1; }
 
-run() { timeout 60 "$browser" --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir="$work/profile" "$@" 2>/dev/null; }
+run() { timeout 60 "$browser" --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --hide-scrollbars --user-data-dir="$work/profile" "$@" 2>/dev/null; }
 run --window-size=1100,760 --screenshot="$screenshot" "file://$work/mix.html" >/dev/null
 [ -s "$screenshot" ] || { echo "no screenshot"; exit 1; }
 run --dump-dom "file://$work/mix.html" >"$work/dom.html"
