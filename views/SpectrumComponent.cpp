@@ -1,6 +1,8 @@
 #include "SpectrumComponent.h"
 
+#include "MaskingRadar.h"
 #include "ReferenceAnalysis.h"
+#include "TranslationLens.h"
 #include "../plugin/StateValues.h"
 
 namespace
@@ -79,6 +81,12 @@ SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& analyserToShow)
     }
 
     getButton (snapButton).onClick = [this] { captureReference(); };
+    getButton (lensButton).onClick = [this]
+    {
+        lensMode = TranslationLens::next (lensMode);
+        rebuildLensCurve();
+        notifyStateChanged();
+    };
     getButton (loadButton).onClick = [this] { chooseReferenceFile(); };
     getButton (maskButton).onClick = [this]
     {
@@ -506,9 +514,10 @@ void SpectrumComponent::mouseExit (const juce::MouseEvent&)
 
 void SpectrumComponent::mouseDown (const juce::MouseEvent& event)
 {
-    // Shift+click belongs to the measurement cursors.
+    // Shift+click places the measurement cursors.
     if (event.mods.isShiftDown())
     {
+        cursors.place (xToFrequency (event.position.x));
         repaint();
         return;
     }
@@ -594,6 +603,7 @@ void SpectrumComponent::applyStateTree (const juce::ValueTree& state)
     analyser.peakHoldSeconds.store (juce::jlimit (0.5f, 30.0f, StateValues::toFloat (state.getProperty ("hold"), 3.0f)));
 
     lensMode = StateValues::toInt (state.getProperty ("lens"), 0);
+    rebuildLensCurve();
 
     maskEnabled = (bool) state.getProperty ("mask", false);
     getButton (maskButton).setToggleState (maskEnabled, juce::dontSendNotification);
@@ -684,8 +694,16 @@ void SpectrumComponent::paint (juce::Graphics& g)
                 paintReferenceOverlay (g);
 
             paintPeakTags (g);
+
+            if (lensMode != 0 && ! lensCurve.empty())
+                paintLens (g);
+
+            if (maskEnabled)
+                paintMasking (g);
         }
     }
+
+    paintCursors (g);
 
     paintAxisLabels (g);
     paintHeader (g);
@@ -911,6 +929,107 @@ bool SpectrumComponent::paintToneMatch (juce::Graphics& g) const
     g.setColour (colour);
     g.strokePath (curve, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
     return true;
+}
+
+void SpectrumComponent::rebuildLensCurve()
+{
+    lensCurve = TranslationLens::curveFor (lensMode);
+    setButtonTextIfChanged (getButton (lensButton), "LENS: " + TranslationLens::name (lensMode));
+}
+
+void SpectrumComponent::setButtonTextIfChanged (juce::TextButton& button, const juce::String& text)
+{
+    if (button.getButtonText() != text)
+        button.setButtonText (text);
+}
+
+void SpectrumComponent::paintLens (juce::Graphics& g) const
+{
+    const auto plot = getPlotArea();
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x73));
+
+    for (const auto& run : TranslationLens::shadedRuns (lensCurve))
+    {
+        const float x0 = frequencyToX ((float) std::min (gridFrequencyHz (run.first), (double) maxDisplayHz));
+        const float x1 = frequencyToX ((float) std::min (gridFrequencyHz (run.last), (double) maxDisplayHz));
+        g.fillRect (juce::Rectangle<float> (x0, (float) plotTop, std::max (x1 - x0, 1.0f), (float) plot.getHeight()));
+    }
+
+    g.setColour (juce::Colour (0xFFE8A33D));
+    g.setFont (9.0f);
+    g.drawText ("LENS: " + TranslationLens::name (lensMode) + "  (approx.)",
+                juce::Rectangle<int> (32, (int) ((float) plot.getHeight() + 2.0f) - 14, 160, 12), juce::Justification::centredLeft, true);
+}
+
+void SpectrumComponent::paintMasking (juce::Graphics& g) const
+{
+    const auto plot = getPlotArea();
+    const auto regions = MaskingRadar::findRegions (computeBarkBands());
+    const int bottom = (int) ((float) plot.getHeight() + 2.0f);
+
+    if (regions.empty())
+    {
+        g.setColour (juce::Colour (0xFFE8A33D));
+        g.setFont (9.0f);
+        g.drawText (MaskingRadar::noMaskingText, juce::Rectangle<int> (32, bottom - 14, 260, 12), juce::Justification::centredLeft, true);
+        return;
+    }
+
+    for (const auto& region : regions)
+    {
+        const float x0 = frequencyToX (region.lo);
+        const float x1 = frequencyToX (region.hi);
+        g.setColour (juce::Colour (0xFFD23B2E).withAlpha (MaskingRadar::shadingAlpha (region.margin)));
+        g.fillRect (juce::Rectangle<float> (x0, (float) plotTop, std::max (x1 - x0, 1.0f), (float) plot.getHeight()));
+    }
+
+    const auto box = juce::Rectangle<int> (32, bottom - 15, 250, 13);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
+    g.fillRoundedRectangle (box.toFloat(), 2.0f);
+    g.setColour (juce::Colour (0xFFFF8A80));
+    g.setFont (juce::Font (9.5f, juce::Font::bold));
+    g.drawText (MaskingRadar::callout (*MaskingRadar::worst (regions)), box, juce::Justification::centredLeft, true);
+}
+
+void SpectrumComponent::paintCursor (juce::Graphics& g, const MeasurementCursors::Cursor& marker, const char* letter) const
+{
+    if (! marker.active)
+        return;
+
+    const auto plot = getPlotArea();
+    const float x = frequencyToX (marker.freqHz);
+    const float y = (float) plotTop + (0.0f - dbAtFrequency (marker.freqHz)) / 100.0f * (float) plot.getHeight();
+
+    if (plot.getHeight() > 0)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x80));
+        g.fillRect ((int) x, plot.getY(), 1, plot.getHeight());
+    }
+
+    g.setColour (juce::Colours::white);
+    g.fillEllipse (x - 3.0f, y - 3.0f, 6.0f, 6.0f);
+    g.setFont (juce::Font (9.0f, juce::Font::bold));
+    g.drawText (MeasurementCursors::label (letter, marker.freqHz), juce::Rectangle<int> ((int) x - 40, plot.getY() + 14, 80, 12),
+                juce::Justification::centred, false);
+}
+
+void SpectrumComponent::paintCursors (juce::Graphics& g) const
+{
+    paintCursor (g, cursors.a, "A");
+    paintCursor (g, cursors.b, "B");
+
+    if (! cursors.bothActive())
+        return;
+
+    const auto plot = getPlotArea().toFloat();
+    const juce::Rectangle<float> box (plot.getX() + plot.getWidth() / 2.0f - 110.0f, plot.getY() + 2.0f, 220.0f, 14.0f);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xA6));
+    g.fillRoundedRectangle (box, 2.0f);
+    g.setColour (juce::Colours::white);
+    g.setFont (juce::Font (10.0f, juce::Font::bold));
+    g.drawText (MeasurementCursors::readout (cursors.a.freqHz, dbAtFrequency (cursors.a.freqHz), cursors.b.freqHz,
+                                             dbAtFrequency (cursors.b.freqHz)),
+                box.toNearestInt(), juce::Justification::centred, false);
 }
 
 void SpectrumComponent::captureReference()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../analysis/SpectrumAnalyzer.h"
+#include "MeasurementCursors.h"
 #include "ReferenceSlots.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -128,9 +129,16 @@ public:
     /** Draw the reference overlay (REF) / the tone-match view (DELTA). */
     bool showRef = false;
     bool delta = false;
-    /** The translation lens's playback system (0 off) and the masking radar (MASK). */
+    /** The translation lens's playback system (0 off, 1 PHONE, 2 BUDS, 3 CAR, 4 CLUB;
+        anything else counts as off) and the masking radar (MASK). */
     int lensMode = 0;
     bool maskEnabled = false;
+
+    /** The Shift+click measurement cursors A and B; not persisted. */
+    MeasurementCursors cursors;
+
+    /** `lensCurve` and the LENS text from `lensMode`. */
+    void rebuildLensCurve();
 
     static constexpr const char* referenceFilePatterns = "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.m4a;*.ogg;*.opus";
 
@@ -266,6 +274,11 @@ private:
     void writeMessage (juce::Graphics& g, const char* text) const;
     void cycleAveraging();
     void paintReferenceOverlay (juce::Graphics& g) const;
+    void paintLens (juce::Graphics& g) const;
+    void paintMasking (juce::Graphics& g) const;
+    void paintCursors (juce::Graphics& g) const;
+    void paintCursor (juce::Graphics& g, const MeasurementCursors::Cursor& marker, const char* letter) const;
+    static void setButtonTextIfChanged (juce::TextButton& button, const juce::String& text);
     bool paintToneMatch (juce::Graphics& g) const;
     juce::Point<float> gridPoint (int index, float levelDb) const noexcept;
     void notifyStateChanged();

@@ -1,0 +1,242 @@
+#include "support/Signals.h"
+#include "support/ViewTesting.h"
+#include "views/MaskingRadar.h"
+#include "views/MeasurementCursors.h"
+#include "views/TranslationLens.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    using Band = SpectrumComponent::MaskBand;
+
+    /** 24 bands at the Zwicker edges, all at `levelDb`, with the levels given overriding. */
+    std::vector<Band> bands (float levelDb, std::initializer_list<std::pair<int, float>> levels = {})
+    {
+        std::vector<Band> result;
+        const auto& edges = SpectrumComponent::barkEdgesHz;
+
+        for (size_t i = 0; i + 1 < edges.size(); ++i)
+        {
+            Band b;
+            b.lo = edges[i];
+            b.hi = edges[i + 1];
+            b.centre = std::sqrt (b.lo * b.hi);
+            b.bark = 13.0 * std::atan (0.00076 * b.centre) + 3.5 * std::atan (std::pow (b.centre / 7500.0, 2.0));
+            b.level = levelDb;
+            result.push_back (b);
+        }
+
+        for (const auto& [index, level] : levels)
+            result[(size_t) index].level = level;
+
+        for (auto& b : result)
+            b.power = b.level > -100.0f ? std::pow (10.0, b.level / 10.0) : 1.0e-10;
+
+        return result;
+    }
+
+    /** The level band `masked` needs for a margin of exactly `margin` dB under the others. */
+    float levelForMargin (const std::vector<Band>& all, int masked, float margin)
+    {
+        double total = 0.0;
+        for (size_t j = 0; j < all.size(); ++j)
+            if ((int) j != masked)
+                total += all[j].power * std::pow (10.0, MaskingRadar::spreadingDb (all[(size_t) masked].bark - all[j].bark) / 10.0);
+        return (float) (10.0 * std::log10 (total)) - 6.0f - margin;
+    }
+}
+
+TEST (MaskingRadar, SpreadingFallsFasterDownwardThanUpward)
+{
+    // Towards 10 dB per Bark above a masker and 25 dB per Bark below it; at equal
+    // distance the band above always receives more.
+    EXPECT_NEAR (MaskingRadar::spreadingDb (0.0), 0.0, 0.01);
+    EXPECT_NEAR (MaskingRadar::spreadingDb (4.0) - MaskingRadar::spreadingDb (5.0), 10.0, 0.5);
+    EXPECT_NEAR (MaskingRadar::spreadingDb (-4.0) - MaskingRadar::spreadingDb (-5.0), 25.0, 1.0);
+
+    for (const double d : { 0.5, 1.0, 2.0, 3.0 })
+        EXPECT_GT (MaskingRadar::spreadingDb (d), MaskingRadar::spreadingDb (-d)) << d;
+
+    // The masker named is the band contributing most: a loud 1 kHz band over a quiet
+    // band just above it.
+    const auto regions = MaskingRadar::findRegions (bands (-100.0f, { { 9, -10.0f }, { 10, -60.0f } }));
+    ASSERT_EQ (regions.size(), 1u);
+    EXPECT_EQ (regions[0].lo, 1270.0f);
+    EXPECT_NEAR (regions[0].maskerCentre, std::sqrt (1080.0f * 1270.0f), 0.01f);
+}
+
+TEST (MaskingRadar, GatesTiesLabelsAndShading)
+{
+    // Quieter than -70 dB: never reported, though it masks others.
+    auto quiet = bands (-100.0f, { { 9, -10.0f }, { 11, -75.0f } });
+    EXPECT_TRUE (MaskingRadar::findRegions (quiet).empty());
+
+    // The 4 dB boundary: exactly 4.0 dB is not reported, just above is.
+    auto layout = bands (-100.0f, { { 9, -10.0f } });
+    const float atGate = levelForMargin (layout, 10, 4.0f);
+    layout[10].level = atGate + 0.001f;
+    layout[10].power = std::pow (10.0, layout[10].level / 10.0);
+    EXPECT_TRUE (MaskingRadar::findRegions (layout).empty());
+    layout[10].level = atGate - 0.01f;
+    layout[10].power = std::pow (10.0, layout[10].level / 10.0);
+    ASSERT_EQ (MaskingRadar::findRegions (layout).size(), 1u);
+
+    // Two regions with the same margin: the lower one is named.
+    const std::vector<MaskingRadar::Region> tied { { 300, 400, 346, -50, 8, 250 }, { 920, 1080, 996.8f, -50, 8, 1171 } };
+    EXPECT_EQ (MaskingRadar::worst (tied), &tied[0]);
+    EXPECT_EQ (MaskingRadar::callout (tied[1]), "MASK (beta): 996Hz buried 8dB by 1.2kHz");
+    EXPECT_EQ (MaskingRadar::label (std::sqrt (920.0f * 1080.0f)), "996Hz");
+    EXPECT_EQ (MaskingRadar::label (std::sqrt (1080.0f * 1270.0f)), "1.2kHz");
+
+    // Shading: about a sixth just above the gate, 0.55 from 13.2 dB.
+    EXPECT_EQ (MaskingRadar::shadingAlpha (4.01f), 43);
+    EXPECT_EQ (MaskingRadar::shadingAlpha (13.2f), 140);
+    EXPECT_EQ (MaskingRadar::shadingAlpha (30.0f), 140);
+}
+
+TEST (MaskingRadar, BandLayoutsAtCommonRates)
+{
+    // First and last bins of the lowest band, a middle band and the top band: kLo = ceil(lo / b), kHi = floor(hi / b).
+    struct Case { double rate; int band; int firstBin; int lastBin; };
+    const Case cases[] = {
+        { 44100.0, 0, 2, 9 },     { 44100.0, 9, 101, 117 },  { 44100.0, 23, 1115, 1439 },
+        { 48000.0, 0, 2, 8 },     { 48000.0, 9, 93, 108 },   { 48000.0, 23, 1024, 1322 },
+        { 96000.0, 0, 1, 4 },     { 96000.0, 9, 47, 54 },    { 96000.0, 23, 512, 661 },
+    };
+
+    for (const auto& c : cases)
+    {
+        // One bin at 0 dB at a time: the band that holds it reads 0 dB, its neighbours -100.
+        for (const int bin : { c.firstBin, c.lastBin })
+        {
+            std::vector<float> bins (2048, -200.0f);
+            bins[(size_t) bin] = 0.0f;
+            const auto result = SpectrumComponent::computeBarkBands (bins, c.rate);
+            ASSERT_EQ (result.size(), 24u);
+            EXPECT_NEAR (result[(size_t) c.band].level, 0.0f, 0.001f) << c.rate << " band " << c.band << " bin " << bin;
+        }
+
+        std::vector<float> outside (2048, -200.0f);
+        outside[(size_t) c.lastBin + 1] = 0.0f;
+        EXPECT_EQ (SpectrumComponent::computeBarkBands (outside, c.rate)[(size_t) c.band].level, -100.0f) << c.rate;
+    }
+}
+
+TEST (TranslationLens, ModesCurvesAndShading)
+{
+    // Five clicks come back to OFF; a restored 7 is OFF and goes to CAR next.
+    int mode = 0;
+    const char* names[] = { "PHONE", "BUDS", "CAR", "CLUB", "OFF" };
+    for (const auto* name : names)
+    {
+        mode = TranslationLens::next (mode);
+        EXPECT_EQ (TranslationLens::name (mode), name);
+    }
+    EXPECT_TRUE (TranslationLens::curveFor (mode).empty());
+    EXPECT_EQ (TranslationLens::name (7), "OFF");
+    EXPECT_TRUE (TranslationLens::curveFor (7).empty());
+    EXPECT_EQ (TranslationLens::next (7), 3);
+    EXPECT_EQ (TranslationLens::next (-1), 0);
+
+    // PHONE: about -42 dB at 100 Hz, shaded from 20 Hz to about 386 Hz and from about 18.2 kHz up.
+    const auto phone = TranslationLens::curveFor (1);
+    ASSERT_EQ (phone.size(), 480u);
+    const int at100 = (int) std::round (48.0 * std::log2 (100.0 / 20.0));
+    EXPECT_NEAR (phone[(size_t) at100], -50.0f + 10.0f * (float) (std::log (100.0 / 20.0) / std::log (150.0 / 20.0)), 0.2f);
+    const auto runs = TranslationLens::shadedRuns (phone);
+    ASSERT_EQ (runs.size(), 2u);
+    EXPECT_EQ (runs[0].first, 0);
+    EXPECT_EQ (runs[0].last, 205);
+    EXPECT_EQ (runs[1].first, 472);
+    EXPECT_EQ (runs[1].last, 479);
+
+    // CAR lifts 50-100 Hz by 4 dB and shades nothing; neither does CLUB (exactly -12 at 20 Hz).
+    const auto car = TranslationLens::curveFor (3);
+    EXPECT_NEAR (car[(size_t) std::round (48.0 * std::log2 (70.0 / 20.0))], 4.0f, 0.01f);
+    EXPECT_TRUE (TranslationLens::shadedRuns (car).empty());
+    EXPECT_TRUE (TranslationLens::shadedRuns (TranslationLens::curveFor (4)).empty());
+    EXPECT_EQ (TranslationLens::curveFor (4)[0], -12.0f);
+    // Above 20 kHz: the 20 kHz gain.
+    EXPECT_EQ (phone[479], -14.0f);
+}
+
+TEST (MeasurementCursors, PlacementAndReadout)
+{
+    MeasurementCursors cursors;
+    cursors.place (1000.0f);
+    EXPECT_TRUE (cursors.a.active);
+    EXPECT_FALSE (cursors.b.active);
+    cursors.place (2000.0f);
+    EXPECT_TRUE (cursors.bothActive());
+    EXPECT_EQ (MeasurementCursors::readout (cursors.a.freqHz, -20.0f, cursors.b.freqHz, -26.0f),
+               juce::String (juce::CharPointer_UTF8 ("\xce\x94" "1.00kHz  (1.00 oct)   \xce\x94" "-6.0dB")));
+    cursors.place (440.0f);
+    EXPECT_EQ (cursors.a.freqHz, 440.0f);
+    EXPECT_FALSE (cursors.b.active);
+    EXPECT_EQ (cursors.b.freqHz, 0.0f);
+
+    // B below A: negative octaves, positive difference.
+    EXPECT_EQ (MeasurementCursors::readout (880.0f, 0.0f, 220.0f, 3.0f),
+               juce::String (juce::CharPointer_UTF8 ("\xce\x94" "660Hz  (-2.00 oct)   \xce\x94" "3.0dB")));
+    EXPECT_EQ (MeasurementCursors::label ("A", 1250.0f), "A 1.25kHz");
+    EXPECT_EQ (MeasurementCursors::label ("B", 440.7f), "B 440Hz");
+}
+
+TEST (SpectrumTools, PaneLensCursorsAndMask)
+{
+    SpectrumAnalyzer analyser;
+    analyser.prepare (48000.0);
+    SpectrumComponent pane (analyser);
+    pane.setSize (288, 176);
+    signals::feed (signals::sine (48000.0, 1.0, -6.0, 2, 100.0), 512, [&] (const juce::AudioBuffer<float>& b) { analyser.pushBlock (b); },
+                   [] (int, int) {});
+    pane.timerCallback();
+
+    // LENS cycles with its text; the hover readout stays unlensed.
+    const float unlensed = pane.dbAtFrequency (100.0f);
+    pane.getButton (SpectrumComponent::lensButton).onClick();
+    EXPECT_EQ (pane.getButton (SpectrumComponent::lensButton).getButtonText(), "LENS: PHONE");
+    EXPECT_EQ (pane.lensCurve.size(), 480u);
+    EXPECT_EQ (pane.dbAtFrequency (100.0f), unlensed);
+    // The shaded low end: darker than the same place without the lens.
+    const auto withLens = viewtesting::snapshot (pane);
+    for (int i = 0; i < 4; ++i)
+        pane.getButton (SpectrumComponent::lensButton).onClick();
+    EXPECT_EQ (pane.getButton (SpectrumComponent::lensButton).getButtonText(), "LENS: OFF");
+    EXPECT_TRUE (pane.lensCurve.empty());
+    const auto withoutLens = viewtesting::snapshot (pane);
+    EXPECT_LT (withLens.getPixelAt (40, 60).getBrightness(), withoutLens.getPixelAt (40, 60).getBrightness());
+
+    // Shift+click left of the plot gives 20 Hz, right of it 20 kHz; a plain click moves no cursor.
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    pane.mouseDown (viewtesting::mouseEventAt (pane, { 5.0f, 80.0f }, shift));
+    pane.mouseDown (viewtesting::mouseEventAt (pane, { 287.0f, 80.0f }, shift));
+    EXPECT_FLOAT_EQ (pane.cursors.a.freqHz, 20.0f);
+    EXPECT_NEAR (pane.cursors.b.freqHz, 20000.0f, 0.5f);
+    pane.mouseDown (viewtesting::mouseEventAt (pane, { 150.0f, 80.0f }));
+    EXPECT_FLOAT_EQ (pane.cursors.a.freqHz, 20.0f);
+
+    // In the tone-match view the dots sit at the live level, not on the difference curve.
+    pane.cursors = {};
+    pane.cursors.place (2000.0f);
+    pane.setReference (std::vector<float> (480, -100.0f), "LOW");
+    pane.getButton (SpectrumComponent::deltaButton).setToggleState (true, juce::sendNotificationSync);
+    const auto image = viewtesting::snapshot (pane);
+    const int x = (int) pane.frequencyToX (2000.0f);
+    const int y = (int) (2.0f + (0.0f - pane.dbAtFrequency (2000.0f)) / 100.0f * (float) pane.getPlotArea().getHeight());
+    viewtesting::keepImage (image, "spectrum-cursor-tone-match");
+    const auto white = [] (juce::Colour c) { return c.getRed() > 0xF0 && c.getGreen() > 0xF0 && c.getBlue() > 0xF0; };
+    EXPECT_GE (viewtesting::countPixels (image, { x - 3, y - 3, 7, 7 }, white), 12) << x << ", " << y;
+
+    // MASK: the band just above the loud 100 Hz tone is buried; it is shaded red and named.
+    pane.getButton (SpectrumComponent::deltaButton).setToggleState (false, juce::sendNotificationSync);
+    pane.getButton (SpectrumComponent::maskButton).setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (pane.maskEnabled);
+    const auto masked = viewtesting::snapshot (pane);
+    viewtesting::keepImage (masked, "spectrum-tools");
+    const auto regions = MaskingRadar::findRegions (pane.computeBarkBands());
+    ASSERT_FALSE (regions.empty());
+    const int shadeX = (int) pane.frequencyToX (std::sqrt (regions[0].lo * regions[0].hi));
+    EXPECT_GT (masked.getPixelAt (shadeX, 100).getRed(), masked.getPixelAt (shadeX, 100).getBlue() + 0x30);
+}

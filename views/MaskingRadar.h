@@ -1,0 +1,47 @@
+#pragma once
+
+#include "SpectrumComponent.h"
+
+#include <vector>
+
+/**
+    The masking radar's arithmetic: which critical bands of the live spectrum lie
+    more than 4 dB below the threshold the other bands spread over them (the
+    Schroeder spreading function), by how much, and which band masks each most.
+    Plain functions; the spectrum pane paints from them. [any thread]
+*/
+namespace MaskingRadar
+{
+    /** A band found to be masked. Frequencies in Hz, levels in dB. */
+    struct Region
+    {
+        float lo, hi, centre, level, margin, maskerCentre;
+    };
+
+    /** Bands quieter than this are never reported (they still mask others), dB. */
+    constexpr float reportGateDb = -70.0f;
+    /** A band is reported when the threshold exceeds its level by more than this, dB. */
+    constexpr float marginGateDb = 4.0f;
+    /** The threshold lies this far below the spread power, dB. */
+    constexpr float thresholdOffsetDb = 6.0f;
+
+    constexpr const char* noMaskingText = "MASK (beta): no significant masking";
+
+    /** The Schroeder spreading function at a distance `dz` (masked minus masker) in Bark, dB. */
+    double spreadingDb (double dz) noexcept;
+
+    /** The masked bands, in band order. */
+    std::vector<Region> findRegions (const std::vector<SpectrumComponent::MaskBand>& bands);
+
+    /** The region with the largest margin, the lowest in frequency on ties; nullptr if none. */
+    const Region* worst (const std::vector<Region>& regions) noexcept;
+
+    /** "996Hz" below 1 kHz (truncated), "1.2kHz" from 1 kHz. */
+    juce::String label (float hz);
+
+    /** "MASK (beta): 996Hz buried 7.5dB by 250Hz". */
+    juce::String callout (const Region& region);
+
+    /** The shading's alpha byte: 255 x min(margin / 24, 0.55), rounded. */
+    juce::uint8 shadingAlpha (float margin) noexcept;
+}
