@@ -471,12 +471,24 @@ void NimbrelAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
         about->setSize (AboutComponent::preferredWidth, AboutComponent::preferredHeight);
         juce::CallOutBox::launchAsynchronously (std::move (about), makerLogoArea, this);
     }
+    else if (instancesBadgeArea.contains (event.getPosition()) && audioProcessor.registry->count() > 1)
+    {
+        juce::CallOutBox::launchAsynchronously (createInstancesPanel(), instancesBadgeArea, this);
+    }
     else if (healthClickArea.contains (event.getPosition()))
     {
-        // The instances panel (on the badge, with more than one instance) is not
-        // offered yet: the badge lies inside the readout's area and opens the feed.
+        // With a single instance the badge area (inside this one) opens the feed too.
         juce::CallOutBox::launchAsynchronously (createHealthFeed(), healthClickArea, this);
     }
+}
+
+std::unique_ptr<InstancesPanelComponent> NimbrelAudioProcessorEditor::createInstancesPanel() const
+{
+    auto panel = std::make_unique<InstancesPanelComponent> (*audioProcessor.registry, audioProcessor.instanceId);
+    panel->refresh();
+    panel->setSize (InstancesPanelComponent::preferredWidth, InstancesPanelComponent::heightFor (panel->getRows().size()));
+    panel->startTimer (InstancesPanelComponent::refreshMs);
+    return panel;
 }
 
 std::unique_ptr<HealthFeedComponent> NimbrelAudioProcessorEditor::createHealthFeed() const

@@ -2,6 +2,7 @@
 
 #include "EditorLayout.h"
 #include "HealthFeedComponent.h"
+#include "InstancesPanelComponent.h"
 #include "KorvelLookAndFeel.h"
 #include "PluginProcessor.h"
 #include "../views/LoudnessMeterComponent.h"
@@ -56,6 +57,10 @@ public:
     /** The health feed as a click on the readout opens it: the processor's findings,
         newest first, aged against the millisecond counter now, sized for their count. */
     std::unique_ptr<HealthFeedComponent> createHealthFeed() const;
+
+    /** The instances panel as a click on the badge opens it (with two or more live
+        instances): refreshed once, sized for its rows, its 250 ms timer running. */
+    std::unique_ptr<InstancesPanelComponent> createInstancesPanel() const;
 
     /** A factory preset: a loudness target with an analysis workflow. */
     struct Preset

@@ -735,3 +735,26 @@ TEST (EditorTimeline, HistoryOutlivesTheWindowAndGrowsWhileItIsClosed)
     const auto isTrace = [] (juce::Colour c) { return c.getBlue() > 0x80 && c.getBlue() > c.getRed() + 0x40; };
     EXPECT_GT (viewtesting::countPixels (image, { 6, 4, 100, 34 }, isTrace), 50);
 }
+
+TEST (EditorInstances, TheBadgeOpensThePanelOfEveryLiveInstance)
+{
+    NimbrelAudioProcessor first;
+    NimbrelAudioProcessor second;
+    OpenEditor open (second);
+
+    const auto panel = open.editor.createInstancesPanel();
+    ASSERT_GE (panel->getRows().size(), 2);
+    EXPECT_EQ (panel->getWidth(), 340);
+    EXPECT_EQ (panel->getHeight(), InstancesPanelComponent::heightFor (panel->getRows().size()));
+    EXPECT_TRUE (panel->isTimerRunning());
+    EXPECT_EQ (panel->getTimerInterval(), 250);
+
+    bool listsFirst = false, listsSecond = false;
+    for (const auto& row : panel->getRows())
+    {
+        listsFirst = listsFirst || row.id == first.instanceId;
+        listsSecond = listsSecond || row.id == second.instanceId;
+    }
+    EXPECT_TRUE (listsFirst);
+    EXPECT_TRUE (listsSecond);
+}
