@@ -315,6 +315,61 @@ TEST_P (HostedPlugin, ViewStateRestoresAFreshInstanceWithTheWindowOpenOrClosed)
     }
 }
 
+// Two instances of the built VST3 in one host process share the instance registry:
+// the second one's window shows the "2 INST" badge. The window is put on the virtual
+// display and photographed, since the plug-in paints with its own copy of the framework.
+TEST (HostedInstances, TwoVst3InstancesSeeEachOther)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, PRISMET_VST3_PATH);
+    ASSERT_EQ (descriptions.size(), 1);
+
+    juce::String error;
+    auto first = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+    auto second = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> window (second->createEditorIfNeeded());
+    ASSERT_NE (window, nullptr);
+    window->setTopLeftPosition (20, 20);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+
+    const juce::File shot (PRISMET_HOST_SCREENSHOT);
+    shot.getParentDirectory().createDirectory();
+    juce::ChildProcess grab;
+    ASSERT_TRUE (grab.start (juce::StringArray { "import", "-window", "root", shot.getFullPathName() }));
+    grab.waitForProcessToFinish (20000);
+    const auto image = juce::ImageFileFormat::loadFrom (shot);
+    ASSERT_TRUE (image.isValid());
+
+    // The editor: the first row with 500 pixels of the header fill in a row.
+    juce::Point<int> origin { -1, -1 };
+    for (int y = 0; y < image.getHeight() && origin.x < 0; ++y)
+        for (int x = 0, run = 0; x < image.getWidth(); ++x)
+            if ((run = image.getPixelAt (x, y).getARGB() == 0xFF121216u ? run + 1 : 0) == 500)
+            {
+                origin = { x - 499, y };
+                break;
+            }
+    ASSERT_GE (origin.x, 0) << "no editor on the screen";
+
+    // The badge (408, 476, 64 x 22 in the editor) holds teal text: "2 INST".
+    int teal = 0;
+    for (int y = 476; y < 498; ++y)
+        for (int x = 408; x < 472; ++x)
+        {
+            const auto c = image.getPixelAt (origin.x + x, origin.y + y);
+            teal += c.getGreen() > 0x90 && c.getBlue() > 0x80 && c.getRed() < 0x70 ? 1 : 0;
+        }
+    EXPECT_GT (teal, 15);
+
+    window.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values<size_t> (0, 1),
                           [] (const auto& info) { return juce::String (formats()[info.param].label).toStdString(); });
 
