@@ -8,7 +8,7 @@ waitFor() { # seconds, command...
 }
 
 # Kills the app and any tone client, says why, and fails the script.
-fail() { echo "$1"; kill -9 ${pid:-} ${tone:-} 2>/dev/null; exit 1; }
+fail() { echo "$1"; kill -9 ${pid:-} ${tone:-} ${tones[@]:-} 2>/dev/null; exit 1; }
 
 # Starts APP and waits for its JACK input ports; sets `pid`.
 startApp() {
@@ -33,4 +33,16 @@ quitApp() {
     kill -INT $pid
     waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "the app did not quit"
     wait $pid
+}
+
+# Plays a steady tone from a jack_metro client (900 ms beats, one a second) into
+# both inputs: playMetro NAME FREQUENCY AMPLITUDE. Adds its pid to `tones`.
+playMetro() {
+    jack_metro -n "$1" -b 60 -D 900 -a 1 -d 1 -f "$2" -A "$3" >/dev/null 2>&1 &
+    tones+=($!)
+    waitFor 10 bash -c "jack_lsp 2>/dev/null | grep -q \"^$1:\"" || fail "the tone $1 did not start"
+    local port
+    port=$(jack_lsp | grep "^$1:" | head -1)
+    jack_connect "$port" KorvelAudio.Prismet:in_1
+    jack_connect "$port" KorvelAudio.Prismet:in_2
 }

@@ -18,13 +18,9 @@ HOME="$home" lib="$(dirname "$0")/app-session.sh" checker="$(dirname "$0")/healt
     source "$lib"
     startApp "$app"
 
-    # A 997 Hz tone at full scale: one beat a second, each 900 ms long.
-    jack_metro -n clipper -b 60 -D 900 -a 1 -d 1 -f 997 -A 1.0 >/dev/null 2>&1 &
-    tone=$!
-    waitFor 10 bash -c "jack_lsp 2>/dev/null | grep -q \"clipper:\"" || fail "the tone client did not start"
-    port=$(jack_lsp | grep "^clipper:" | head -1)
-    jack_connect "$port" KorvelAudio.Prismet:in_1
-    jack_connect "$port" KorvelAudio.Prismet:in_2
+    # A 997 Hz tone at full scale, 900 ms in every second.
+    tones=()
+    playMetro clipper 997 1.0
 
     # Three health steps of 96 ms raise a rule; give the audio time to start.
     sleep 3
@@ -38,12 +34,13 @@ HOME="$home" lib="$(dirname "$0")/app-session.sh" checker="$(dirname "$0")/healt
     xdotool mousemove $((x + 302)) $((y + 26)) click 1
     xdotool mousemove $((x + 100)) $((y + 26))
     sleep 1
-    import -window root "$home/before-click.png"
+    import -window root "$HOME/before-click.png"
     xdotool mousemove $((x + 150)) $((y + 487)) click 1
     sleep 1.5
     import -window root "$feedShot"
-    python3 "$checker" feed "$home/before-click.png" "$feedShot" || fail "no feed with a critical finding opened"
+    python3 "$checker" feed "$HOME/before-click.png" "$feedShot" || fail "no feed with a critical finding opened"
 
+    kill "${tones[@]}" 2>/dev/null
     quitApp
     status=$?
     echo "exit status: $status"

@@ -17,18 +17,11 @@ HOME="$home" lib="$here/app-session.sh" here="$here" xvfb-run -a -s "-screen 0 1
     source "$lib"
     startApp "$app"
 
-    playTone() { # amplitude
-        jack_metro -n "tone$1" -b 60 -D 900 -a 1 -d 1 -f 997 -A "$1" >/dev/null 2>&1 &
-        tone=$!
-        waitFor 10 bash -c "jack_lsp 2>/dev/null | grep -q \"^tone$1:\"" || fail "the tone did not start"
-        port=$(jack_lsp | grep "^tone$1:" | head -1)
-        jack_connect "$port" KorvelAudio.Prismet:in_1
-        jack_connect "$port" KorvelAudio.Prismet:in_2
-    }
+    tones=()
     shoot() { import -window root "$prefix-$1.png"; }
     clickAt() { xdotool mousemove $((x + $1)) $((y + $2)) click 1 mousemove $((x + 100)) $((y + 26)); sleep 0.8; }
 
-    playTone 0.5
+    playMetro tone-loud 997 0.5
     sleep 2
     shoot live
     read -r x y <<< "$(python3 "$here/regions.py" origin "$prefix-live.png")"
@@ -37,9 +30,9 @@ HOME="$home" lib="$here/app-session.sh" here="$here" xvfb-run -a -s "-screen 0 1
     shoot snap
     python3 "$here/reference-view.py" curve "$prefix-snap.png" || fail "SNAP drew no reference curve"
 
-    kill $tone; wait $tone 2>/dev/null
+    kill "${tones[@]}"; wait "${tones[@]}" 2>/dev/null; tones=()
     clickAt 367 26                                     # RESET: the long-term average starts over
-    playTone 0.05
+    playMetro tone-quiet 997 0.05
     sleep 3
     clickAt 152 252                                    # SNAP again
     shoot corridor
@@ -49,5 +42,6 @@ HOME="$home" lib="$here/app-session.sh" here="$here" xvfb-run -a -s "-screen 0 1
     shoot delta
     python3 "$here/reference-view.py" delta "$prefix-delta.png" || fail "DELTA did not show the tone-match view"
 
+    kill "${tones[@]}" 2>/dev/null
     quitApp
 ' _ "$app" "$prefix"

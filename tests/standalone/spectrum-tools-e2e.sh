@@ -19,21 +19,13 @@ HOME="$home" lib="$here/app-session.sh" here="$here" xvfb-run -a -s "-screen 0 1
     startApp "$app"
 
     tones=()
-    playTone() { # name frequency amplitude
-        jack_metro -n "$1" -b 60 -D 900 -a 1 -d 1 -f "$2" -A "$3" >/dev/null 2>&1 &
-        tones+=($!)
-        waitFor 10 bash -c "jack_lsp 2>/dev/null | grep -q \"^$1:\"" || fail "the tone $1 did not start"
-        port=$(jack_lsp | grep "^$1:" | head -1)
-        jack_connect "$port" KorvelAudio.Prismet:in_1
-        jack_connect "$port" KorvelAudio.Prismet:in_2
-    }
     shoot() { import -window root "$prefix-$1.png"; }
     check() { python3 "$here/spectrum-tools.py" "$@"; }
     clickAt() { xdotool mousemove $((x + $1)) $((y + $2)) click 1 mousemove $((x + 100)) $((y + 26)); sleep 0.8; }
     shiftClickAt() { xdotool mousemove $((x + $1)) $((y + $2)) keydown shift click 1 keyup shift mousemove $((x + 100)) $((y + 26)); sleep 0.5; }
 
-    playTone loud 500 0.5
-    playTone quiet 560 0.003
+    playMetro loud 500 0.5
+    playMetro quiet 560 0.003
     sleep 2
     shoot live
     read -r x y <<< "$(python3 "$here/regions.py" origin "$prefix-live.png")"
