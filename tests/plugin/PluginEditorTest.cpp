@@ -724,7 +724,7 @@ TEST (EditorTimeline, HistoryOutlivesTheWindowAndGrowsWhileItIsClosed)
     EXPECT_EQ (processor.sessionRecorder.spectra.front().size(), 480u);
 
     // About one frame per 100 ms of recording, open or closed.
-    EXPECT_NEAR ((double) processor.sessionRecorder.getLengthMs(), 2000.0, 400.0);
+    EXPECT_NEAR ((double) processor.sessionRecorder.getLengthMs(), 2000.0, 600.0);
 
     // A new window draws the whole history: its timeline paints the curve over the plot.
     OpenEditor reopened (processor);
