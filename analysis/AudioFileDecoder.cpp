@@ -88,11 +88,11 @@ struct AudioFileDecoder::Impl
     int pendingCount = 0;
 };
 
-AudioFileDecoder::AudioFileDecoder()
+AudioFileDecoder::AudioFileDecoder() = default;
+
+void AudioFileDecoder::silenceLibraryLog()
 {
-    // Reasons reach the user through getError; the libraries' own log stays quiet.
-    static const bool quiet = [] { av_log_set_level (AV_LOG_QUIET); return true; }();
-    juce::ignoreUnused (quiet);
+    av_log_set_level (AV_LOG_QUIET);
 }
 AudioFileDecoder::~AudioFileDecoder() = default;
 

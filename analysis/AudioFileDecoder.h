@@ -65,6 +65,11 @@ public:
     juce::String getError() const { return error; }
     bool hasError() const noexcept { return error.isNotEmpty(); }
 
+    /** Silences the FFmpeg libraries' own log on stderr (reasons come through
+        `getError`). Process-wide: only a program that owns its process (the command
+        line) calls it, never the plug-in inside a host. */
+    static void silenceLibraryLog();
+
     /** Reads a whole file's first `maxFrames` frames (all when negative). [any thread] */
     static bool decodeWhole (const juce::File& file, juce::AudioBuffer<float>& destination, double& sampleRate,
                              juce::String& error, juce::int64 maxFrames = -1);

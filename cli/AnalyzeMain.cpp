@@ -1,6 +1,7 @@
 // prismet-analyze: measures audio files with the same processor the plug-in runs.
 
 #include "DeliveryCheck.h"
+#include "../analysis/AudioFileDecoder.h"
 #include "OfflineAnalyzer.h"
 #include "../session/MixReport.h"
 
@@ -272,6 +273,7 @@ namespace
 
 int main (int argc, char** argv)
 {
+    AudioFileDecoder::silenceLibraryLog();
     Options options;
 
     if (! parse (argc, argv, options))

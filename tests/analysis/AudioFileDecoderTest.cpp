@@ -251,8 +251,7 @@ TEST (AudioFileDecoder, DamagedFilesEndInAnErrorOrAPartialResult)
         const auto d = decode (file);
         EXPECT_LE (d.samples.getNumSamples(), maxFrames) << what;
         EXPECT_LT (d.allocatedBytes, allocationCapBytes) << what;
-        if (! d.ok)
-            EXPECT_TRUE (d.error.isNotEmpty()) << what;
+        EXPECT_TRUE (d.ok || d.error.isNotEmpty()) << what;
         return d;
     };
 

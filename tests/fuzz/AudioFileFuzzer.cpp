@@ -9,6 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
+    static const bool quiet = [] { AudioFileDecoder::silenceLibraryLog(); return true; }();
+    juce::ignoreUnused (quiet);
     AudioFileDecoder decoder;
 
     if (! decoder.open (data, size))
