@@ -30,10 +30,13 @@ HOME="$home" lib="$here/app-session.sh" here="$here" xvfb-run -a -s "-screen 0 1
     shoot snap
     python3 "$here/reference-view.py" curve "$prefix-snap.png" || fail "SNAP drew no reference curve"
 
+    # Silence first, then RESET, so that no loud frame reaches the new average.
     kill "${tones[@]}"; wait "${tones[@]}" 2>/dev/null; tones=()
+    waitFor 5 bash -c "! jack_lsp 2>/dev/null | grep -q \"^tone-loud:\"" || fail "the loud tone did not stop"
+    sleep 1
     clickAt 367 26                                     # RESET: the long-term average starts over
     playMetro tone-quiet 997 0.05
-    sleep 3
+    sleep 4
     clickAt 152 252                                    # SNAP again
     shoot corridor
     python3 "$here/reference-view.py" corridor "$prefix-snap.png" "$prefix-corridor.png" || fail "no corridor after a second SNAP"
