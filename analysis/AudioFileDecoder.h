@@ -70,10 +70,6 @@ public:
         line) calls it, never the plug-in inside a host. */
     static void silenceLibraryLog();
 
-    /** Reads a whole file's first `maxFrames` frames (all when negative). [any thread] */
-    static bool decodeWhole (const juce::File& file, juce::AudioBuffer<float>& destination, double& sampleRate,
-                             juce::String& error, juce::int64 maxFrames = -1);
-
 private:
     struct Impl;
 

@@ -14,21 +14,24 @@ SpectrumAnalyzer::SpectrumAnalyzer()
       frameLevelsDb ((size_t) numBins, floorDb),
       frameMagnitudes ((size_t) numBins, 0.0f)
 {
+    const auto coefficients = makeWindow();
+    window.addArray (coefficients.data(), (int) coefficients.size());
+}
+
+std::vector<float> SpectrumAnalyzer::makeWindow()
+{
     // Symmetric Hann window, scaled so that it sums to fftSize (mean 1).
-    window.resize (fftSize);
+    std::vector<float> coefficients ((size_t) fftSize);
     double sum = 0.0;
 
     for (int i = 0; i < fftSize; ++i)
     {
-        const auto w = (float) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (fftSize - 1)));
-        window.set (i, w);
-        sum += w;
+        coefficients[(size_t) i] = (float) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (fftSize - 1)));
+        sum += coefficients[(size_t) i];
     }
 
-    const auto scale = (float) (fftSize / sum);
-
-    for (int i = 0; i < fftSize; ++i)
-        window.set (i, window[i] * scale);
+    juce::FloatVectorOperations::multiply (coefficients.data(), (float) (fftSize / sum), fftSize);
+    return coefficients;
 }
 
 void SpectrumAnalyzer::prepare (double newSampleRate)

@@ -38,6 +38,10 @@ public:
 
     SpectrumAnalyzer();
 
+    /** The analysis window: a symmetric Hann window of `fftSize` points with unity
+        coherent gain (its coefficients sum to `fftSize`). [any thread] */
+    static std::vector<float> makeWindow();
+
     /** Stores the rate and clears everything. [host thread] */
     void prepare (double sampleRate);
 

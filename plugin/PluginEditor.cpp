@@ -193,7 +193,7 @@ void NimbrelAudioProcessorEditor::updateHealthReadout()
     if (healthLabel.getText() != text)
         healthLabel.setText (text, juce::dontSendNotification);
 
-    healthLabel.setColour (juce::Label::textColourId, severityColour (monitor.getMaxActiveSeverity()));
+    healthLabel.setColour (juce::Label::textColourId, KorvelLookAndFeel::severityColour (monitor.getMaxActiveSeverity()));
 }
 
 void NimbrelAudioProcessorEditor::pickUpHostState()
@@ -277,11 +277,6 @@ void NimbrelAudioProcessorEditor::applyState (const juce::ValueTree& tree)
 
     repaint();
     applyingState = wasApplying;
-}
-
-juce::Colour NimbrelAudioProcessorEditor::severityColour (int severity) noexcept
-{
-    return KorvelLookAndFeel::severityColour (severity);
 }
 
 void NimbrelAudioProcessorEditor::setButtonText (juce::TextButton& button, const juce::String& text)
@@ -410,7 +405,7 @@ void NimbrelAudioProcessorEditor::paint (juce::Graphics& g)
 
     if (initialised)
     {
-        const auto colour = severityColour (audioProcessor.healthMonitor.getMaxActiveSeverity());
+        const auto colour = KorvelLookAndFeel::severityColour (audioProcessor.healthMonitor.getMaxActiveSeverity());
         const auto r = (float) px (7);
         const auto centre = juce::Point<float> ((float) healthClickArea.getX() + 0.6f * r,
                                                 (float) (healthClickArea.getY() + healthClickArea.getHeight() / 2));

@@ -46,9 +46,6 @@ public:
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
 
-    /** The colour of a severity: 1 accent, 2 amber, 3 red, anything else green. */
-    static juce::Colour severityColour (int severity) noexcept;
-
     /** One refresh tick (every 16 ms): the waveform; on every sixth tick the health
         step and the bottom strip; a host state restore; the health readout. Public so
         that tests can step it. [message thread] */

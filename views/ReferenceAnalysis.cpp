@@ -11,18 +11,9 @@ namespace
     /** Accumulates the power spectra of windowed mono frames. */
     struct Accumulator
     {
-        Accumulator() : transform (ReferenceAnalysis::fftOrder), window ((size_t) ReferenceAnalysis::fftSize),
+        Accumulator() : transform (ReferenceAnalysis::fftOrder), window (SpectrumAnalyzer::makeWindow()),
                         magnitudes ((size_t) ReferenceAnalysis::numBins), powers ((size_t) ReferenceAnalysis::numBins, 0.0)
         {
-            // Symmetric Hann window with unity coherent gain (its coefficients sum to 4096).
-            double sum = 0.0;
-            for (int j = 0; j < ReferenceAnalysis::fftSize; ++j)
-            {
-                window[(size_t) j] = (float) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * j / (ReferenceAnalysis::fftSize - 1)));
-                sum += window[(size_t) j];
-            }
-
-            juce::FloatVectorOperations::multiply (window.data(), (float) (ReferenceAnalysis::fftSize / sum), ReferenceAnalysis::fftSize);
         }
 
         /** One frame of mono samples. */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../analysis/SpectrumAnalyzer.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
@@ -12,15 +14,16 @@
 */
 namespace ReferenceAnalysis
 {
-    constexpr int fftOrder = 12;
-    constexpr int fftSize = 1 << fftOrder;
+    /** The live analyser's transform and window, so file and live levels compare. */
+    constexpr int fftOrder = SpectrumAnalyzer::fftOrder;
+    constexpr int fftSize = SpectrumAnalyzer::fftSize;
+    constexpr int numBins = SpectrumAnalyzer::numBins;
     /** 50 % overlap. */
     constexpr int hopSize = fftSize / 2;
-    constexpr int numBins = fftSize / 2;
     /** Only the first three minutes of a file are analysed. */
     constexpr double maxSeconds = 180.0;
-    /** The live analyser's magnitude normalisation, so file and live levels compare. */
-    constexpr double magnitudeScale = 1.0 / 1024.0;
+    /** The live analyser's magnitude normalisation. */
+    constexpr double magnitudeScale = 1.0 / SpectrumAnalyzer::hopSize;
 
     struct Result
     {

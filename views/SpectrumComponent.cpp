@@ -554,9 +554,7 @@ void SpectrumComponent::setReference (std::vector<float> grid, const juce::Strin
     references.add (std::move (grid), name);
     showActiveReference();
     showRef = true;
-    getButton (refButton).setEnabled (true);
-    getButton (refButton).setToggleState (true, juce::dontSendNotification);
-    getButton (deltaButton).setEnabled (true);
+    showReferenceFlags();
     refreshSlotButtons();
     notifyStateChanged();
 }

@@ -91,11 +91,32 @@ namespace
         juce::int64 allocatedBytes = 0;
     };
 
+    /** The whole file, read block by block as the command line reads it. */
     Decoded decode (const juce::File& file)
     {
         Decoded d;
         AllocationGuard guard;
-        d.ok = AudioFileDecoder::decodeWhole (file, d.samples, d.rate, d.error);
+        AudioFileDecoder decoder;
+
+        if (decoder.open (file))
+        {
+            const int channels = decoder.getNumChannels();
+            juce::AudioBuffer<float> block (channels, 4096);
+            std::vector<std::vector<float>> samples ((size_t) channels);
+
+            for (int got; (got = decoder.read (block, 0, 4096)) > 0;)
+                for (int ch = 0; ch < channels; ++ch)
+                    samples[(size_t) ch].insert (samples[(size_t) ch].end(), block.getReadPointer (ch), block.getReadPointer (ch) + got);
+
+            d.samples.setSize (channels, (int) samples[0].size());
+            for (int ch = 0; ch < channels; ++ch)
+                d.samples.copyFrom (ch, 0, samples[(size_t) ch].data(), d.samples.getNumSamples());
+
+            d.rate = decoder.getSampleRate();
+        }
+
+        d.error = decoder.getError();
+        d.ok = ! decoder.hasError();
         d.allocatedBytes = guard.getAllocatedBytes();
         return d;
     }

@@ -314,11 +314,11 @@ TEST (PluginEditor, InstanceBadgeOnlyWithMoreThanOneInstance)
 
 TEST (PluginEditor, SeverityColours)
 {
-    EXPECT_EQ (NimbrelAudioProcessorEditor::severityColour (0).getARGB(), 0xFF3DDC84u);
-    EXPECT_EQ (NimbrelAudioProcessorEditor::severityColour (1).getARGB(), 0xFF4DD0C4u);
-    EXPECT_EQ (NimbrelAudioProcessorEditor::severityColour (2).getARGB(), 0xFFE8A33Du);
-    EXPECT_EQ (NimbrelAudioProcessorEditor::severityColour (3).getARGB(), 0xFFD23B2Eu);
-    EXPECT_EQ (NimbrelAudioProcessorEditor::severityColour (7).getARGB(), 0xFF3DDC84u);
+    EXPECT_EQ (KorvelLookAndFeel::severityColour (0).getARGB(), 0xFF3DDC84u);
+    EXPECT_EQ (KorvelLookAndFeel::severityColour (1).getARGB(), 0xFF4DD0C4u);
+    EXPECT_EQ (KorvelLookAndFeel::severityColour (2).getARGB(), 0xFFE8A33Du);
+    EXPECT_EQ (KorvelLookAndFeel::severityColour (3).getARGB(), 0xFFD23B2Eu);
+    EXPECT_EQ (KorvelLookAndFeel::severityColour (7).getARGB(), 0xFF3DDC84u);
 }
 
 TEST (EditorState, OpeningWritesACompleteTree)
