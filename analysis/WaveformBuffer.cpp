@@ -25,6 +25,8 @@ void WaveformBuffer::resizeRings (int numSamples)
     rightSamples.resize ((size_t) numSamples, 0.0f);
     capacity.store (numSamples);
     writePos.store (0);
+    samplesWritten.store (0);
+    layoutGeneration.fetch_add (1);
 }
 
 void WaveformBuffer::prepare (double newSampleRate)
@@ -44,6 +46,8 @@ void WaveformBuffer::clear()
     std::fill (leftSamples.begin(), leftSamples.end(), 0.0f);
     std::fill (rightSamples.begin(), rightSamples.end(), 0.0f);
     writePos.store (0);
+    samplesWritten.store (0);
+    layoutGeneration.fetch_add (1);
     hasData.store (false);
 }
 
@@ -92,6 +96,7 @@ void WaveformBuffer::pushBlock (const juce::AudioBuffer<float>& block) noexcept
             }
 
             writePos.store (w);
+            samplesWritten.store (samplesWritten.load (std::memory_order_relaxed) + numSamples);
             hasData.store (true);
         }
     }

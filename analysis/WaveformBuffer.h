@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 /**
@@ -58,6 +59,16 @@ public:
         [message thread] */
     void copyNewest (int numSamples, std::vector<float>& left, std::vector<float>& right) const;
 
+    /** Samples written since the rings were last resized or cleared; the slot the
+        next sample goes to is this count modulo `capacity`. Published after the
+        block's samples and `writePos`, so a reader holding `bufferLock` may read every
+        slot up to it. [any thread] */
+    std::int64_t getSamplesWritten() const noexcept { return samplesWritten.load(); }
+
+    /** Counts resizes and clears: a reader that follows the rings incrementally
+        starts over when it changes. Changes only under `bufferLock`. [any thread] */
+    int getLayoutGeneration() const noexcept { return layoutGeneration.load(); }
+
     /** The window length in seconds. [message thread] */
     float getTimeWindow() const noexcept { return timeWindow; }
 
@@ -85,6 +96,8 @@ private:
 
     void resizeRings (int numSamples);
 
+    std::atomic<std::int64_t> samplesWritten { 0 };
+    std::atomic<int> layoutGeneration { 0 };
     std::atomic<bool> writerActive { false };
     std::atomic<int> resizePending { 0 };
 

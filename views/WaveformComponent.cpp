@@ -7,16 +7,96 @@ WaveformComponent::WaveformComponent (WaveformBuffer& source)
     setTooltip (tooltipText);
 }
 
-void WaveformComponent::refresh()
+bool WaveformComponent::refresh()
 {
     const int width = getWidth();
 
     if (width < 1)
-        return;
+        return false;
 
-    // The newest 2 x width samples; the ring length matters only when shorter.
-    buffer.copyNewest (2 * width, leftSamples, rightSamples);
-    repaint();
+    bool changed = false;
+
+    {
+        const juce::ScopedLock sl (buffer.bufferLock);
+        const int size = buffer.capacity.load();
+        const bool hasData = buffer.hasData.load() && size > 0;
+
+        if (hasData && size >= 2 * width)
+        {
+            changed = followRing (width);
+            leftSamples.clear();
+            rightSamples.clear();
+        }
+        else
+        {
+            // Nothing captured, or a ring shorter than two samples a column: copy it whole.
+            const auto written = buffer.getSamplesWritten();
+            const auto generation = buffer.getLayoutGeneration();
+            changed = envelopeShown || hasData != followedHasData || written != followedSamples
+                      || generation != followedGeneration
+                      || (int) leftSamples.size() != (hasData ? std::min (size, 2 * width) : 0);
+            envelopeShown = false;
+            followedSamples = written;
+            followedGeneration = generation;
+
+            if (changed)
+                buffer.copyNewest (2 * width, leftSamples, rightSamples);
+        }
+
+        followedHasData = hasData;
+    }
+
+    if (changed)
+        repaint();
+
+    return changed;
+}
+
+bool WaveformComponent::followRing (int width)
+{
+    const int size = buffer.capacity.load();
+    const auto written = buffer.getSamplesWritten();
+    const auto generation = buffer.getLayoutGeneration();
+    const auto arrived = written - followedSamples;
+
+    if (! envelopeShown || generation != followedGeneration || leftEnvelope.getNumColumns() != width
+        || leftEnvelope.getWindowSamples() != size || arrived < 0 || arrived >= size)
+    {
+        rebuildEnvelopes (width, size);
+    }
+    else if (arrived == 0)
+    {
+        return false;
+    }
+    else
+    {
+        appendFromRing ((int) (followedSamples % size), (int) arrived);
+    }
+
+    envelopeShown = true;
+    followedSamples = written;
+    followedGeneration = generation;
+    return true;
+}
+
+void WaveformComponent::rebuildEnvelopes (int width, int ringSize)
+{
+    leftEnvelope.reset (width, ringSize);
+    rightEnvelope.reset (width, ringSize);
+
+    // The whole ring, oldest first: it starts at the slot the writer fills next.
+    appendFromRing ((int) (buffer.getSamplesWritten() % ringSize), ringSize);
+}
+
+void WaveformComponent::appendFromRing (int firstSlot, int count)
+{
+    const int size = buffer.capacity.load();
+    const int before = std::min (count, size - firstSlot);
+
+    leftEnvelope.append (buffer.leftSamples.data() + firstSlot, before);
+    rightEnvelope.append (buffer.rightSamples.data() + firstSlot, before);
+    leftEnvelope.append (buffer.leftSamples.data(), count - before);
+    rightEnvelope.append (buffer.rightSamples.data(), count - before);
 }
 
 void WaveformComponent::resized()
@@ -50,17 +130,27 @@ void WaveformComponent::paint (juce::Graphics& g)
         const juce::Rectangle<int> lower (0, laneHeight, w, h - laneHeight);
         const auto labelColour = juce::Colour (0xB2FFFFFF);
 
-        if (! leftSamples.empty())
+        if (envelopeShown)
         {
-            drawWaveform (g, leftSamples, upper, leftColour);
+            drawEnvelope (g, leftEnvelope, upper, leftColour);
+            drawEnvelope (g, rightEnvelope, lower, rightColour);
+        }
+
+        if (envelopeShown || ! leftSamples.empty())
+        {
+            if (! envelopeShown)
+                drawWaveform (g, leftSamples, upper, leftColour);
+
             g.setColour (labelColour);
             g.setFont (10.0f);
             g.drawText ("L", juce::Rectangle<int> (0, 0, std::min (w, 20), laneHeight), juce::Justification::centredLeft, true);
         }
 
-        if (! rightSamples.empty())
+        if (envelopeShown || ! rightSamples.empty())
         {
-            drawWaveform (g, rightSamples, lower, rightColour);
+            if (! envelopeShown)
+                drawWaveform (g, rightSamples, lower, rightColour);
+
             g.setColour (labelColour);
             g.setFont (10.0f);
             g.drawText ("R", juce::Rectangle<int> (0, laneHeight, std::min (w, 20), h - laneHeight), juce::Justification::centredLeft, true);
@@ -124,4 +214,55 @@ void WaveformComponent::drawWaveform (juce::Graphics& g, const std::vector<float
 
     g.setColour (colour);
     g.strokePath (stroke, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1A));
+    g.fillRect (x, centreY, w, 1);
+}
+
+void WaveformComponent::drawEnvelope (juce::Graphics& g, const WaveformEnvelope& envelope, juce::Rectangle<int> area,
+                                      juce::Colour colour) const
+{
+    const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const int columns = std::min (w, envelope.getNumColumns());
+
+    if (columns < 1)
+        return;
+
+    const int centreY = y + h / 2;
+    const auto rowOf = [centreY, h] (float value) { return centreY - (int) (juce::jlimit (-1.0f, 1.0f, value) * (float) h * 0.4f); };
+
+    juce::ColourGradient gradient (colour.withAlpha ((juce::uint8) 0x4C), (float) x, (float) y,
+                                   colour.withAlpha ((juce::uint8) 0x4C), (float) x, (float) (y + h), false);
+    gradient.addColour (0.5, colour.withAlpha ((juce::uint8) 0x08));
+    g.setGradientFill (gradient);
+
+    for (int i = 0; i < columns; ++i)
+    {
+        const int top = std::min (rowOf (envelope.getMaximum (i)), centreY);
+        const int bottom = std::max (rowOf (envelope.getMinimum (i)), centreY);
+        g.fillRect (x + i, top, 1, bottom - top + 1);
+    }
+
+    // The edges, as a line of about 1.5 px joining each column to the one before.
+    g.setColour (colour);
+    int previousTop = rowOf (envelope.getMaximum (0));
+    int previousBottom = rowOf (envelope.getMinimum (0));
+
+    for (int i = 0; i < columns; ++i)
+    {
+        const int top = rowOf (envelope.getMaximum (i));
+        const int bottom = rowOf (envelope.getMinimum (i));
+
+        for (const auto& [row, previous] : { std::pair (top, previousTop), std::pair (bottom, previousBottom) })
+        {
+            const int from = std::min (row, previous);
+            g.fillRect (x + i, from - 1, 1, std::max (row, previous) - from + 2);
+        }
+
+        previousTop = top;
+        previousBottom = bottom;
+    }
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1A));
+    g.fillRect (x, centreY, w, 1);
 }

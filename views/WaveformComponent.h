@@ -1,16 +1,25 @@
 #pragma once
 
 #include "../analysis/WaveformBuffer.h"
+#include "WaveformEnvelope.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
 
 /**
-    The stereo waveform pane: the newest input of the left channel (cyan, upper
-    lane) and the right channel (amber, lower lane) as filled, stroked traces over
-    a faint grid. It copies at most 2 x its width of the newest samples from the
-    processor's WaveformBuffer on each editor tick and paints only from its copies.
+    The stereo waveform pane: the whole time window of the left channel (cyan,
+    upper lane) and the right channel (amber, lower lane) over a faint grid.
+
+    Where a pixel column covers two or more samples (the ring holds at least 2 x
+    the width, as it does for any window of a second or more) each column shows the
+    minimum and maximum of its samples: a filled peak envelope with its edges drawn
+    in the channel colour. The envelope follows the ring incrementally, so a tick
+    costs the samples that arrived since the last one plus the width; it is rebuilt
+    from the whole ring only when the width, the window or the ring changes.
+
+    A ring shorter than 2 x the width is copied whole on each tick and drawn as an
+    interpolated, stroked trace. Painting uses only the view's own copies.
     [message thread]
 */
 class WaveformComponent : public juce::Component,
@@ -26,9 +35,17 @@ public:
 
     explicit WaveformComponent (WaveformBuffer& source);
 
-    /** Copies the newest samples (at most 2 x the width) and asks for a repaint.
-        Does nothing while the pane is less than a pixel wide. [message thread] */
-    void refresh();
+    /** Takes the samples that arrived since the last call into the view's copies
+        and asks for a repaint when anything changed; returns whether it did. Does
+        nothing while the pane is less than a pixel wide. [message thread] */
+    bool refresh();
+
+    /** True when the pane shows per-column minimum / maximum envelopes, false when
+        it shows interpolated traces (a ring shorter than twice the width). */
+    bool showsEnvelope() const noexcept { return envelopeShown; }
+
+    const WaveformEnvelope& getLeftEnvelope() const noexcept { return leftEnvelope; }
+    const WaveformEnvelope& getRightEnvelope() const noexcept { return rightEnvelope; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -36,6 +53,12 @@ public:
     /** Draws one channel's trace into `area`: linear interpolation across the
         columns, values clamped to +-1, full scale at 80 % of the half height. */
     void drawWaveform (juce::Graphics& g, const std::vector<float>& samples, juce::Rectangle<int> area,
+                       juce::Colour colour) const;
+
+    /** Draws one channel's envelope into `area`, one column per pixel: the span
+        between its minimum, its maximum and the centre line filled with the lane
+        gradient, the minimum and maximum edges in the channel colour. */
+    void drawEnvelope (juce::Graphics& g, const WaveformEnvelope& envelope, juce::Rectangle<int> area,
                        juce::Colour colour) const;
 
     const std::vector<float>& getLeftSamples() const noexcept { return leftSamples; }
@@ -48,6 +71,18 @@ private:
     const juce::Colour backgroundColour { backgroundArgb };
     std::vector<float> leftSamples;
     std::vector<float> rightSamples;
+
+    /** Follows the ring: rebuilds both envelopes when the layout changed, else
+        appends what arrived. Returns whether the picture changed. */
+    bool followRing (int width);
+    void rebuildEnvelopes (int width, int ringSize);
+    void appendFromRing (int firstSlot, int count);
+
+    WaveformEnvelope leftEnvelope, rightEnvelope;
+    bool envelopeShown = false;
+    int followedGeneration = -1;
+    std::int64_t followedSamples = 0;
+    bool followedHasData = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformComponent)
 };

@@ -63,25 +63,152 @@ TEST (WaveformComponent, NoAudioShowsTheNoticeAndNoTraces)
     EXPECT_GT (grey, 30);
 }
 
-TEST (WaveformComponent, TakesTheNewestTwiceTheWidthOrTheWholeShorterRing)
+TEST (WaveformComponent, LongRingGivesColumnEnvelopesShortRingIsCopiedWhole)
 {
     WaveformBuffer ring;
     WaveformComponent view (ring);
     view.setSize (100, 80);
 
-    // Ring of 2000 samples, longer than 2 x 100: the newest 200, oldest first.
+    // 2000 samples over 100 columns: 20 a column, the whole ring in view.
     fill (ring, 2000, 2000, [] (int i) { return (float) i / 2000.0f; });
     view.refresh();
-    ASSERT_EQ (view.getLeftSamples().size(), 200u);
-    EXPECT_FLOAT_EQ (view.getLeftSamples().front(), 1800.0f / 2000.0f);
-    EXPECT_FLOAT_EQ (view.getLeftSamples().back(), 1999.0f / 2000.0f);
-    EXPECT_FLOAT_EQ (view.getRightSamples().back(), -1999.0f / 2000.0f);
+    ASSERT_TRUE (view.showsEnvelope());
+    EXPECT_TRUE (view.getLeftSamples().empty());
+    EXPECT_FLOAT_EQ (view.getLeftEnvelope().getMinimum (0), 0.0f);
+    EXPECT_FLOAT_EQ (view.getLeftEnvelope().getMaximum (0), 19.0f / 2000.0f);
+    EXPECT_FLOAT_EQ (view.getLeftEnvelope().getMaximum (99), 1999.0f / 2000.0f);
+    EXPECT_FLOAT_EQ (view.getRightEnvelope().getMinimum (99), -1999.0f / 2000.0f);
 
-    // Ring of 150, shorter than 200: all of it.
+    // 150 samples, fewer than two a column: all of them, drawn as a trace.
     fill (ring, 150, 150, [] (int i) { return (float) i / 150.0f; });
     view.refresh();
+    EXPECT_FALSE (view.showsEnvelope());
     ASSERT_EQ (view.getLeftSamples().size(), 150u);
     EXPECT_FLOAT_EQ (view.getLeftSamples().front(), 0.0f);
+}
+
+namespace
+{
+    /** Feeds `seconds` of `value (sample index)` to the ring in 512-sample blocks,
+        refreshing the view every 768 samples as the editor's 16 ms tick would. */
+    void play (WaveformBuffer& ring, WaveformComponent& view, double seconds, const std::function<float (int)>& value)
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        const int total = (int) (seconds * 48000.0);
+        int sinceTick = 0;
+
+        for (int done = 0; done < total; done += 512)
+        {
+            for (int i = 0; i < 512; ++i)
+                for (int channel = 0; channel < 2; ++channel)
+                    block.setSample (channel, i, value (done + i));
+
+            ring.pushBlock (block);
+
+            if ((sinceTick += 512) >= 768)
+            {
+                view.refresh();
+                sinceTick -= 768;
+            }
+        }
+    }
+
+    /** Rows of column x in the upper lane (height 100, centre 50) painted in the left colour. */
+    int cyanRowsAwayFromCentre (const juce::Image& image, int x)
+    {
+        int rows = 0;
+        for (int y = 0; y < 100; ++y)
+            rows += (std::abs (y - 50) > 3 && isCyan (image.getPixelAt (x, y))) ? 1 : 0;
+        return rows;
+    }
+}
+
+// WIN 10 s over 500 columns (960 samples each): a burst 8 s back sits about a fifth of
+// the way in from the left edge; once it is 12 s back it has left the window.
+TEST (WaveformComponent, TheWholeTimeWindowIsInView)
+{
+    WaveformBuffer ring;
+    ring.prepare (48000.0);
+    ring.setTimeWindow (10.0f);
+    WaveformComponent view (ring);
+    view.setSize (500, 200);
+
+    const auto silence = [] (int) { return 0.0f; };
+    play (ring, view, 1.0, silence);
+    play (ring, view, 0.05, [] (int i) { return 0.8f * std::sin (0.13f * (float) i); });
+    play (ring, view, 8.0, silence);
+
+    auto image = paint (view);
+    ASSERT_TRUE (view.showsEnvelope());
+
+    int burstColumns = 0;
+    for (int x = 0; x < 500; ++x)
+        if (cyanRowsAwayFromCentre (image, x) > 10)
+        {
+            ++burstColumns;
+            EXPECT_NEAR (x, 100, 6);
+        }
+    EXPECT_GE (burstColumns, 2);
+
+    play (ring, view, 4.0, silence);
+    image = paint (view);
+
+    for (int x = 0; x < 500; ++x)
+        ASSERT_EQ (cyanRowsAwayFromCentre (image, x), 0) << x;
+}
+
+// WIN 2 s: a steady 1 kHz tone at half scale fills the lane between
+// 50 -+ trunc (0.5 x 100 x 0.4) = 30 and 70, edges in the channel colour.
+TEST (WaveformComponent, ASteadyToneIsAnEnvelopeAtItsAmplitude)
+{
+    WaveformBuffer ring;
+    ring.prepare (48000.0);
+    WaveformComponent view (ring);
+    view.setSize (400, 200);
+
+    play (ring, view, 2.5, [] (int i) { return 0.505f * std::sin (juce::MathConstants<float>::twoPi * 1000.0f * (float) i / 48000.0f); });
+    const auto image = paint (view);
+    const auto background = juce::Colour (WaveformComponent::backgroundArgb);
+
+    for (int x = 25; x < 400; x += 7)
+    {
+        EXPECT_TRUE (isCyan (image.getPixelAt (x, 30))) << x;
+        EXPECT_TRUE (isCyan (image.getPixelAt (x, 70))) << x;
+        EXPECT_FALSE (isCyan (image.getPixelAt (x, 26))) << x;
+        EXPECT_FALSE (isCyan (image.getPixelAt (x, 74))) << x;
+        // Inside, the lane gradient: tinted near the edges, almost clear at the centre.
+        EXPECT_GT (image.getPixelAt (x, 33).getBlue(), background.getBlue() + 20) << x;
+        EXPECT_NE (image.getPixelAt (x, 33), image.getPixelAt (x, 30)) << x;
+        EXPECT_TRUE (isAmber (image.getPixelAt (x, 130))) << x;
+    }
+}
+
+// A repaint only when samples arrived or the layout changed.
+TEST (WaveformComponent, RepaintsOnlyWhenSomethingChanged)
+{
+    WaveformBuffer ring;
+    ring.prepare (48000.0);
+    WaveformComponent view (ring);
+    view.setSize (400, 200);
+
+    EXPECT_TRUE (view.refresh());           // the first picture: no audio yet
+    EXPECT_FALSE (view.refresh());
+    play (ring, view, 0.5, [] (int) { return 0.25f; });
+    EXPECT_FALSE (view.refresh());
+
+    juce::AudioBuffer<float> block (2, 64);
+    block.clear();
+    ring.pushBlock (block);
+    EXPECT_TRUE (view.refresh());
+    EXPECT_FALSE (view.refresh());
+
+    view.setSize (300, 200);
+    EXPECT_TRUE (view.refresh());
+    ring.setTimeWindow (5.0f);
+    EXPECT_TRUE (view.refresh());
+    ring.clear();
+    EXPECT_TRUE (view.refresh());
+    EXPECT_FALSE (view.refresh());
 }
 
 //   lane height 50, centre y 25:  full scale at 25 - trunc (50 x 0.4) = 5
