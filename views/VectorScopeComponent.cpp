@@ -60,6 +60,12 @@ float VectorScopeComponent::bassCorrelationOf (const std::array<float, numBands>
     return result;
 }
 
+float VectorScopeComponent::densityDiameter (float cellValue, float cellSize) noexcept
+{
+    constexpr float onePointDiameter = 3.0f * 1.41421356f;
+    return std::min (std::max (3.0f * cellValue, 1.0f), std::max (2.0f * cellSize, onePointDiameter));
+}
+
 juce::Colour VectorScopeComponent::bassChipColour (float bass) noexcept
 {
     if (bass < 0.3f)
@@ -250,7 +256,7 @@ void VectorScopeComponent::paintLissajous (juce::Graphics& g, juce::Rectangle<in
 
                 g.setColour (trace.interpolatedWith (juce::Colours::white, std::min (v, 0.5f))
                                   .withAlpha (juce::jlimit (0.1f, 0.85f, 2.0f * v)));
-                fillCircle (g, cx - radius + (float) column * cellSize, cy - radius + (float) row * cellSize, std::max (3.0f * v, 1.0f));
+                fillCircle (g, cx - radius + (float) column * cellSize, cy - radius + (float) row * cellSize, densityDiameter (v, cellSize));
             }
         }
 

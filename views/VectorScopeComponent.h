@@ -81,6 +81,18 @@ public:
         0, amber below 0.5, and green at alpha 0.5 x correlation + 0.4. */
     static juce::Colour bandChipColour (float levelDb, float bandCorrelation) noexcept;
 
+    /** The diameter in pixels of a density cell's circle in the M/S picture, for the
+        cell's value (the sum of intensity x magnitude of its points) on cells
+        `cellSize` pixels wide: 3 x the value, at least 1 pixel, and at most two cells.
+        The limit is never below the circle of one fresh full-scale point (3 x sqrt 2
+        pixels), so cells of music and noise, which rarely gather more than that,
+        are drawn in full, while the points of a steady tone, which pile into a few
+        cells, stay a compact trace. */
+    static float densityDiameter (float cellValue, float cellSize) noexcept;
+
+    /** The density cells of the last M/S picture, row by row (64 x 64). */
+    const std::vector<float>& getDensityCells() const noexcept { return density; }
+
     /** The layout `resized` computed. */
     juce::Rectangle<int> getScopeArea() const noexcept { return scopeArea; }
     juce::Rectangle<int> getCorrelationStrip() const noexcept { return correlationStrip; }

@@ -317,3 +317,88 @@ TEST_F (VectorScopePane, DomeTooSmallIsSkippedButBarsAndChipsRemain)
     EXPECT_EQ (image.getPixelAt (258, 25), positive);                   // the correlation bar
     EXPECT_NE (image.getPixelAt (45, 62), background);                  // the SUB chip
 }
+
+TEST (VectorScopeDensity, CircleDiametersAreLimitedToTwoCells)
+{
+    struct Case { float value, cellSize, diameter; };
+    const float onePoint = 3.0f * std::sqrt (2.0f);
+    const Case cases[] = {
+        { 0.06f, 1.6f, 1.0f },           // at least a pixel
+        { 1.0f, 1.6f, 3.0f },            // 3 x the value
+        { std::sqrt (2.0f), 1.6f, onePoint },  // one fresh full-scale point: never limited
+        { 40.0f, 1.6f, onePoint },       // small cells: the one-point circle is the limit
+        { 40.0f, 4.0f, 8.0f },           // larger cells: two of them
+        { 2.0f, 4.0f, 6.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (VectorScopeComponent::densityDiameter (c.value, c.cellSize), c.diameter, 1.0e-4f)
+            << c.value << " on " << c.cellSize << " px cells";
+}
+
+// A full-scale mono sine piles its points into a few cells on the mid axis; the
+// picture away from the axis stays as it is without any signal.
+TEST_F (VectorScopePane, ASteadyToneStaysACompactTraceOnTheAxis)
+{
+    const auto empty = tickAndPaint();
+    feed (1.0f, 1.0f, [] (int n) { return (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * n / 48000.0); });
+    const auto tone = tickAndPaint (30);
+
+    const auto cells = scope.getDensityCells();
+    EXPECT_GT (*std::max_element (cells.begin(), cells.end()), 10.0f);   // piled up, far past the limit
+
+    int changedNearAxis = 0;
+    for (int y = 10; y < 109; ++y)               // the scope area above the readout row
+        for (int x = 10; x < 218; ++x)
+            if (tone.getPixelAt (x, y) != empty.getPixelAt (x, y))
+            {
+                ASSERT_LE (std::abs (y - 67), 4) << x << ", " << y;
+                ++changedNearAxis;
+            }
+
+    EXPECT_GT (changedNearAxis, 50);
+}
+
+// Stereo noise spreads its points over the plane: at most 3 % of its cells (those
+// where two fresh loud points meet) are limited, each by less than 2.5 px; the rest
+// is drawn as an unlimited circle would be. (Mono or anti-phase material piles onto
+// a line and is limited like a tone.)
+TEST_F (VectorScopePane, StereoNoiseIsAlmostNeverLimited)
+{
+    const float cellSize = 2.0f * 0.45f * 114.0f / 64.0f;
+
+    for (const auto& [left, right] : { std::pair (0.9f, 0.9f), std::pair (0.9f, 0.3f), std::pair (0.25f, 0.25f) })
+    {
+        analyzer.reset();
+        juce::Random first (3), second (11);
+        constexpr int blockSize = 512;
+        std::vector<float> l (blockSize), r (blockSize);
+
+        for (int block = 0; block < 94; ++block)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                l[(size_t) i] = left * (2.0f * first.nextFloat() - 1.0f);
+                r[(size_t) i] = right * (2.0f * second.nextFloat() - 1.0f);
+            }
+
+            analyzer.pushBlock (l.data(), r.data(), blockSize);
+        }
+
+        tickAndPaint (30);
+        const auto& cells = scope.getDensityCells();
+
+        const float limit = VectorScopeComponent::densityDiameter (1000.0f, cellSize);
+        int drawn = 0, limited = 0;
+
+        for (float v : cells)
+        {
+            drawn += v > 0.05f ? 1 : 0;
+            limited += 3.0f * v > limit ? 1 : 0;
+            EXPECT_LT (3.0f * v, limit + 2.5f) << left << ", " << right;
+        }
+
+        EXPECT_GT (drawn, 100);
+        EXPECT_LE (limited, drawn * 3 / 100) << left << ", " << right;
+    }
+}
