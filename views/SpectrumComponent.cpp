@@ -764,25 +764,57 @@ void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g) const
     g.strokePath (line, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 }
 
+juce::Rectangle<float> SpectrumComponent::placeTag (juce::Point<float> peak, juce::Rectangle<float> plot,
+                                                   const juce::Rectangle<float>* keepClear, int numKeepClear) noexcept
+{
+    juce::Rectangle<float> box (std::max (plot.getX(), std::min (peak.x - 24.0f, plot.getRight() - 48.0f)),
+                                std::max (peak.y - 22.0f, plot.getY()), 48.0f, 14.0f);
+
+    // Each move goes downwards past one rectangle, so this ends within numKeepClear rounds.
+    for (bool moved = true; moved;)
+    {
+        moved = false;
+
+        for (int i = 0; i < numKeepClear; ++i)
+            if (box.intersects (keepClear[i]))
+            {
+                box.setY (keepClear[i].getBottom() + 2.0f);
+                moved = true;
+            }
+    }
+
+    return box;
+}
+
 void SpectrumComponent::paintPeakTags (juce::Graphics& g) const
 {
-    const auto right = (float) getPlotArea().getRight();
+    std::array<juce::Rectangle<float>, numButtons> keepClear;
+    int numKeepClear = 0;
+
+    for (const auto& button : buttons)
+        if (button->isVisible() && ! button->getBounds().isEmpty())
+            keepClear[(size_t) numKeepClear++] = button->getBounds().toFloat();
+
+    const auto plot = getPlotArea().toFloat();
 
     for (const auto& peak : findDisplayPeaks())
     {
-        const float boxX = std::max ((float) plotLeft, std::min (peak.x - 24.0f, right - 48.0f));
-        const float boxY = std::max (peak.y - 22.0f, (float) plotTop);
+        const auto box = placeTag ({ peak.x, peak.y }, plot, keepClear.data(), numKeepClear);
 
         g.setColour (juce::Colour (tagArgb));
-        g.fillRoundedRectangle (boxX, boxY, 48.0f, 14.0f, 3.0f);
+        g.fillRoundedRectangle (box, 3.0f);
 
+        // The pointer leaves the box on the peak's side: down to it, or up when the box had to go below it.
         juce::Path pointer;
-        pointer.addTriangle (peak.x - 3.0f, boxY + 14.0f, peak.x + 3.0f, boxY + 14.0f, peak.x, std::min (peak.y, boxY + 19.0f));
+        if (peak.y >= box.getBottom())
+            pointer.addTriangle (peak.x - 3.0f, box.getBottom(), peak.x + 3.0f, box.getBottom(), peak.x, std::min (peak.y, box.getBottom() + 5.0f));
+        else
+            pointer.addTriangle (peak.x - 3.0f, box.getY(), peak.x + 3.0f, box.getY(), peak.x, std::max (peak.y, box.getY() - 5.0f));
         g.fillPath (pointer);
 
         g.setColour (juce::Colour (tagTextArgb));
         g.setFont (juce::Font (9.0f, juce::Font::bold));
-        g.drawText (tagLabel (peak.freqHz), juce::Rectangle<int> ((int) boxX, (int) boxY, 48, 14), juce::Justification::centred, true);
+        g.drawText (tagLabel (peak.freqHz), box.toNearestInt(), juce::Justification::centred, true);
     }
 }
 

@@ -211,6 +211,13 @@ public:
     /** The smoothed curve through analyser bins; closed adds the area under it. */
     juce::Path buildSpectrumPath (const std::vector<float>& bins, bool closed) const;
 
+    /** Where a peak's 48 x 14 tag goes: centred over the peak with its bottom 8 px
+        above it, inside the plot horizontally and not above its top; then, while it
+        overlaps one of the `numKeepClear` rectangles (the pane's buttons), moved to
+        2 px below that rectangle. */
+    static juce::Rectangle<float> placeTag (juce::Point<float> peak, juce::Rectangle<float> plot,
+                                            const juce::Rectangle<float>* keepClear, int numKeepClear) noexcept;
+
     /** Up to four peaks to tag, loudest first, from the peak-hold bins (or the smoothed
         bins while no peak hold has been received). */
     std::vector<DetectedPeak> findDisplayPeaks() const;

@@ -273,6 +273,48 @@ TEST_F (SpectrumPane, OneSineGetsOneTagAtItsLevel)
     EXPECT_GT (countPixels (image, { boxX, boxY, 48, 14 }, [] (juce::Colour c) { return c.getRed() < 0x60; }), 10);   // the text
 }
 
+TEST (SpectrumTags, TagsMoveBelowTheRectanglesTheyWouldCover)
+{
+    const juce::Rectangle<float> plot (28, 2, 258, 158);
+    const juce::Rectangle<float> rows[] = { { 130, 2, 154, 15 }, { 100, 19, 184, 13 } };
+    struct Case { juce::Point<float> peak; int numKeepClear; juce::Rectangle<float> box; };
+    const Case cases[] = {
+        { { 60, 2 }, 2, { 36, 2, 48, 14 } },       // clear of the buttons: as ever, at the plot's top
+        { { 200, 2 }, 1, { 176, 19, 48, 14 } },    // under the first row: just below it
+        { { 200, 2 }, 2, { 176, 34, 48, 14 } },    // below the first row lies the second: below both
+        { { 110, 30 }, 2, { 86, 34, 48, 14 } },    // overlapping the second row's left end
+        { { 200, 90 }, 2, { 176, 68, 48, 14 } },   // far below the buttons: 22 px above the peak
+        { { 284, 50 }, 2, { 238, 34, 48, 14 } },   // kept inside the plot at the right edge
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SpectrumComponent::placeTag (c.peak, plot, rows, c.numKeepClear), c.box) << c.peak.toString();
+}
+
+// A full-scale 10 kHz tone peaks at the top of the plot, right under the buttons; its
+// tag goes below them and the buttons stay readable.
+TEST_F (SpectrumPane, ALoudPeakAtTheTopPutsItsTagBelowTheButtons)
+{
+    play ({ { 10000.0, 0.0 } });
+
+    const auto peaks = view.findDisplayPeaks();
+    ASSERT_EQ (peaks.size(), 1u);
+    ASSERT_LT (peaks[0].y, 4.0f);
+
+    const auto image = paint();
+    const juce::Colour tag (SpectrumComponent::tagArgb);
+    for (auto id : { SpectrumComponent::snapButton, SpectrumComponent::loadButton, SpectrumComponent::refButton,
+                     SpectrumComponent::deltaButton, SpectrumComponent::maskButton, SpectrumComponent::lensButton })
+    {
+        const auto bounds = view.getButton (id).getBounds();
+        EXPECT_EQ (countPixels (image, bounds, [tag] (juce::Colour c) { return c == tag; }), 0) << (int) id;
+    }
+
+    // Under DELTA, whose row ends at y 17; no second-row button reaches that far right.
+    const auto x = (int) peaks[0].x;
+    EXPECT_GT (countPixels (image, { x - 20, 17, 40, 16 }, [tag] (juce::Colour c) { return c == tag; }), 200);
+}
+
 TEST_F (SpectrumPane, TiltLowersOneHundredHertzByFifteenDecibels)
 {
     play ({ { 100.0, -20.0 } });
