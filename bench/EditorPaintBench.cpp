@@ -37,7 +37,8 @@ int main (int argc, char** argv)
         nimbrel.getSpectrumView()->timerCallback();
         nimbrel.getLoudnessMeterView()->timerCallback();
 
-        const auto msPerPaint = [repaints] (juce::Component& component)
+        // withChildren false: the component's own paint() alone (the window's frame, header and strip).
+        const auto msPerPaint = [repaints] (juce::Component& component, bool withChildren = true)
         {
             juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
             const double start = bench::cpuSeconds();
@@ -45,7 +46,11 @@ int main (int argc, char** argv)
             for (int i = 0; i < repaints; ++i)
             {
                 juce::Graphics g (image);
-                component.paintEntireComponent (g, true);
+
+                if (withChildren)
+                    component.paintEntireComponent (g, true);
+                else
+                    component.paint (g);
             }
 
             return 1000.0 * (bench::cpuSeconds() - start) / repaints;
@@ -58,10 +63,13 @@ int main (int argc, char** argv)
         const std::pair<const char*, juce::Component*> panes[] = {
             { "waveform", nimbrel.getWaveformView() }, { "vectorscope", nimbrel.getVectorScopeView() },
             { "spectrum", nimbrel.getSpectrumView() }, { "loudness meter", nimbrel.getLoudnessMeterView() },
+            { "timeline", nimbrel.getTimelineView() },
         };
 
         for (const auto& [name, pane] : panes)
             std::printf ("      %-15s %7.3f ms\n", name, msPerPaint (*pane));
+
+        std::printf ("      %-15s %7.3f ms\n", "window frame", msPerPaint (*editor, false));
     }
 
     processor.editorBeingDeleted (editor.get());

@@ -75,6 +75,7 @@ SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& analyserToShow)
         button->setTooltip (setup.tooltip);
         button->setClickingTogglesState (setup.toggles);
         button->setEnabled (setup.enabled);
+        button->setBufferedToImage (true);   // the pane repaints 30 times a second; its buttons rarely change
         addChildComponent (*button);
         button->setVisible (setup.visible);
         buttons[i] = std::move (button);
@@ -141,10 +142,18 @@ double SpectrumComponent::gridFrequencyHz (int index) noexcept
 
 std::vector<float> SpectrumComponent::resampleBinsToGrid (const std::vector<float>& bins, double sampleRate)
 {
+    std::vector<float> grid;
+    resampleBinsToGrid (bins, sampleRate, grid);
+    return grid;
+}
+
+void SpectrumComponent::resampleBinsToGrid (const std::vector<float>& bins, double sampleRate, std::vector<float>& grid)
+{
+    grid.clear();
     const int n = (int) bins.size();
 
     if (! (sampleRate > 0.0) || n == 0)
-        return {};
+        return;
 
     const double binSpacingHz = sampleRate / (2.0 * n);
     // Index limits: the upper bound wins, so even one or two bins give valid indices.
@@ -153,7 +162,7 @@ std::vector<float> SpectrumComponent::resampleBinsToGrid (const std::vector<floa
         return (int) std::min<long long> (std::max<long long> (value, lowest), highest);
     };
 
-    std::vector<float> grid ((size_t) gridSize);
+    grid.resize ((size_t) gridSize);
 
     for (int i = 0; i < gridSize; ++i)
     {
@@ -181,8 +190,6 @@ std::vector<float> SpectrumComponent::resampleBinsToGrid (const std::vector<floa
             grid[(size_t) i] = level;
         }
     }
-
-    return grid;
 }
 
 //==============================================================================
@@ -256,6 +263,13 @@ std::vector<SpectrumComponent::CurvePoint> SpectrumComponent::sampleSpectrum (co
 std::vector<juce::Point<float>> SpectrumComponent::screenPointsOf (const std::vector<float>& grid) const
 {
     std::vector<juce::Point<float>> points;
+    screenPointsOf (grid, points);
+    return points;
+}
+
+void SpectrumComponent::screenPointsOf (const std::vector<float>& grid, std::vector<juce::Point<float>>& points) const
+{
+    points.clear();
     points.reserve (grid.size());
 
     for (int i = 0; i < (int) grid.size(); ++i)
@@ -263,17 +277,23 @@ std::vector<juce::Point<float>> SpectrumComponent::screenPointsOf (const std::ve
         const auto freqHz = (float) std::min (gridFrequencyHz (i), (double) maxDisplayHz);
         points.emplace_back (frequencyToX (freqHz), levelToY (displayedLevel (grid[(size_t) i], i)));
     }
-
-    return points;
 }
 
 juce::Path SpectrumComponent::pathThrough (const std::vector<juce::Point<float>>& points, bool closed) const
 {
     juce::Path path;
+    pathThrough (points, closed, path);
+    return path;
+}
+
+void SpectrumComponent::pathThrough (const std::vector<juce::Point<float>>& points, bool closed, juce::Path& path) const
+{
+    path.clear();
 
     if (points.empty())
-        return path;
+        return;
 
+    path.preallocateSpace (5 * (int) points.size() + 20);
     path.startNewSubPath (points.front());
 
     // Quadratic segments through the midpoints: a smooth curve that touches every point's neighbourhood.
@@ -289,8 +309,6 @@ juce::Path SpectrumComponent::pathThrough (const std::vector<juce::Point<float>>
         path.lineTo ((float) plotLeft, (float) plot.getBottom());
         path.closeSubPath();
     }
-
-    return path;
 }
 
 juce::Path SpectrumComponent::buildGridPath (const std::vector<float>& grid, bool closed) const
@@ -632,6 +650,64 @@ void SpectrumComponent::cycleAveraging()
 //==============================================================================
 void SpectrumComponent::paint (juce::Graphics& g)
 {
+    background.draw (g, getLocalBounds(), [this] (juce::Graphics& layer) { paintBackground (layer); });
+
+    if (frozen)
+    {
+        paintFrozen (g);
+    }
+    else
+    {
+        // The tone-match view replaces the live curve and its overlays; when it has no
+        // live grid to compare it says so and the normal overlays follow.
+        bool overlays = false;
+
+        if (isToneMatchShown())
+            overlays = ! paintToneMatch (g);
+        else if (magnitudesDb.empty())
+            writeMessage (g, waitingText);
+        else
+        {
+            paintLiveSpectrum (g);
+            overlays = true;
+        }
+
+        if (overlays)
+        {
+            if (showPeakHold && ! peakHoldDb.empty())
+            {
+                resampleBinsToGrid (peakHoldDb, analyser.sampleRate.load(), liveGrid);
+                screenPointsOf (liveGrid, livePoints);
+                pathThrough (livePoints, false, livePath);
+                g.setColour (juce::Colour (peakHoldArgb));
+                g.strokePath (livePath, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            }
+
+            if (showRef && ! refCurve.empty())
+                paintReferenceOverlay (g);
+
+            paintPeakTags (g);
+
+            if (lensMode != 0 && ! lensCurve.empty())
+                paintLens (g);
+
+            if (maskEnabled)
+                paintMasking (g);
+        }
+    }
+
+    paintCursors (g);
+    paintHeader (g);
+
+    if (! frozen && ! magnitudesDb.empty())
+        paintBalanceLine (g);
+
+    if (mouseInPlot)
+        paintHoverReadout (g);
+}
+
+void SpectrumComponent::paintBackground (juce::Graphics& g) const
+{
     const auto plot = getPlotArea();
     const int plotBottom = plot.getBottom();
 
@@ -659,58 +735,7 @@ void SpectrumComponent::paint (juce::Graphics& g)
             g.fillRect (plotLeft, (int) ((float) plotTop + 0.2f * (float) k * (float) plot.getHeight()), plot.getWidth(), 1);
     }
 
-    if (frozen)
-    {
-        paintFrozen (g);
-    }
-    else
-    {
-        // The tone-match view replaces the live curve and its overlays; when it has no
-        // live grid to compare it says so and the normal overlays follow.
-        bool overlays = false;
-
-        if (isToneMatchShown())
-            overlays = ! paintToneMatch (g);
-        else if (magnitudesDb.empty())
-            writeMessage (g, waitingText);
-        else
-        {
-            paintLiveSpectrum (g);
-            overlays = true;
-        }
-
-        if (overlays)
-        {
-            if (showPeakHold && ! peakHoldDb.empty())
-            {
-                g.setColour (juce::Colour (peakHoldArgb));
-                g.strokePath (buildSpectrumPath (peakHoldDb, false),
-                              juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-            }
-
-            if (showRef && ! refCurve.empty())
-                paintReferenceOverlay (g);
-
-            paintPeakTags (g);
-
-            if (lensMode != 0 && ! lensCurve.empty())
-                paintLens (g);
-
-            if (maskEnabled)
-                paintMasking (g);
-        }
-    }
-
-    paintCursors (g);
-
     paintAxisLabels (g);
-    paintHeader (g);
-
-    if (! frozen && ! magnitudesDb.empty())
-        paintBalanceLine (g);
-
-    if (mouseInPlot)
-        paintHoverReadout (g);
 }
 
 void SpectrumComponent::writeMessage (juce::Graphics& g, const char* text) const
@@ -740,28 +765,36 @@ void SpectrumComponent::paintFrozen (juce::Graphics& g) const
     g.strokePath (pathThrough (points, false), juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 }
 
-void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g) const
+void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g)
 {
     const auto plot = getPlotArea();
     const juce::Colour colour (spectrumArgb);
-    // One resampling serves the fill and the line.
-    const auto points = screenPointsOf (resampleBinsToGrid (magnitudesDb, analyser.sampleRate.load()));
+    // One resampling serves the fill, the glow and the line.
+    resampleBinsToGrid (magnitudesDb, analyser.sampleRate.load(), liveGrid);
+    screenPointsOf (liveGrid, livePoints);
 
+    pathThrough (livePoints, true, livePath);
     g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 0xA6), (float) plotLeft, (float) plotTop,
                                              colour.withAlpha ((juce::uint8) 0x26), (float) plotLeft, (float) plot.getBottom(), false));
-    g.fillPath (pathThrough (points, true));
+    g.fillPath (livePath);
 
-    const auto line = pathThrough (points, false);
+    pathThrough (livePoints, false, livePath);
+
+    // The glow: each soft width filled once as the band it covers, widest first; wide
+    // strokes of a 480-point curve cost the software renderer several times more.
+    liveColumns.reset (0, getWidth());
+    liveColumns.addPath (livePath);
     const std::pair<juce::uint8, float> glow[] = { { 0x0D, 9.0f }, { 0x1A, 6.5f }, { 0x26, 4.0f } };
 
     for (const auto& [alpha, thickness] : glow)
     {
+        liveColumns.buildBand (0.5f * thickness, glowOutline);
         g.setColour (colour.withAlpha (alpha));
-        g.strokePath (line, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.fillPath (glowOutline);
     }
 
     g.setColour (juce::Colour (lineArgb));
-    g.strokePath (line, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    g.strokePath (livePath, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 }
 
 juce::Rectangle<float> SpectrumComponent::placeTag (juce::Point<float> peak, juce::Rectangle<float> plot,

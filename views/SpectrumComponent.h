@@ -1,6 +1,8 @@
 #pragma once
 
 #include "../analysis/SpectrumAnalyzer.h"
+#include "CachedLayer.h"
+#include "CurveColumns.h"
 #include "MeasurementCursors.h"
 #include "ReferenceSlots.h"
 
@@ -198,6 +200,9 @@ public:
         a rate of 0 or less. Depends only on its arguments. [any thread] */
     static std::vector<float> resampleBinsToGrid (const std::vector<float>& bins, double sampleRate);
 
+    /** The same into `grid`, reusing its storage. [any thread] */
+    static void resampleBinsToGrid (const std::vector<float>& bins, double sampleRate, std::vector<float>& grid);
+
     /** The displayed level at a frequency: the live grid (or `frozenGrid` while frozen)
         interpolated, plus the tilt, at most 0 dB; -100 without data. No lens. */
     float dbAtFrequency (float freqHz) const;
@@ -270,11 +275,14 @@ public:
 
 private:
     juce::Path pathThrough (const std::vector<juce::Point<float>>& points, bool closed) const;
+    void pathThrough (const std::vector<juce::Point<float>>& points, bool closed, juce::Path& path) const;
     std::vector<juce::Point<float>> screenPointsOf (const std::vector<float>& grid) const;
-    void paintLiveSpectrum (juce::Graphics& g) const;
+    void screenPointsOf (const std::vector<float>& grid, std::vector<juce::Point<float>>& points) const;
+    void paintLiveSpectrum (juce::Graphics& g);
     void paintFrozen (juce::Graphics& g) const;
     void paintPeakTags (juce::Graphics& g) const;
     void paintAxisLabels (juce::Graphics& g) const;
+    void paintBackground (juce::Graphics& g) const;
     void paintHeader (juce::Graphics& g) const;
     void paintBalanceLine (juce::Graphics& g) const;
     void paintHoverReadout (juce::Graphics& g) const;
@@ -299,6 +307,15 @@ private:
     std::vector<float> peakHoldDb;
     juce::Point<float> mousePos;
     bool mouseInPlot = false;
+
+    // The plot's background, grid and scales, redrawn only when the size changes.
+    CachedLayer background { true };
+
+    // Painting scratch, reused so that a repaint allocates nothing of its own.
+    std::vector<float> liveGrid;
+    std::vector<juce::Point<float>> livePoints;
+    juce::Path livePath, glowOutline;
+    CurveColumns liveColumns;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)
 };

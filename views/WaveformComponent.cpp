@@ -236,12 +236,29 @@ void WaveformComponent::drawEnvelope (juce::Graphics& g, const WaveformEnvelope&
     gradient.addColour (0.5, colour.withAlpha ((juce::uint8) 0x08));
     g.setGradientFill (gradient);
 
+    // The fill: every column from its maximum to its minimum, the centre row included,
+    // as one outline of whole pixels (one gradient fill instead of one per column).
+    auto& fill = envelopeFill;
+    fill.clear();
+    fill.preallocateSpace (3 * (4 * columns + 4));
+    fill.startNewSubPath ((float) x, (float) std::min (rowOf (envelope.getMaximum (0)), centreY));
+
     for (int i = 0; i < columns; ++i)
     {
-        const int top = std::min (rowOf (envelope.getMaximum (i)), centreY);
-        const int bottom = std::max (rowOf (envelope.getMinimum (i)), centreY);
-        g.fillRect (x + i, top, 1, bottom - top + 1);
+        const auto top = (float) std::min (rowOf (envelope.getMaximum (i)), centreY);
+        fill.lineTo ((float) (x + i), top);
+        fill.lineTo ((float) (x + i + 1), top);
     }
+
+    for (int i = columns; --i >= 0;)
+    {
+        const auto bottom = (float) (std::max (rowOf (envelope.getMinimum (i)), centreY) + 1);
+        fill.lineTo ((float) (x + i + 1), bottom);
+        fill.lineTo ((float) (x + i), bottom);
+    }
+
+    fill.closeSubPath();
+    g.fillPath (fill);
 
     // The edges, as a line of about 1.5 px joining each column to the one before.
     g.setColour (colour);

@@ -79,6 +79,7 @@ private:
     void appendFromRing (int firstSlot, int count);
 
     WaveformEnvelope leftEnvelope, rightEnvelope;
+    mutable juce::Path envelopeFill;   // painting scratch, reused
     bool envelopeShown = false;
     int followedGeneration = -1;
     std::int64_t followedSamples = 0;

@@ -131,9 +131,16 @@ TEST (PluginEditor, FreezeKeepsTheWaveformWhileAudioFlows)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
     };
 
+    // The newest column of the waveform's left envelope (the pane shows envelopes at any window).
+    const auto newestLeft = [&editor]
+    {
+        const auto& envelope = editor.getWaveformView()->getLeftEnvelope();
+        return envelope.getNumColumns() > 0 ? envelope.getMaximum (envelope.getNumColumns() - 1) : -1.0f;
+    };
+
     play (0.25f);
-    ASSERT_FALSE (editor.getWaveformView()->getLeftSamples().empty());
-    EXPECT_EQ (editor.getWaveformView()->getLeftSamples().back(), 0.25f);
+    ASSERT_TRUE (editor.getWaveformView()->showsEnvelope());
+    EXPECT_EQ (newestLeft(), 0.25f);
 
     const auto paneTimers = [&editor]
     {
@@ -150,7 +157,7 @@ TEST (PluginEditor, FreezeKeepsTheWaveformWhileAudioFlows)
     EXPECT_EQ (paneTimers(), std::vector<bool> (3, false));
 
     play (0.75f);
-    EXPECT_EQ (editor.getWaveformView()->getLeftSamples().back(), 0.25f);
+    EXPECT_EQ (newestLeft(), 0.25f);
     EXPECT_EQ (editor.getLoudnessMeterView()->getTruePeakDisplayDb(), truePeakBefore);
 
     editor.getButton (EditorLayout::freeze).triggerClick();
@@ -158,7 +165,7 @@ TEST (PluginEditor, FreezeKeepsTheWaveformWhileAudioFlows)
     EXPECT_EQ (paneTimers(), std::vector<bool> (3, true));
     EXPECT_EQ (editor.getSpectrumView()->getTimerInterval(), 33);
     play (0.75f);
-    EXPECT_EQ (editor.getWaveformView()->getLeftSamples().back(), 0.75f);
+    EXPECT_EQ (newestLeft(), 0.75f);
     EXPECT_NE (editor.getLoudnessMeterView()->getTruePeakDisplayDb(), truePeakBefore);
 }
 

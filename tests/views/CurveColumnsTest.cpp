@@ -1,0 +1,144 @@
+#include "views/CurveColumns.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+TEST (CurveColumns, SegmentsCoverTheColumnsTheyCross)
+{
+    CurveColumns columns;
+    columns.reset (0, 40);
+
+    columns.addSegment ({ 10.0f, 20.0f }, { 15.5f, 20.0f });   // flat
+    columns.addSegment ({ 22.8f, 40.0f }, { 22.2f, 10.0f });   // steep, inside one column, right to left
+    columns.addSegment ({ 30.0f, 0.0f }, { 34.0f, 8.0f });     // slope 2
+
+    for (int c = 10; c <= 15; ++c)
+    {
+        ASSERT_TRUE (columns.isCovered (c)) << c;
+        EXPECT_FLOAT_EQ (columns.getTop (c), 20.0f);
+        EXPECT_FLOAT_EQ (columns.getBottom (c), 20.0f);
+    }
+
+    EXPECT_FALSE (columns.isCovered (9));
+    EXPECT_FALSE (columns.isCovered (16));
+    EXPECT_FLOAT_EQ (columns.getTop (22), 10.0f);
+    EXPECT_FLOAT_EQ (columns.getBottom (22), 40.0f);
+
+    for (int c = 30; c < 34; ++c)
+    {
+        EXPECT_FLOAT_EQ (columns.getTop (c), 2.0f * (float) (c - 30)) << c;
+        EXPECT_FLOAT_EQ (columns.getBottom (c), 2.0f * (float) (c - 29)) << c;
+    }
+}
+
+TEST (CurveColumns, PiecesOutsideTheColumnsAndBadPointsAreIgnored)
+{
+    CurveColumns columns;
+    columns.reset (100, 10);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    columns.addSegment ({ 0.0f, 5.0f }, { 50.0f, 5.0f });
+    columns.addSegment ({ nan, 5.0f }, { 105.0f, 5.0f });
+    columns.addSegment ({ 120.0f, 5.0f }, { 1.0e30f, 5.0f });
+
+    for (int c = 95; c < 115; ++c)
+        EXPECT_FALSE (columns.isCovered (c)) << c;
+
+    // A segment far wider than the columns is clipped to them.
+    columns.addSegment ({ -1.0e9f, 7.0f }, { 1.0e9f, 7.0f });
+    EXPECT_FALSE (columns.isCovered (99));
+    EXPECT_TRUE (columns.isCovered (100));
+    EXPECT_TRUE (columns.isCovered (109));
+    EXPECT_FALSE (columns.isCovered (110));
+    EXPECT_FLOAT_EQ (columns.getTop (105), 7.0f);
+
+    juce::Path band;
+    CurveColumns empty;
+    empty.reset (0, 0);
+    empty.buildBand (4.0f, band);
+    EXPECT_TRUE (band.isEmpty());
+    columns.buildBand (0.0f, band);
+    EXPECT_TRUE (band.isEmpty());
+}
+
+//   a flat curve at y = 20 over columns 10 ... 30, radius 4.5: the band is 9 px thick
+//   over the curve and rounds off at each end; column 7, three columns out, counts as
+//   3.5 px away and reaches sqrt(4.5^2 - 3.5^2) = 2.83 px either side.
+TEST (CurveColumns, TheBandIsTheCurveWidenedByADisc)
+{
+    CurveColumns columns;
+    columns.reset (0, 60);
+    columns.addSegment ({ 10.0f, 20.0f }, { 30.9f, 20.0f });
+    columns.addSegment ({ 45.0f, 20.0f }, { 50.0f, 20.0f });
+
+    juce::Path band;
+    columns.buildBand (4.5f, band);
+
+    EXPECT_TRUE (band.contains (20.5f, 15.6f));
+    EXPECT_FALSE (band.contains (20.5f, 15.4f));
+    EXPECT_TRUE (band.contains (20.5f, 24.4f));
+    EXPECT_FALSE (band.contains (20.5f, 24.6f));
+
+    EXPECT_TRUE (band.contains (7.5f, 17.3f));
+    EXPECT_FALSE (band.contains (7.5f, 17.0f));
+    EXPECT_TRUE (band.contains (7.5f, 22.7f));
+    EXPECT_FALSE (band.contains (5.5f, 20.0f));
+    EXPECT_TRUE (band.contains (33.5f, 17.3f));
+    EXPECT_FALSE (band.contains (35.5f, 20.0f));
+
+    // A gap wider than the band leaves two outlines.
+    EXPECT_FALSE (band.contains (38.0f, 20.0f));
+    EXPECT_TRUE (band.contains (47.5f, 20.0f));
+}
+
+// The band filled once against the same curve stroked with rounded joints and ends:
+// a smooth spectrum-like curve, 9 px, both in opaque white on transparent.
+TEST (CurveColumns, TheBandCoversWhatAWideRoundedStrokeCovers)
+{
+    juce::Path curve;
+    curve.startNewSubPath (10.0f, 120.0f);
+
+    for (int i = 1; i < 300; ++i)
+    {
+        const float x = 10.0f + 1.3f * (float) i;
+        const float y = 120.0f - 60.0f * std::sin ((float) i * 0.05f) * std::cos ((float) i * 0.013f)
+                        + (i % 37 == 0 ? -40.0f : 0.0f);
+        curve.lineTo (x, y);
+    }
+
+    const auto render = [] (auto&& draw)
+    {
+        juce::Image image (juce::Image::ARGB, 420, 240, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        draw (g);
+        return image;
+    };
+
+    const auto stroked = render ([&] (juce::Graphics& g)
+        { g.strokePath (curve, juce::PathStrokeType (9.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)); });
+
+    CurveColumns columns;
+    columns.reset (0, 420);
+    columns.addPath (curve);
+    juce::Path band;
+    columns.buildBand (4.5f, band);
+    const auto filled = render ([&] (juce::Graphics& g) { g.fillPath (band); });
+
+    int inked = 0, different = 0, veryDifferent = 0;
+
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 420; ++x)
+        {
+            const int a = stroked.getPixelAt (x, y).getAlpha(), b = filled.getPixelAt (x, y).getAlpha();
+            inked += (a > 0 || b > 0) ? 1 : 0;
+            different += std::abs (a - b) > 64 ? 1 : 0;
+            veryDifferent += std::abs (a - b) > 192 ? 1 : 0;
+        }
+
+    ASSERT_GT (inked, 3000);
+    EXPECT_LT ((double) different / inked, 0.05) << different << " of " << inked;
+    EXPECT_LT ((double) veryDifferent / inked, 0.01) << veryDifferent << " of " << inked;
+}

@@ -1,0 +1,31 @@
+#include "CachedLayer.h"
+
+bool CachedLayer::needsPainting (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const float contextScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int imageWidth = std::max (1, juce::roundToInt ((float) area.getWidth() * contextScale));
+    const int imageHeight = std::max (1, juce::roundToInt ((float) area.getHeight() * contextScale));
+
+    if (image.isValid() && contextScale == scale && image.getWidth() == imageWidth && image.getHeight() == imageHeight)
+        return false;
+
+    scale = contextScale;
+    image = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, imageWidth, imageHeight, ! opaque,
+                         juce::SoftwareImageType());
+    return true;
+}
+
+void CachedLayer::blit (juce::Graphics& g, juce::Rectangle<int> area) const
+{
+    g.setColour (juce::Colours::black);   // images are drawn with the current colour's opacity
+
+    if (scale == 1.0f)
+    {
+        g.drawImageAt (image, area.getX(), area.getY());
+        return;
+    }
+
+    g.drawImageTransformed (image, juce::AffineTransform::scale ((float) area.getWidth() / (float) image.getWidth(),
+                                                                 (float) area.getHeight() / (float) image.getHeight())
+                                       .translated ((float) area.getX(), (float) area.getY()));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/**
+    A picture that changes only with its size (a pane's background, grids, scales,
+    labels, frames, logos): painted once into an image at the target's physical pixel
+    scale, then copied onto every repaint.
+
+    The layer repaints when the area's size or the context's scale changed, or after
+    `invalidate`. An opaque layer is an RGB image and must cover its whole area; a
+    transparent one starts clear and is composited. [message thread]
+*/
+class CachedLayer
+{
+public:
+    explicit CachedLayer (bool opaqueLayer) noexcept : opaque (opaqueLayer) {}
+
+    /** Draws the layer with its top-left at `area`'s, first calling
+        `paintLayer (juce::Graphics&)` to redraw it (in coordinates relative to that
+        corner) when it is out of date. Nothing for an empty area. */
+    template <typename PaintFunction>
+    void draw (juce::Graphics& g, juce::Rectangle<int> area, PaintFunction&& paintLayer)
+    {
+        if (area.isEmpty())
+            return;
+
+        if (needsPainting (g, area))
+        {
+            juce::Graphics layer (image);
+            layer.addTransform (juce::AffineTransform::scale (scale));
+            paintLayer (layer);
+            ++paintCount;
+        }
+
+        blit (g, area);
+    }
+
+    /** The next `draw` repaints the layer (its content depends on something else that changed). */
+    void invalidate() noexcept { image = {}; }
+
+    /** How often the layer has been redrawn. */
+    int getPaintCount() const noexcept { return paintCount; }
+
+private:
+    bool needsPainting (juce::Graphics& g, juce::Rectangle<int> area);
+    void blit (juce::Graphics& g, juce::Rectangle<int> area) const;
+
+    juce::Image image;
+    float scale = 1.0f;
+    int paintCount = 0;
+    const bool opaque;
+};

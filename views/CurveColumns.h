@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+/**
+    The vertical extent of a curve in each pixel column, and the outline of the band
+    that a disc swept along the curve covers: a wide soft stroke (a glow) drawn as one
+    filled outline instead of a stroked path.
+
+    Column c covers x in [c, c + 1). Segments add their extent to the columns they
+    cross; the band of radius r in column c runs from the highest to the lowest point
+    of the curve within r columns of c, each widened by the disc's half-height at that
+    column's distance (its centre distance plus half a column, since its extremes lie
+    anywhere across it), so a flat curve gives a band exactly 2r thick and its ends
+    round off over about r columns, as a stroke with rounded ends does.
+
+    Storage grows with the number of columns only; reusing one object and one outline
+    path keeps painting free of allocation once they have grown. [message thread]
+*/
+class CurveColumns
+{
+public:
+    /** Starts over for the columns firstColumn ... firstColumn + numColumns - 1. */
+    void reset (int firstColumn, int numColumns);
+
+    /** Adds a straight piece of the curve, pixels. Parts outside the columns and
+        non-finite points are ignored. */
+    void addSegment (juce::Point<float> a, juce::Point<float> b) noexcept;
+
+    /** Adds every sub-path of `path`, flattened to straight pieces. */
+    void addPath (const juce::Path& path);
+
+    /** The curve passes through column `column` (false outside the columns). */
+    bool isCovered (int column) const noexcept;
+
+    /** The curve's smallest / largest y in a covered column, pixels. */
+    float getTop (int column) const noexcept    { return tops[slotOf (column)]; }
+    float getBottom (int column) const noexcept { return bottoms[slotOf (column)]; }
+
+    /** Replaces `outline` with the closed outline of the band of radius `radiusPx`
+        around the curve: the band's top edge left to right through the column
+        centres, then its bottom edge back (one closed outline per run of columns it
+        reaches). Empty when no column is covered or the radius is not positive. */
+    void buildBand (float radiusPx, juce::Path& outline);
+
+private:
+    std::size_t slotOf (int column) const noexcept { return (std::size_t) (column - firstColumn); }
+    void addToColumn (int column, float y1, float y2) noexcept;
+
+    std::vector<float> tops, bottoms;
+    std::vector<float> bandTops, bandBottoms;
+    int firstColumn = 0, numColumns = 0;
+    int firstCovered = 0, lastCovered = -1;
+};
