@@ -7,6 +7,7 @@
 #include "BenchProgramme.h"
 #include "plugin/PluginEditor.h"
 
+#include <algorithm>
 #include <cstdio>
 
 int main (int argc, char** argv)
@@ -27,7 +28,7 @@ int main (int argc, char** argv)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     auto& nimbrel = dynamic_cast<NimbrelAudioProcessorEditor&> (*editor);
 
-    std::printf ("full repaint, software renderer, %d repaints each\n", repaints);
+    std::printf ("full repaint, software renderer, fastest of 5 batches of %d repaints\n", std::max (1, repaints / 5));
 
     for (auto size : { juce::Point<int> (600, 500), juce::Point<int> (1200, 900) })
     {
@@ -37,23 +38,33 @@ int main (int argc, char** argv)
         nimbrel.getSpectrumView()->timerCallback();
         nimbrel.getLoudnessMeterView()->timerCallback();
 
-        // withChildren false: the component's own paint() alone (the window's frame, header and strip).
+        // The fastest of five batches, so that other work on the machine stays out of the
+        // figure. withChildren false: the component's own paint() alone (the window's
+        // frame, header and strip).
         const auto msPerPaint = [repaints] (juce::Component& component, bool withChildren = true)
         {
             juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
-            const double start = bench::cpuSeconds();
+            const int perBatch = std::max (1, repaints / 5);
+            double fastest = 1.0e9;
 
-            for (int i = 0; i < repaints; ++i)
+            for (int batch = 0; batch < 5; ++batch)
             {
-                juce::Graphics g (image);
+                const double start = bench::cpuSeconds();
 
-                if (withChildren)
-                    component.paintEntireComponent (g, true);
-                else
-                    component.paint (g);
+                for (int i = 0; i < perBatch; ++i)
+                {
+                    juce::Graphics g (image);
+
+                    if (withChildren)
+                        component.paintEntireComponent (g, true);
+                    else
+                        component.paint (g);
+                }
+
+                fastest = std::min (fastest, (bench::cpuSeconds() - start) / perBatch);
             }
 
-            return 1000.0 * (bench::cpuSeconds() - start) / repaints;
+            return 1000.0 * fastest;
         };
 
         const double msPerRepaint = msPerPaint (*editor);

@@ -362,6 +362,39 @@ void NimbrelAudioProcessorEditor::cycleTimeWindow()
 
 void NimbrelAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    frameLayer.draw (g, getLocalBounds(), [this] (juce::Graphics& layer) { paintFrame (layer); });
+
+    if (displayFrozen)
+    {
+        g.setColour (juce::Colours::orange.withAlpha ((juce::uint8) 0xE6));
+        g.setFont (juce::Font (10.0f * scale, juce::Font::bold));
+        g.drawText (frozenText, headerArea, juce::Justification::centred, true);
+    }
+
+    if (initialised)
+    {
+        const auto colour = KorvelLookAndFeel::severityColour (audioProcessor.healthMonitor.getMaxActiveSeverity());
+        const auto r = (float) px (7);
+        const auto centre = juce::Point<float> ((float) healthClickArea.getX() + 0.6f * r,
+                                                (float) (healthClickArea.getY() + healthClickArea.getHeight() / 2));
+        g.setColour (colour.withAlpha ((juce::uint8) 0x40));
+        g.fillEllipse (juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (centre));
+        g.setColour (colour);
+        g.fillEllipse (juce::Rectangle<float> (r, r).withCentre (centre));
+
+        const int instances = audioProcessor.registry->count();
+
+        if (instances > 1)
+        {
+            g.setColour (KorvelLookAndFeel::accent.withAlpha ((juce::uint8) 0xD9));
+            g.setFont (juce::Font (9.0f * scale, juce::Font::bold));
+            g.drawText (juce::String (instances) + " INST", instancesBadgeArea, juce::Justification::centredRight, true);
+        }
+    }
+}
+
+void NimbrelAudioProcessorEditor::paintFrame (juce::Graphics& g) const
+{
     const int width = getWidth();
     const juce::Colour fill (KorvelLookAndFeel::stripFillArgb);
     const juce::Colour lines (KorvelLookAndFeel::frameArgb);
@@ -390,39 +423,11 @@ void NimbrelAudioProcessorEditor::paint (juce::Graphics& g)
                     juce::Justification::centredLeft, true);
     }
 
-    if (displayFrozen)
-    {
-        g.setColour (juce::Colours::orange.withAlpha ((juce::uint8) 0xE6));
-        g.setFont (juce::Font (10.0f * scale, juce::Font::bold));
-        g.drawText (frozenText, headerArea, juce::Justification::centred, true);
-    }
-
     g.setColour (fill);
     g.fillRect (healthStripArea);
     g.setColour (lines);
     if (width >= 1)
         g.fillRect (0, healthStripArea.getY(), width, 1);
-
-    if (initialised)
-    {
-        const auto colour = KorvelLookAndFeel::severityColour (audioProcessor.healthMonitor.getMaxActiveSeverity());
-        const auto r = (float) px (7);
-        const auto centre = juce::Point<float> ((float) healthClickArea.getX() + 0.6f * r,
-                                                (float) (healthClickArea.getY() + healthClickArea.getHeight() / 2));
-        g.setColour (colour.withAlpha ((juce::uint8) 0x40));
-        g.fillEllipse (juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (centre));
-        g.setColour (colour);
-        g.fillEllipse (juce::Rectangle<float> (r, r).withCentre (centre));
-
-        const int instances = audioProcessor.registry->count();
-
-        if (instances > 1)
-        {
-            g.setColour (KorvelLookAndFeel::accent.withAlpha ((juce::uint8) 0xD9));
-            g.setFont (juce::Font (9.0f * scale, juce::Font::bold));
-            g.drawText (juce::String (instances) + " INST", instancesBadgeArea, juce::Justification::centredRight, true);
-        }
-    }
 
     g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0x66));
     g.setFont (juce::Font (9.0f * scale, juce::Font::plain));
@@ -668,6 +673,8 @@ const std::vector<NimbrelAudioProcessorEditor::Preset>& NimbrelAudioProcessorEdi
 
 void NimbrelAudioProcessorEditor::resized()
 {
+    frameLayer.invalidate();
+
     if (! initialised || getWidth() < 1 || getHeight() < 1)
         return;
 

@@ -5,6 +5,7 @@
 #include "InstancesPanelComponent.h"
 #include "KorvelLookAndFeel.h"
 #include "PluginProcessor.h"
+#include "../views/CachedLayer.h"
 #include "../views/LoudnessMeterComponent.h"
 #include "../views/SpectrumComponent.h"
 #include "../views/VectorScopeComponent.h"
@@ -42,6 +43,8 @@ public:
     ~NimbrelAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+    /** The window minus what changes while it is open: background, header, strip, logos and pane frames. */
+    void paintFrame (juce::Graphics& g) const;
     void resized() override;
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
@@ -188,6 +191,8 @@ private:
     float scale = 1.0f;
     juce::Image productLogo;
     juce::Image makerLogo;
+    /** The window's background, header, strip, logos and pane frames, redrawn on resize. */
+    CachedLayer frameLayer { true };
     juce::Rectangle<int> headerArea;
     juce::Rectangle<int> healthStripArea;
     juce::Rectangle<int> makerLogoArea;

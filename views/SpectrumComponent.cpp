@@ -479,6 +479,11 @@ void SpectrumComponent::timerCallback()
 
     analyser.getMagnitudesDb (magnitudesDb);
 
+    // The balance readings change only with the bins, not with each repaint.
+    const double sampleRate = analyser.sampleRate.load();
+    tiltReadingDbPerOct = measureTiltDbPerOct (magnitudesDb, sampleRate);
+    sharpnessReading = measureSharpness (magnitudesDb, sampleRate);
+
     if (showPeakHold)
         analyser.getPeakHoldDb (peakHoldDb);
 
@@ -678,7 +683,8 @@ void SpectrumComponent::paint (juce::Graphics& g)
             {
                 resampleBinsToGrid (peakHoldDb, analyser.sampleRate.load(), liveGrid);
                 screenPointsOf (liveGrid, livePoints);
-                pathThrough (livePoints, false, livePath);
+                flattenCurve (livePoints);
+                polylineThroughFlatPoints (false);
                 g.setColour (juce::Colour (peakHoldArgb));
                 g.strokePath (livePath, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
             }
@@ -765,25 +771,64 @@ void SpectrumComponent::paintFrozen (juce::Graphics& g) const
     g.strokePath (pathThrough (points, false), juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 }
 
+void SpectrumComponent::flattenCurve (const std::vector<juce::Point<float>>& points)
+{
+    pathThrough (points, false, livePath);
+    flatPoints.clear();
+
+    for (juce::PathFlatteningIterator it (livePath); it.next();)
+    {
+        if (flatPoints.empty())
+            flatPoints.emplace_back (it.x1, it.y1);
+
+        flatPoints.emplace_back (it.x2, it.y2);
+    }
+}
+
+void SpectrumComponent::polylineThroughFlatPoints (bool closed)
+{
+    livePath.clear();
+
+    if (flatPoints.empty())
+        return;
+
+    livePath.preallocateSpace (3 * (int) flatPoints.size() + 12);
+    livePath.startNewSubPath (flatPoints.front());
+
+    for (size_t i = 1; i < flatPoints.size(); ++i)
+        livePath.lineTo (flatPoints[i]);
+
+    if (closed)
+    {
+        const auto plot = getPlotArea();
+        livePath.lineTo ((float) plot.getRight(), (float) plot.getBottom());
+        livePath.lineTo ((float) plotLeft, (float) plot.getBottom());
+        livePath.closeSubPath();
+    }
+}
+
 void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g)
 {
     const auto plot = getPlotArea();
     const juce::Colour colour (spectrumArgb);
-    // One resampling serves the fill, the glow and the line.
+    // One resampling and one flattening of the smoothed curve serve the fill, the glow
+    // and the line.
     resampleBinsToGrid (magnitudesDb, analyser.sampleRate.load(), liveGrid);
     screenPointsOf (liveGrid, livePoints);
+    flattenCurve (livePoints);
 
-    pathThrough (livePoints, true, livePath);
+    polylineThroughFlatPoints (true);
     g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 0xA6), (float) plotLeft, (float) plotTop,
                                              colour.withAlpha ((juce::uint8) 0x26), (float) plotLeft, (float) plot.getBottom(), false));
     g.fillPath (livePath);
 
-    pathThrough (livePoints, false, livePath);
-
     // The glow: each soft width filled once as the band it covers, widest first; wide
     // strokes of a 480-point curve cost the software renderer several times more.
     liveColumns.reset (0, getWidth());
-    liveColumns.addPath (livePath);
+
+    for (size_t i = 1; i < flatPoints.size(); ++i)
+        liveColumns.addSegment (flatPoints[i - 1], flatPoints[i]);
+
     const std::pair<juce::uint8, float> glow[] = { { 0x0D, 9.0f }, { 0x1A, 6.5f }, { 0x26, 4.0f } };
 
     for (const auto& [alpha, thickness] : glow)
@@ -793,8 +838,11 @@ void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g)
         g.fillPath (glowOutline);
     }
 
+    // Mitered joints: at 1.5 px they look as round ones do (JUCE bevels any miter
+    // longer than three half-widths) and cost half as much on a 480-point curve.
+    polylineThroughFlatPoints (false);
     g.setColour (juce::Colour (lineArgb));
-    g.strokePath (livePath, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    g.strokePath (livePath, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
 juce::Rectangle<float> SpectrumComponent::placeTag (juce::Point<float> peak, juce::Rectangle<float> plot,
@@ -1159,9 +1207,7 @@ void SpectrumComponent::finishLoadingReference (std::vector<float> grid, const j
 
 void SpectrumComponent::paintBalanceLine (juce::Graphics& g) const
 {
-    const double sampleRate = analyser.sampleRate.load();
-    const auto text = "TILT " + juce::String (measureTiltDbPerOct (magnitudesDb, sampleRate), 1)
-                    + " dB/oct   SHARP " + juce::String (measureSharpness (magnitudesDb, sampleRate), 1) + " (approx)";
+    const auto text = "TILT " + juce::String (tiltReadingDbPerOct, 1) + " dB/oct   SHARP " + juce::String (sharpnessReading, 1) + " (approx)";
 
     g.setColour (juce::Colour (textArgb).withAlpha ((juce::uint8) 0x99));
     g.setFont (9.0f);

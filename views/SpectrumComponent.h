@@ -279,6 +279,10 @@ private:
     std::vector<juce::Point<float>> screenPointsOf (const std::vector<float>& grid) const;
     void screenPointsOf (const std::vector<float>& grid, std::vector<juce::Point<float>>& points) const;
     void paintLiveSpectrum (juce::Graphics& g);
+    /** `flatPoints`: the smoothed curve through `points` as straight pieces. */
+    void flattenCurve (const std::vector<juce::Point<float>>& points);
+    /** `livePath`: a polyline through `flatPoints`, closed along the plot's bottom if asked. */
+    void polylineThroughFlatPoints (bool closed);
     void paintFrozen (juce::Graphics& g) const;
     void paintPeakTags (juce::Graphics& g) const;
     void paintAxisLabels (juce::Graphics& g) const;
@@ -305,6 +309,7 @@ private:
     SpectrumAnalyzer& analyser;
     std::vector<float> magnitudesDb;
     std::vector<float> peakHoldDb;
+    float tiltReadingDbPerOct = 0.0f, sharpnessReading = 0.0f;   // of magnitudesDb
     juce::Point<float> mousePos;
     bool mouseInPlot = false;
 
@@ -313,7 +318,7 @@ private:
 
     // Painting scratch, reused so that a repaint allocates nothing of its own.
     std::vector<float> liveGrid;
-    std::vector<juce::Point<float>> livePoints;
+    std::vector<juce::Point<float>> livePoints, flatPoints;
     juce::Path livePath, glowOutline;
     CurveColumns liveColumns;
 

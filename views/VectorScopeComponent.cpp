@@ -116,6 +116,7 @@ void VectorScopeComponent::timerCallback()
 void VectorScopeComponent::setViewMode (int newMode)
 {
     viewMode = newMode;
+    background.invalidate();
     repaint();
 }
 
@@ -125,6 +126,7 @@ void VectorScopeComponent::mouseDown (const juce::MouseEvent& event)
         return;
 
     viewMode = viewMode == 0 ? 1 : 0;
+    background.invalidate();
 
     if (onViewChanged)
         onViewChanged();
@@ -154,9 +156,25 @@ void VectorScopeComponent::resized()
 
 void VectorScopeComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (backgroundArgb));
+    const bool scopeShown = scopeArea.getWidth() >= 1 && scopeArea.getHeight() >= 1;
 
-    if (scopeArea.getWidth() >= 1 && scopeArea.getHeight() >= 1)
+    background.draw (g, getLocalBounds(), [this, scopeShown] (juce::Graphics& layer)
+    {
+        layer.fillAll (juce::Colour (backgroundArgb));
+
+        if (scopeShown)
+        {
+            if (viewMode == 1)
+                paintDomeGrid (layer, scopeArea);
+            else
+                paintLissajousGrid (layer, scopeArea);
+        }
+
+        if (! scopeArea.isEmpty())
+            paintTitleAndScale (layer, scopeArea);
+    });
+
+    if (scopeShown)
     {
         if (viewMode == 1)
             paintDome (g, scopeArea);
@@ -176,16 +194,15 @@ void VectorScopeComponent::paint (juce::Graphics& g)
         paintBandRow (g, bandRow);
 
     if (! scopeArea.isEmpty())
-        paintTitleAndReadouts (g, scopeArea);
+        paintReadouts (g, scopeArea);
 }
 
-void VectorScopeComponent::paintLissajous (juce::Graphics& g, juce::Rectangle<int> area) const
+void VectorScopeComponent::paintLissajousGrid (juce::Graphics& g, juce::Rectangle<int> area) const
 {
     const auto cx = (float) (area.getX() + area.getWidth() / 2);
     const auto cy = (float) (area.getY() + area.getHeight() / 2);
     const float radius = (float) std::min (area.getWidth(), area.getHeight()) * 0.45f;
     const juce::Colour grid (gridArgb);
-    const juce::Colour trace (traceArgb);
 
     g.setColour (grid);
 
@@ -211,6 +228,15 @@ void VectorScopeComponent::paintLissajous (juce::Graphics& g, juce::Rectangle<in
     g.setFont (8.0f);
     g.drawText ("MONO", juce::Rectangle<int> ((int) (cx + 0.7f * radius), (int) (cy - 10.0f), 30, 10), juce::Justification::centred, true);
     g.drawText ("ANTI", juce::Rectangle<int> ((int) (cx - 15.0f), (int) (cy - 0.7f * radius - 10.0f), 30, 10), juce::Justification::centred, true);
+}
+
+void VectorScopeComponent::paintLissajous (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const auto cx = (float) (area.getX() + area.getWidth() / 2);
+    const auto cy = (float) (area.getY() + area.getHeight() / 2);
+    const float radius = (float) std::min (area.getWidth(), area.getHeight()) * 0.45f;
+    const juce::Colour trace (traceArgb);
+    dots.begin (getLocalBounds());
 
     // Mid to the right, side upwards.
     const auto position = [cx, cy, radius] (const VectorPoint& p)
@@ -254,9 +280,8 @@ void VectorScopeComponent::paintLissajous (juce::Graphics& g, juce::Rectangle<in
                 if (! (v > 0.05f))
                     continue;
 
-                g.setColour (trace.interpolatedWith (juce::Colours::white, std::min (v, 0.5f))
-                                  .withAlpha (juce::jlimit (0.1f, 0.85f, 2.0f * v)));
-                fillCircle (g, cx - radius + (float) column * cellSize, cy - radius + (float) row * cellSize, densityDiameter (v, cellSize));
+                dots.fillDisc (cx - radius + (float) column * cellSize, cy - radius + (float) row * cellSize, densityDiameter (v, cellSize),
+                               trace.interpolatedWith (juce::Colours::white, std::min (v, 0.5f)).withAlpha (juce::jlimit (0.1f, 0.85f, 2.0f * v)));
             }
         }
 
@@ -270,18 +295,17 @@ void VectorScopeComponent::paintLissajous (juce::Graphics& g, juce::Rectangle<in
             if (! insideCircle (at))
                 continue;
 
-            g.setColour (trace.withAlpha (0.15f * p.intensity));
-            fillCircle (g, at.x, at.y, 5.0f);
-            g.setColour (trace.withAlpha (p.intensity));
-            fillCircle (g, at.x, at.y, 2.0f);
+            dots.fillDisc (at.x, at.y, 5.0f, trace.withAlpha (0.15f * p.intensity));
+            dots.fillDisc (at.x, at.y, 2.0f, trace.withAlpha (p.intensity));
         }
     }
 
+    dots.draw (g);
     g.setColour (juce::Colours::white);
     fillCircle (g, cx, cy, 4.0f);
 }
 
-void VectorScopeComponent::paintDome (juce::Graphics& g, juce::Rectangle<int> area) const
+void VectorScopeComponent::paintDomeGrid (juce::Graphics& g, juce::Rectangle<int> area) const
 {
     const float radius = std::min ((float) area.getHeight() * 0.85f, (float) area.getWidth() * 0.48f);
 
@@ -291,7 +315,6 @@ void VectorScopeComponent::paintDome (juce::Graphics& g, juce::Rectangle<int> ar
     const auto cx = (float) (area.getX() + area.getWidth() / 2);
     const auto cy = (float) (area.getY() + area.getHeight() - 14);
     const juce::Colour grid (gridArgb);
-    const juce::Colour trace (traceArgb);
 
     g.setColour (grid);
     strokeUpperArc (g, cx, cy, radius, 1.0f);
@@ -305,6 +328,28 @@ void VectorScopeComponent::paintDome (juce::Graphics& g, juce::Rectangle<int> ar
     g.setColour (juce::Colour (guideArgb));
     g.drawLine (cx, cy, cx - inverseSqrt2 * radius, cy - inverseSqrt2 * radius, 1.0f);
     g.drawLine (cx, cy, cx + inverseSqrt2 * radius, cy - inverseSqrt2 * radius, 1.0f);
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xCC));
+    g.setFont (10.0f);
+    g.drawText ("L", juce::Rectangle<int> ((int) (cx - radius) - 4, (int) cy + 2, 14, 12), juce::Justification::centred, true);
+    g.drawText ("R", juce::Rectangle<int> ((int) (cx + radius) - 10, (int) cy + 2, 14, 12), juce::Justification::centred, true);
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x80));
+    g.setFont (8.0f);
+    g.drawText ("MONO", juce::Rectangle<int> ((int) cx - 15, (int) (cy - radius) - 11, 30, 10), juce::Justification::centred, true);
+}
+
+void VectorScopeComponent::paintDome (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const float radius = std::min ((float) area.getHeight() * 0.85f, (float) area.getWidth() * 0.48f);
+
+    if (radius <= 8.0f)
+        return;
+
+    const auto cx = (float) (area.getX() + area.getWidth() / 2);
+    const auto cy = (float) (area.getY() + area.getHeight() - 14);
+    const juce::Colour trace (traceArgb);
+    dots.begin (getLocalBounds());
 
     for (const auto& p : points)
     {
@@ -331,23 +376,13 @@ void VectorScopeComponent::paintDome (juce::Graphics& g, juce::Rectangle<int> ar
         const float x = cx + rho * std::cos (theta);
         const float y = cy - rho * std::sin (theta);
 
-        g.setColour (trace.withAlpha (0.12f * p.intensity));
-        fillCircle (g, x, y, 5.0f);
-        g.setColour (trace.withAlpha (std::min (0.9f * p.intensity, 1.0f)));
-        fillCircle (g, x, y, 2.0f);
+        dots.fillDisc (x, y, 5.0f, trace.withAlpha (0.12f * p.intensity));
+        dots.fillDisc (x, y, 2.0f, trace.withAlpha (std::min (0.9f * p.intensity, 1.0f)));
     }
 
+    dots.draw (g);
     g.setColour (juce::Colours::white);
     fillCircle (g, cx, cy, 4.0f);
-
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xCC));
-    g.setFont (10.0f);
-    g.drawText ("L", juce::Rectangle<int> ((int) (cx - radius) - 4, (int) cy + 2, 14, 12), juce::Justification::centred, true);
-    g.drawText ("R", juce::Rectangle<int> ((int) (cx + radius) - 10, (int) cy + 2, 14, 12), juce::Justification::centred, true);
-
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x80));
-    g.setFont (8.0f);
-    g.drawText ("MONO", juce::Rectangle<int> ((int) cx - 15, (int) (cy - radius) - 11, 30, 10), juce::Justification::centred, true);
 }
 
 void VectorScopeComponent::paintCorrelationStrip (juce::Graphics& g, juce::Rectangle<int> area) const
@@ -460,7 +495,7 @@ void VectorScopeComponent::paintBandRow (juce::Graphics& g, juce::Rectangle<int>
     }
 }
 
-void VectorScopeComponent::paintTitleAndReadouts (juce::Graphics& g, juce::Rectangle<int> area) const
+void VectorScopeComponent::paintTitleAndScale (juce::Graphics& g, juce::Rectangle<int> area) const
 {
     const int x = area.getX();
     const int y = area.getY();
@@ -484,6 +519,17 @@ void VectorScopeComponent::paintTitleAndReadouts (juce::Graphics& g, juce::Recta
     g.drawText ("+M", juce::Rectangle<int> ((int) ((float) cx + radius + 3.0f), cy - 6, 12, 12), juce::Justification::centred, true);
     g.drawText ("+S", juce::Rectangle<int> (cx - 6, (int) ((float) cy - radius - 15.0f), 12, 12), juce::Justification::centred, true);
     g.drawText ("-S", juce::Rectangle<int> (cx - 6, (int) ((float) cy + radius + 3.0f), 12, 12), juce::Justification::centred, true);
+}
+
+void VectorScopeComponent::paintReadouts (juce::Graphics& g, juce::Rectangle<int> area) const
+{
+    const int x = area.getX();
+    const int y = area.getY();
+    const int w = area.getWidth();
+    const int h = area.getHeight();
+
+    if (viewMode == 1)
+        return;
 
     g.setColour (juce::Colour (readoutArgb).withAlpha ((juce::uint8) 0xB2));
     g.setFont (8.0f);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "../analysis/StereoImageAnalyzer.h"
+#include "CachedLayer.h"
+#include "DiscLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -104,12 +106,15 @@ public:
     float getBassCorrelation() const noexcept { return bassCorrelation; }
 
 private:
-    void paintLissajous (juce::Graphics& g, juce::Rectangle<int> area) const;
-    void paintDome (juce::Graphics& g, juce::Rectangle<int> area) const;
+    void paintLissajousGrid (juce::Graphics& g, juce::Rectangle<int> area) const;
+    void paintLissajous (juce::Graphics& g, juce::Rectangle<int> area);
+    void paintDomeGrid (juce::Graphics& g, juce::Rectangle<int> area) const;
+    void paintDome (juce::Graphics& g, juce::Rectangle<int> area);
     void paintCorrelationStrip (juce::Graphics& g, juce::Rectangle<int> area) const;
     void paintBalanceRow (juce::Graphics& g, juce::Rectangle<int> area) const;
     void paintBandRow (juce::Graphics& g, juce::Rectangle<int> area) const;
-    void paintTitleAndReadouts (juce::Graphics& g, juce::Rectangle<int> area) const;
+    void paintTitleAndScale (juce::Graphics& g, juce::Rectangle<int> area) const;
+    void paintReadouts (juce::Graphics& g, juce::Rectangle<int> area) const;
 
     StereoImageAnalyzer& analyzer;
     std::vector<VectorPoint> points;
@@ -124,6 +129,10 @@ private:
     float bassCorrelation = 1.0f;
     /** The density grid of the M/S picture, kept to avoid an allocation per paint. */
     mutable std::vector<float> density;
+    /** The background, grid, title and scale of the current view, redrawn on resize and view changes. */
+    CachedLayer background { true };
+    /** The dots and density spots of the current frame. */
+    DiscLayer dots;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VectorScopeComponent)
 };

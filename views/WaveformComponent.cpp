@@ -108,20 +108,22 @@ void WaveformComponent::paint (juce::Graphics& g)
     const int w = getWidth();
     const int h = getHeight();
 
-    g.fillAll (backgroundColour);
+    background.draw (g, getLocalBounds(), [this, w, h] (juce::Graphics& layer)
+    {
+        layer.fillAll (backgroundColour);
+        layer.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0F));
 
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0F));
+        if (w > 0)
+            layer.fillRect (0, h / 2, w, 1);
 
-    if (w > 0)
-        g.fillRect (0, h / 2, w, 1);
+        if (h >= 1)
+            for (int k = 1; k <= 9; ++k)
+                layer.fillRect ((k * w) / 10, 0, 1, h);
 
-    if (h >= 1)
-        for (int k = 1; k <= 9; ++k)
-            g.fillRect ((k * w) / 10, 0, 1, h);
-
-    g.setColour (juce::Colour (0xB2D3D3D3));
-    g.setFont (10.0f);
-    g.drawText ("WAVEFORM", juce::Rectangle<int> (4, 2, 100, 12), juce::Justification::centredLeft, true);
+        layer.setColour (juce::Colour (0xB2D3D3D3));
+        layer.setFont (10.0f);
+        layer.drawText ("WAVEFORM", juce::Rectangle<int> (4, 2, 100, 12), juce::Justification::centredLeft, true);
+    });
 
     if (buffer.hasData.load())
     {

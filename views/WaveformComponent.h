@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../analysis/WaveformBuffer.h"
+#include "CachedLayer.h"
 #include "WaveformEnvelope.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -80,6 +81,7 @@ private:
 
     WaveformEnvelope leftEnvelope, rightEnvelope;
     mutable juce::Path envelopeFill;   // painting scratch, reused
+    CachedLayer background { true };   // the pane's fill, grid and title
     bool envelopeShown = false;
     int followedGeneration = -1;
     std::int64_t followedSamples = 0;
