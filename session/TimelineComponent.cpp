@@ -43,7 +43,12 @@ void TimelineComponent::returnToLiveEdge()
 
 void TimelineComponent::timerCallback()
 {
-    repaint();
+    // Frames arrive every msPerFrame; between them (and while nothing is recorded) the
+    // picture cannot change. Clearing and thinning change the count too.
+    const int count = (int) recorder.frames.size();
+
+    if (count != shownFrames || recorder.msPerFrame != shownMsPerFrame)
+        repaint();
 }
 
 void TimelineComponent::resized()
@@ -60,6 +65,8 @@ void TimelineComponent::paint (juce::Graphics& g)
     const auto& plot = geometry.plot;
     const auto& frames = recorder.frames;
     const int count = (int) frames.size();
+    shownFrames = count;
+    shownMsPerFrame = recorder.msPerFrame;
 
     g.fillAll (juce::Colour (backgroundArgb));
 
@@ -93,15 +100,36 @@ void TimelineComponent::paint (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> (geometry.xOfFrame (i, count), (float) plot.getY(), 1.0f, (float) plot.getHeight()));
     }
 
-    curve.clear();
-    curve.preallocateSpace (3 * count + 3);
-    curve.startNewSubPath (geometry.xOfFrame (0, count), geometry.yOfLoudness (frames[0].shortTermLufs));
-
-    for (int i = 1; i < count; ++i)
-        curve.lineTo (geometry.xOfFrame (i, count), geometry.yOfLoudness (frames[(size_t) i].shortTermLufs));
+    const auto pointOf = [&] (int i)
+    {
+        return juce::Point<float> (geometry.xOfFrame (i, count), geometry.yOfLoudness (frames[(size_t) i].shortTermLufs));
+    };
 
     g.setColour (juce::Colour (traceArgb));
-    g.strokePath (curve, juce::PathStrokeType (1.2f));
+
+    if (count > 2 * plot.getWidth())
+    {
+        // Several frames to a pixel column (a long session holds up to 18000): the line's
+        // band over the columns, as the stroke would cover it, at a cost set by the width.
+        curveColumns.reset (plot.getX() - 1, plot.getWidth() + 2);
+
+        for (int i = 1; i < count; ++i)
+            curveColumns.addSegment (pointOf (i - 1), pointOf (i));
+
+        curveColumns.buildBand (0.6f, curve);
+        g.fillPath (curve);
+    }
+    else
+    {
+        curve.clear();
+        curve.preallocateSpace (3 * count + 3);
+        curve.startNewSubPath (pointOf (0));
+
+        for (int i = 1; i < count; ++i)
+            curve.lineTo (pointOf (i));
+
+        g.strokePath (curve, juce::PathStrokeType (1.2f));
+    }
 
     const bool live = scrubIndex < 0;
     const int playhead = live ? count - 1 : std::min (scrubIndex, count - 1);

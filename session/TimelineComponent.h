@@ -2,6 +2,7 @@
 
 #include "SessionRecorder.h"
 #include "TimelineGeometry.h"
+#include "../views/CurveColumns.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,7 +14,8 @@
     curve with the -14 LUFS reference and incident ticks, a playhead that follows the
     live edge until the user clicks or drags to scrub, a readout of the frame under
     it, and the REPORT, CLR and LIVE buttons. Reads the recorder directly on every
-    paint; its 66 ms timer only repaints. [message thread]
+    paint; its 66 ms timer repaints when frames were added, cleared or thinned.
+    [message thread]
 */
 class TimelineComponent : public juce::Component,
                           public juce::SettableTooltipClient,
@@ -71,6 +73,8 @@ private:
     juce::TextButton liveButton { "LIVE" };
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::Path curve;
+    CurveColumns curveColumns;
+    int shownFrames = -1, shownMsPerFrame = 0;   // what the last paint showed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimelineComponent)
 };

@@ -176,6 +176,38 @@ TEST (TimelineComponent, TicksOnRisingEdgesCurveAndPlayhead)
     EXPECT_TRUE (band.recorder.frames.empty());
 }
 
+// A long session has many frames to a pixel column; the curve is then drawn as the
+// band its line covers. Frames swing between -30 and -10 LUFS (y 29.5 and 12.5) every
+// 16 frames, 20 frames to a column: every column reaches both rows and runs between.
+TEST (TimelineComponent, ALongSessionDrawsEveryColumnsSwing)
+{
+    Band band;
+
+    for (int i = 0; i < 10240; ++i)
+    {
+        HealthMetrics m;
+        m.shortTermLufs = (i / 8) % 2 == 0 ? -30.0f : -10.0f;
+        band.recorder.record (m, 0, {});
+    }
+
+    ASSERT_GT ((int) band.recorder.frames.size(), 2 * 512);
+    const auto image = band.paint();
+    const auto isTrace = [&] (int x, int y)
+    {
+        const auto pixel = image.getPixelAt (x, y);
+        return pixel.getBlue() > 0x80 && pixel.getBlue() > pixel.getRed() + 0x40;
+    };
+
+    for (int x = 230; x < 510; x += 23)   // right of the readout box
+    {
+        EXPECT_TRUE (isTrace (x, 13)) << x;
+        EXPECT_TRUE (isTrace (x, 20)) << x;
+        EXPECT_TRUE (isTrace (x, 29)) << x;
+        EXPECT_FALSE (isTrace (x, 10)) << x;
+        EXPECT_FALSE (isTrace (x, 32)) << x;
+    }
+}
+
 TEST (TimelineComponent, SingleFrameAndClicksOutsideThePlot)
 {
     Band band;
