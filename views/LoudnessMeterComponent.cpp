@@ -1,5 +1,7 @@
 #include "LoudnessMeterComponent.h"
 
+#include <array>
+
 namespace
 {
     constexpr juce::uint32 titleArgb = 0xB2D3D3D3;
@@ -27,6 +29,7 @@ LoudnessMeterComponent::~LoudnessMeterComponent()
 
 void LoudnessMeterComponent::timerCallback()
 {
+    const std::array<float, 7> before { momentary, shortTerm, truePeak, maxTruePeak, integrated, loudnessRange, truePeakDisplay };
     momentary = sanitise (analyzer.momentaryLufs.load());
     shortTerm = sanitise (analyzer.shortTermLufs.load());
     truePeak = sanitise (analyzer.truePeakDb.load());
@@ -37,7 +40,10 @@ void LoudnessMeterComponent::timerCallback()
 
     truePeakDisplay = truePeak > truePeakDisplay ? truePeak
                                                  : std::max (truePeakDisplay - truePeakFallDbPerTick, truePeak);
-    repaint();
+
+    // Steady readings (silence, a test tone, a stopped transport) need no repaint.
+    if (before != std::array<float, 7> { momentary, shortTerm, truePeak, maxTruePeak, integrated, loudnessRange, truePeakDisplay })
+        repaint();
 }
 
 void LoudnessMeterComponent::mouseDown (const juce::MouseEvent&)

@@ -1,5 +1,8 @@
 #include "VectorScopeComponent.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
     constexpr juce::uint32 titleArgb = 0xB2D3D3D3;
@@ -96,6 +99,17 @@ juce::Colour VectorScopeComponent::bandChipColour (float levelDb, float bandCorr
 
 void VectorScopeComponent::timerCallback()
 {
+    // Every figure the pane shows; a change below 1e-4 moves nothing by a visible amount
+    // (the smoothed correlation creeps towards a steady value for seconds).
+    const auto readings = [this]
+    {
+        std::array<float, 5 + 2 * numBands> values { correlation, balance, width, smoothedCorrelation, bassCorrelation };
+        std::copy (bandCorrelations.begin(), bandCorrelations.end(), values.begin() + 5);
+        std::copy (bandLevelsDb.begin(), bandLevelsDb.end(), values.begin() + 5 + numBands);
+        return values;
+    };
+    const auto before = readings();
+
     analyzer.copyPoints (points);
 
     correlation = finiteOr (analyzer.correlation.load(), 0.0f);
@@ -110,7 +124,23 @@ void VectorScopeComponent::timerCallback()
     }
 
     bassCorrelation = bassCorrelationOf (bandCorrelations, bandLevelsDb);
-    repaint();
+
+    // The points change (and fade) only as audio is processed: a stopped transport or a
+    // closed input leaves the picture as it is.
+    const auto samePoint = [] (const VectorPoint& a, const VectorPoint& b)
+    {
+        return a.left == b.left && a.right == b.right && a.magnitude == b.magnitude && a.intensity == b.intensity;
+    };
+
+    const auto after = readings();
+    const bool readingsMoved = ! std::equal (before.begin(), before.end(), after.begin(),
+                                             [] (float a, float b) { return std::abs (a - b) < 1.0e-4f; });
+
+    if (readingsMoved || ! std::equal (points.begin(), points.end(), shownPoints.begin(), shownPoints.end(), samePoint))
+    {
+        shownPoints = points;
+        repaint();
+    }
 }
 
 void VectorScopeComponent::setViewMode (int newMode)

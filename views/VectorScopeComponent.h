@@ -127,6 +127,7 @@ private:
     std::array<float, numBands> bandCorrelations {};
     std::array<float, numBands> bandLevelsDb {};
     float bassCorrelation = 1.0f;
+    std::vector<VectorPoint> shownPoints;   // the points of the last repaint
     /** The density grid of the M/S picture, kept to avoid an allocation per paint. */
     mutable std::vector<float> density;
     /** The background, grid, title and scale of the current view, redrawn on resize and view changes. */

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 /** Helpers for painting components headlessly and inspecting the pixels. */
 namespace viewtesting
@@ -16,6 +17,42 @@ namespace viewtesting
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
                                  0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, position, now, 1, false);
     }
+
+    /** Counts the repaints a component asks for (it must be visible; it need not be on
+        screen), through a cached image that the component owns while the counter lives
+        and that paints it as if uncached. */
+    class RepaintCounter
+    {
+    public:
+        explicit RepaintCounter (juce::Component& c) : component (c)
+        {
+            component.setVisible (true);
+            component.setCachedComponentImage (new Counting (component, count));
+        }
+
+        ~RepaintCounter() { component.setCachedComponentImage (nullptr); }
+
+        /** How many repaints were asked for since the last call, then starts over. */
+        int take() noexcept { return std::exchange (count, 0); }
+
+    private:
+        struct Counting : public juce::CachedComponentImage
+        {
+            Counting (juce::Component& c, int& n) : owner (c), repaints (n) {}
+            void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, true); }
+            bool invalidateAll() override { ++repaints; return true; }
+            bool invalidate (const juce::Rectangle<int>&) override { ++repaints; return true; }
+            void releaseResources() override {}
+
+            juce::Component& owner;
+            int& repaints;
+        };
+
+        juce::Component& component;
+        int count = 0;
+
+        JUCE_DECLARE_NON_COPYABLE (RepaintCounter)
+    };
 
     /** The component painted at scale 1. */
     inline juce::Image snapshot (juce::Component& component)

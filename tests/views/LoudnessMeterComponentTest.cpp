@@ -226,3 +226,20 @@ TEST_F (LoudnessMeterPane, NarrowPaneCutsTheLastBarsAtTheContentEdge)
     const auto tiny = tickAndPaint();
     EXPECT_EQ (tiny.getPixelAt (3, 3), background);
 }
+
+TEST_F (LoudnessMeterPane, RepaintsOnlyWhenAReadingChanges)
+{
+    RepaintCounter repaints (meter);
+
+    meter.timerCallback();
+    repaints.take();
+    meter.timerCallback();
+    EXPECT_EQ (repaints.take(), 0);   // nothing measured: the picture stands
+
+    feed (signals::sine (48000.0, 1.0, -10.0));
+    meter.timerCallback();
+    EXPECT_GE (repaints.take(), 1);
+
+    meter.timerCallback();
+    EXPECT_EQ (repaints.take(), 0);   // no new audio
+}

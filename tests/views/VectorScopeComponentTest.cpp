@@ -402,3 +402,28 @@ TEST_F (VectorScopePane, StereoNoiseIsAlmostNeverLimited)
         EXPECT_LE (limited, drawn * 3 / 100) << left << ", " << right;
     }
 }
+
+TEST_F (VectorScopePane, RepaintsOnlyAsAudioArrives)
+{
+    RepaintCounter repaints (scope);
+
+    scope.timerCallback();
+    repaints.take();
+    scope.timerCallback();
+    EXPECT_EQ (repaints.take(), 0);
+
+    feedTone (1.0f, 0.5f);
+    scope.timerCallback();
+    EXPECT_GE (repaints.take(), 1);
+
+    for (int i = 0; i < 100; ++i)   // the correlation display settles
+        scope.timerCallback();
+
+    repaints.take();
+    scope.timerCallback();
+    EXPECT_EQ (repaints.take(), 0);   // no new audio: the points have not moved or faded
+
+    feed (1.0f, 1.0f, [] (int) { return 0.0f; });
+    scope.timerCallback();
+    EXPECT_GE (repaints.take(), 1);   // digital silence still fades the old points
+}
