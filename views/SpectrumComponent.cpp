@@ -681,12 +681,15 @@ void SpectrumComponent::paint (juce::Graphics& g)
         {
             if (showPeakHold && ! peakHoldDb.empty())
             {
+                // The faint 1 px line as the band it covers: a fill costs a third of a stroke.
                 resampleBinsToGrid (peakHoldDb, analyser.sampleRate.load(), liveGrid);
                 screenPointsOf (liveGrid, livePoints);
                 flattenCurve (livePoints);
-                polylineThroughFlatPoints (false);
+                columnsOfFlatPoints();
+
+                liveColumns.buildBand (0.5f, glowOutline);
                 g.setColour (juce::Colour (peakHoldArgb));
-                g.strokePath (livePath, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+                g.fillPath (glowOutline);
             }
 
             if (showRef && ! refCurve.empty())
@@ -785,6 +788,14 @@ void SpectrumComponent::flattenCurve (const std::vector<juce::Point<float>>& poi
     }
 }
 
+void SpectrumComponent::columnsOfFlatPoints()
+{
+    liveColumns.reset (0, getWidth());
+
+    for (size_t i = 1; i < flatPoints.size(); ++i)
+        liveColumns.addSegment (flatPoints[i - 1], flatPoints[i]);
+}
+
 void SpectrumComponent::polylineThroughFlatPoints (bool closed)
 {
     livePath.clear();
@@ -824,10 +835,7 @@ void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g)
 
     // The glow: each soft width filled once as the band it covers, widest first; wide
     // strokes of a 480-point curve cost the software renderer several times more.
-    liveColumns.reset (0, getWidth());
-
-    for (size_t i = 1; i < flatPoints.size(); ++i)
-        liveColumns.addSegment (flatPoints[i - 1], flatPoints[i]);
+    columnsOfFlatPoints();
 
     const std::pair<juce::uint8, float> glow[] = { { 0x0D, 9.0f }, { 0x1A, 6.5f }, { 0x26, 4.0f } };
 

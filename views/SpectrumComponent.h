@@ -281,6 +281,8 @@ private:
     void paintLiveSpectrum (juce::Graphics& g);
     /** `flatPoints`: the smoothed curve through `points` as straight pieces. */
     void flattenCurve (const std::vector<juce::Point<float>>& points);
+    /** `liveColumns`: the extent of `flatPoints` over the pane's columns. */
+    void columnsOfFlatPoints();
     /** `livePath`: a polyline through `flatPoints`, closed along the plot's bottom if asked. */
     void polylineThroughFlatPoints (bool closed);
     void paintFrozen (juce::Graphics& g) const;
