@@ -487,7 +487,31 @@ void SpectrumComponent::timerCallback()
     if (showPeakHold)
         analyser.getPeakHoldDb (peakHoldDb);
 
-    repaint();
+    // A frame that moves no curve by a quarter of a pixel and no readout by a digit
+    // since the last repaint (a steady tone, a held note) shows nothing new.
+    const float visibleDb = 0.25f * -SpectrumAnalyzer::floorDb / (float) std::max (getPlotArea().getHeight(), 1);
+    const auto readings = std::make_pair (juce::roundToInt (10.0f * tiltReadingDbPerOct), juce::roundToInt (10.0f * sharpnessReading));
+
+    if (binsMoved (shownMagnitudesDb, magnitudesDb, visibleDb) || binsMoved (shownPeakHoldDb, peakHoldDb, visibleDb)
+        || readings != shownReadings)
+    {
+        shownMagnitudesDb = magnitudesDb;
+        shownPeakHoldDb = peakHoldDb;
+        shownReadings = readings;
+        repaint();
+    }
+}
+
+bool SpectrumComponent::binsMoved (const std::vector<float>& before, const std::vector<float>& after, float thresholdDb) noexcept
+{
+    if (before.size() != after.size())
+        return true;
+
+    for (size_t i = 0; i < after.size(); ++i)
+        if (! (std::abs (after[i] - before[i]) < thresholdDb) && before[i] != after[i])
+            return true;
+
+    return false;
 }
 
 void SpectrumComponent::resized()

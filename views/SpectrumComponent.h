@@ -182,7 +182,8 @@ public:
     /** The display tilt about 1 kHz, dB per octave. */
     float tiltDbPerOct = 4.5f;
 
-    /** Copies the analyser's bins (nothing before its first frame) and repaints. */
+    /** Copies the analyser's bins (nothing before its first frame) and repaints when a
+        curve moved by a quarter of a pixel or a readout by a digit. */
     void timerCallback() override;
 
     void paint (juce::Graphics& g) override;
@@ -226,6 +227,10 @@ public:
     /** Up to four peaks to tag, loudest first, from the peak-hold bins (or the smoothed
         bins while no peak hold has been received). */
     std::vector<DetectedPeak> findDisplayPeaks() const;
+
+    /** Whether any bin differs by `thresholdDb` or more, or the counts differ; equal
+        values (infinities included) never count, a NaN against anything else does. */
+    static bool binsMoved (const std::vector<float>& before, const std::vector<float>& after, float thresholdDb) noexcept;
 
     /** The 24 critical bands of the copied bins; empty before any bins arrived. */
     std::vector<MaskBand> computeBarkBands() const;
@@ -311,6 +316,9 @@ private:
     SpectrumAnalyzer& analyser;
     std::vector<float> magnitudesDb;
     std::vector<float> peakHoldDb;
+    // What the timer last repainted for, to skip frames that change nothing visible.
+    std::vector<float> shownMagnitudesDb, shownPeakHoldDb;
+    std::pair<int, int> shownReadings;
     float tiltReadingDbPerOct = 0.0f, sharpnessReading = 0.0f;   // of magnitudesDb
     juce::Point<float> mousePos;
     bool mouseInPlot = false;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 using namespace viewtesting;
@@ -552,4 +554,42 @@ TEST_F (SpectrumPane, ButtonsArePlacedFromTheRight)
     EXPECT_EQ (view.getButton (B::loadButton).getBounds(), juce::Rectangle<int> (4, 2, 12, 15));
     EXPECT_EQ (view.getButton (B::snapButton).getBounds().getWidth(), 0);
     EXPECT_EQ (view.getButton (B::maskButton).getBounds().getHeight(), 0);   // row 2 has no height left
+}
+
+TEST (SpectrumRepaints, BinsMoveByTheThresholdOrByTheirCount)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case { std::vector<float> before, after; bool moved; };
+    const Case cases[] = {
+        { { -20.0f, -50.0f }, { -20.0f, -50.0f }, false },
+        { { -20.0f, -50.0f }, { -20.1f, -50.0f }, false },
+        { { -20.0f, -50.0f }, { -20.0f, -50.2f }, true },
+        { { -20.0f, -50.0f }, { -20.0f }, true },
+        { {}, { -20.0f }, true },
+        { { -inf, -20.0f }, { -inf, -20.0f }, false },
+        { { -inf, -20.0f }, { -100.0f, -20.0f }, true },
+        { { nan }, { -20.0f }, true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SpectrumComponent::binsMoved (c.before, c.after, 0.2f), c.moved) << c.before.size() << " " << c.after.size();
+}
+
+TEST_F (SpectrumPane, AFrameThatMovesNothingVisibleIsNotRepainted)
+{
+    RepaintCounter repaints (view);
+
+    play ({ { 1000.0, -12.0 } });
+    EXPECT_GE (repaints.take(), 1);
+
+    // Silence lets every bin fall to the floor; from then on frames change nothing.
+    for (int i = 0; i < 8; ++i)
+        play ({});
+
+    repaints.take();
+    play ({});
+    EXPECT_EQ (repaints.take(), 0);
+
+    play ({ { 200.0, -30.0 } });
+    EXPECT_GE (repaints.take(), 1);
 }
