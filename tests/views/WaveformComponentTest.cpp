@@ -1,4 +1,5 @@
 #include "views/WaveformComponent.h"
+#include "support/ViewTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,9 @@ namespace
     juce::Image paint (WaveformComponent& view)
     {
         view.refresh();
-        return view.createComponentSnapshot (view.getLocalBounds());
+        auto image = view.createComponentSnapshot (view.getLocalBounds());
+        viewtesting::keepImage (image, ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        return image;
     }
 
     int countPixels (const juce::Image& image, bool (*test) (juce::Colour))
@@ -180,6 +183,18 @@ TEST (WaveformComponent, ASteadyToneIsAnEnvelopeAtItsAmplitude)
         EXPECT_GT (image.getPixelAt (x, 33).getBlue(), background.getBlue() + 20) << x;
         EXPECT_NE (image.getPixelAt (x, 33), image.getPixelAt (x, 30)) << x;
         EXPECT_TRUE (isAmber (image.getPixelAt (x, 130))) << x;
+    }
+
+    // On a display of twice the pixel density the envelope is drawn at its resolution.
+    const auto doubled = view.createComponentSnapshot (view.getLocalBounds(), true, 2.0f);
+    ASSERT_EQ (doubled.getWidth(), 800);
+
+    for (int x = 50; x < 800; x += 13)
+    {
+        EXPECT_TRUE (isCyan (doubled.getPixelAt (x, 60)) || isCyan (doubled.getPixelAt (x, 61))) << x;
+        EXPECT_TRUE (isCyan (doubled.getPixelAt (x, 140)) || isCyan (doubled.getPixelAt (x, 141))) << x;
+        EXPECT_FALSE (isCyan (doubled.getPixelAt (x, 50))) << x;
+        EXPECT_TRUE (isAmber (doubled.getPixelAt (x, 260)) || isAmber (doubled.getPixelAt (x, 261))) << x;
     }
 }
 
