@@ -679,7 +679,22 @@ void SpectrumComponent::cycleAveraging()
 //==============================================================================
 void SpectrumComponent::paint (juce::Graphics& g)
 {
-    background.draw (g, getLocalBounds(), [this] (juce::Graphics& layer) { paintBackground (layer); });
+    // The plot's fills and 1 px grid lines are cheaper drawn than copied; the scales'
+    // glyphs are cached, in two strips that do not overlap.
+    paintBackground (g);
+    const auto plot = getPlotArea();
+    const juce::Rectangle<int> scaleStrips[] = { { 0, 0, plotLeft, plot.getBottom() + 1 },
+                                                 { 0, plot.getBottom() + 1, getWidth(), getHeight() - plot.getBottom() - 1 } };
+
+    for (size_t i = 0; i < std::size (scaleStrips); ++i)
+    {
+        const auto strip = scaleStrips[i].getIntersection (getLocalBounds());
+        scaleLayers[i].draw (g, strip, [this, strip] (juce::Graphics& layer)
+        {
+            layer.setOrigin (-strip.getPosition());
+            paintAxisLabels (layer);
+        });
+    }
 
     if (frozen)
     {
@@ -746,9 +761,24 @@ void SpectrumComponent::paintBackground (juce::Graphics& g) const
 
     g.fillAll (juce::Colour (backgroundArgb));
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (plotTopArgb), (float) plotLeft, (float) plotTop,
-                                             juce::Colour (plotBottomArgb), (float) plotLeft, (float) plotBottom, false));
-    g.fillRect (plot);
+    // The plot's vertical gradient spans a dozen shades: filled as runs of rows of one
+    // shade, it costs a fraction of a gradient fill.
+    const juce::ColourGradient gradient (juce::Colour (plotTopArgb), (float) plotLeft, (float) plotTop,
+                                         juce::Colour (plotBottomArgb), (float) plotLeft, (float) plotBottom, false);
+
+    for (int row = plot.getY(); row < plotBottom;)
+    {
+        const auto shadeAt = [&] (int y) { return gradient.getColourAtPosition (((double) y + 0.5 - plotTop) / std::max (plot.getHeight(), 1)); };
+        const auto shade = shadeAt (row);
+        int end = row + 1;
+
+        while (end < plotBottom && shadeAt (end) == shade)
+            ++end;
+
+        g.setColour (shade);
+        g.fillRect (plot.getX(), row, plot.getWidth(), end - row);
+        row = end;
+    }
 
     if (plot.getHeight() >= 1)
     {
@@ -767,8 +797,6 @@ void SpectrumComponent::paintBackground (juce::Graphics& g) const
         for (int k = 0; k <= 5; ++k)
             g.fillRect (plotLeft, (int) ((float) plotTop + 0.2f * (float) k * (float) plot.getHeight()), plot.getWidth(), 1);
     }
-
-    paintAxisLabels (g);
 }
 
 void SpectrumComponent::writeMessage (juce::Graphics& g, const char* text) const

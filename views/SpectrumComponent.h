@@ -323,8 +323,8 @@ private:
     juce::Point<float> mousePos;
     bool mouseInPlot = false;
 
-    // The plot's background, grid and scales, redrawn only when the size changes.
-    CachedLayer background { true };
+    // The level and frequency scales' labels, redrawn only when the size changes.
+    std::array<CachedLayer, 2> scaleLayers { CachedLayer (false), CachedLayer (false) };
 
     // Painting scratch, reused so that a repaint allocates nothing of its own.
     std::vector<float> liveGrid;

@@ -188,8 +188,15 @@ void VectorScopeComponent::paint (juce::Graphics& g)
 {
     const bool scopeShown = scopeArea.getWidth() >= 1 && scopeArea.getHeight() >= 1;
 
-    background.draw (g, getLocalBounds(), [this, scopeShown] (juce::Graphics& layer)
+    // The flat background is cheaper filled than copied; the scope's circles, lines and
+    // labels are cached over the scope area and its margin only.
+    g.fillAll (juce::Colour (backgroundArgb));
+
+    const auto scopeAndScale = scopeArea.expanded (10).getIntersection (getLocalBounds());   // the scale's labels sit outside
+
+    background.draw (g, scopeAndScale, [this, scopeShown, scopeAndScale] (juce::Graphics& layer)
     {
+        layer.setOrigin (-scopeAndScale.getPosition());
         layer.fillAll (juce::Colour (backgroundArgb));
 
         if (scopeShown)

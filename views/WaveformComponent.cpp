@@ -108,21 +108,23 @@ void WaveformComponent::paint (juce::Graphics& g)
     const int w = getWidth();
     const int h = getHeight();
 
-    background.draw (g, getLocalBounds(), [this, w, h] (juce::Graphics& layer)
+    // Flat fills and 1 px lines cost less than copying a cached picture; only the
+    // title's glyphs are cached.
+    g.fillAll (backgroundColour);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0F));
+
+    if (w > 0)
+        g.fillRect (0, h / 2, w, 1);
+
+    if (h >= 1)
+        for (int k = 1; k <= 9; ++k)
+            g.fillRect ((k * w) / 10, 0, 1, h);
+
+    title.draw (g, juce::Rectangle<int> (4, 2, 100, 12).getIntersection (getLocalBounds()), [] (juce::Graphics& layer)
     {
-        layer.fillAll (backgroundColour);
-        layer.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0F));
-
-        if (w > 0)
-            layer.fillRect (0, h / 2, w, 1);
-
-        if (h >= 1)
-            for (int k = 1; k <= 9; ++k)
-                layer.fillRect ((k * w) / 10, 0, 1, h);
-
         layer.setColour (juce::Colour (0xB2D3D3D3));
         layer.setFont (10.0f);
-        layer.drawText ("WAVEFORM", juce::Rectangle<int> (4, 2, 100, 12), juce::Justification::centredLeft, true);
+        layer.drawText ("WAVEFORM", juce::Rectangle<int> (0, 0, 100, 12), juce::Justification::centredLeft, true);
     });
 
     if (buffer.hasData.load())

@@ -81,7 +81,7 @@ private:
 
     WaveformEnvelope leftEnvelope, rightEnvelope;
     mutable juce::Path envelopeFill;   // painting scratch, reused
-    CachedLayer background { true };   // the pane's fill, grid and title
+    CachedLayer title { false };       // the pane's title
     bool envelopeShown = false;
     int followedGeneration = -1;
     std::int64_t followedSamples = 0;
