@@ -929,12 +929,20 @@ juce::Rectangle<float> SpectrumComponent::placeTag (juce::Point<float> peak, juc
 
 void SpectrumComponent::paintPeakTags (juce::Graphics& g) const
 {
-    std::array<juce::Rectangle<float>, numButtons> keepClear;
+    // The buttons, and the TILT / SHARP line where it is drawn (its text's extent).
+    std::array<juce::Rectangle<float>, numButtons + 1> keepClear;
     int numKeepClear = 0;
 
     for (const auto& button : buttons)
         if (button->isVisible() && ! button->getBounds().isEmpty())
             keepClear[(size_t) numKeepClear++] = button->getBounds().toFloat();
+
+    if (! frozen && ! magnitudesDb.empty())
+    {
+        const auto line = balanceLineArea().toFloat();
+        const float textWidth = std::min (juce::Font (9.0f).getStringWidthFloat (balanceText()), line.getWidth());
+        keepClear[(size_t) numKeepClear++] = line.withTrimmedLeft (line.getWidth() - textWidth);
+    }
 
     const auto plot = getPlotArea().toFloat();
 
@@ -1265,13 +1273,21 @@ void SpectrumComponent::finishLoadingReference (std::vector<float> grid, const j
         setReference (std::move (grid), name);
 }
 
+juce::String SpectrumComponent::balanceText() const
+{
+    return "TILT " + juce::String (tiltReadingDbPerOct, 1) + " dB/oct   SHARP " + juce::String (sharpnessReading, 1) + " (approx)";
+}
+
+juce::Rectangle<int> SpectrumComponent::balanceLineArea() const noexcept
+{
+    return { std::max (getWidth() - 4, 26) - 218, 31, 216, 11 };
+}
+
 void SpectrumComponent::paintBalanceLine (juce::Graphics& g) const
 {
-    const auto text = "TILT " + juce::String (tiltReadingDbPerOct, 1) + " dB/oct   SHARP " + juce::String (sharpnessReading, 1) + " (approx)";
-
     g.setColour (juce::Colour (textArgb).withAlpha ((juce::uint8) 0x99));
     g.setFont (9.0f);
-    g.drawText (text, juce::Rectangle<int> (std::max (getWidth() - 4, 26) - 218, 31, 216, 11), juce::Justification::centredRight, true);
+    g.drawText (balanceText(), balanceLineArea(), juce::Justification::centredRight, true);
 }
 
 juce::Rectangle<float> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse) const noexcept

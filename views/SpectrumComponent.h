@@ -219,8 +219,8 @@ public:
 
     /** Where a peak's 48 x 14 tag goes: centred over the peak with its bottom 8 px
         above it, inside the plot horizontally and not above its top; then, while it
-        overlaps one of the `numKeepClear` rectangles (the pane's buttons), moved to
-        2 px below that rectangle. */
+        overlaps one of the `numKeepClear` rectangles (the pane's buttons and the
+        TILT / SHARP line), moved to 2 px below that rectangle. */
     static juce::Rectangle<float> placeTag (juce::Point<float> peak, juce::Rectangle<float> plot,
                                             const juce::Rectangle<float>* keepClear, int numKeepClear) noexcept;
 
@@ -296,6 +296,8 @@ private:
     void paintBackground (juce::Graphics& g) const;
     void paintHeader (juce::Graphics& g) const;
     void paintBalanceLine (juce::Graphics& g) const;
+    juce::String balanceText() const;
+    juce::Rectangle<int> balanceLineArea() const noexcept;
     void paintHoverReadout (juce::Graphics& g) const;
     void writeMessage (juce::Graphics& g, const char* text) const;
     void cycleAveraging();

@@ -295,7 +295,7 @@ TEST (SpectrumTags, TagsMoveBelowTheRectanglesTheyWouldCover)
 
 // A full-scale 10 kHz tone peaks at the top of the plot, right under the buttons; its
 // tag goes below them and the buttons stay readable.
-TEST_F (SpectrumPane, ALoudPeakAtTheTopPutsItsTagBelowTheButtons)
+TEST_F (SpectrumPane, ALoudPeakAtTheTopPutsItsTagBelowTheButtonsAndTheBalanceLine)
 {
     play ({ { 10000.0, 0.0 } });
 
@@ -312,9 +312,12 @@ TEST_F (SpectrumPane, ALoudPeakAtTheTopPutsItsTagBelowTheButtons)
         EXPECT_EQ (countPixels (image, bounds, [tag] (juce::Colour c) { return c == tag; }), 0) << (int) id;
     }
 
-    // Under DELTA, whose row ends at y 17; no second-row button reaches that far right.
+    // Under DELTA (its row ends at y 17; no second-row button reaches that far right)
+    // and under the TILT / SHARP line (y 31 ... 42), which it would cover there; only
+    // its pointer's tip reaches up into the line's lowest rows.
     const auto x = (int) peaks[0].x;
-    EXPECT_GT (countPixels (image, { x - 20, 17, 40, 16 }, [tag] (juce::Colour c) { return c == tag; }), 200);
+    EXPECT_EQ (countPixels (image, { x - 20, 17, 40, 22 }, [tag] (juce::Colour c) { return c == tag; }), 0);
+    EXPECT_GT (countPixels (image, { x - 20, 44, 40, 16 }, [tag] (juce::Colour c) { return c == tag; }), 200);
 }
 
 TEST_F (SpectrumPane, TiltLowersOneHundredHertzByFifteenDecibels)
