@@ -70,7 +70,12 @@ bool WaveformComponent::followRing (int width)
     }
     else
     {
+        // Samples only join the open column until they close it; the picture shows
+        // closed columns, so it changes when one closes.
+        const auto closedBefore = leftEnvelope.getClosedColumns();
         appendFromRing ((int) (followedSamples % size), (int) arrived);
+        followedSamples = written;
+        return leftEnvelope.getClosedColumns() != closedBefore;
     }
 
     envelopeShown = true;

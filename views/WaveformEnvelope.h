@@ -28,6 +28,10 @@ public:
     void append (const float* samples, int count) noexcept;
 
     int getNumColumns() const noexcept { return numColumns; }
+
+    /** How many columns samples have closed since the last `reset`: the picture
+        changes only when this does. */
+    std::int64_t getClosedColumns() const noexcept { return closedColumns; }
     std::int64_t getWindowSamples() const noexcept { return windowSamples; }
 
     /** The smallest and largest sample of column `index`, 0 the oldest and

@@ -211,9 +211,16 @@ TEST (WaveformComponent, RepaintsOnlyWhenSomethingChanged)
     play (ring, view, 0.5, [] (int) { return 0.25f; });
     EXPECT_FALSE (view.refresh());
 
+    // 2 s over 400 columns: a column closes every 240 samples; until then the
+    // picture, which shows closed columns, stays.
     juce::AudioBuffer<float> block (2, 64);
     block.clear();
     ring.pushBlock (block);
+    EXPECT_FALSE (view.refresh());
+
+    for (int i = 0; i < 3; ++i)
+        ring.pushBlock (block);
+
     EXPECT_TRUE (view.refresh());
     EXPECT_FALSE (view.refresh());
 
