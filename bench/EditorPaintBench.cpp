@@ -8,6 +8,7 @@
 #include "plugin/PluginEditor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 int main (int argc, char** argv)
@@ -81,6 +82,50 @@ int main (int argc, char** argv)
             std::printf ("      %-15s %7.3f ms\n", name, msPerPaint (*pane));
 
         std::printf ("      %-15s %7.3f ms\n", "window frame", msPerPaint (*editor, false));
+    }
+
+    // The waveform's work per 60 Hz tick at WIN 10 s: the samples of one tick (800 at
+    // 48 kHz) arrive and the pane follows them, against the same tick when the pane
+    // has to rescan the whole window (as after a resize).
+    {
+        editor->setSize (600, 500);
+        auto& ring = processor.waveformBuffer;
+        auto& waveform = *nimbrel.getWaveformView();
+        ring.setTimeWindow (10.0f);
+
+        juce::AudioBuffer<float> tick (2, 800);
+        for (int i = 0; i < tick.getNumSamples(); ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                tick.setSample (ch, i, 0.5f * std::sin (0.13f * (float) i));
+
+        for (int i = 0; i < 600; ++i)
+        {
+            ring.pushBlock (tick);
+            waveform.refresh();
+        }
+
+        const auto usPerTick = [&] (bool rescan)
+        {
+            const int ticks = 2000;
+            const double start = bench::cpuSeconds();
+
+            for (int i = 0; i < ticks; ++i)
+            {
+                ring.pushBlock (tick);
+
+                if (rescan)
+                    waveform.setSize (waveform.getWidth() + ((i & 1) != 0 ? 1 : -1), waveform.getHeight());
+
+                waveform.refresh();
+            }
+
+            return 1.0e6 * (bench::cpuSeconds() - start) / ticks;
+        };
+
+        const double incremental = usPerTick (false), rescanning = usPerTick (true);
+        std::printf ("waveform tick at WIN 10 s, 800 new samples, %d px: %.1f us following the ring, "
+                     "%.1f us rescanning the window (%.0f x)\n",
+                     waveform.getWidth(), incremental, rescanning, rescanning / std::max (incremental, 1.0e-3));
     }
 
     processor.editorBeingDeleted (editor.get());
