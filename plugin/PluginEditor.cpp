@@ -54,6 +54,7 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
     {
         setup.button.setTooltip (setup.tooltip);
         setup.button.onClick = setup.action;
+        setup.button.setBufferedToImage (true);
         addAndMakeVisible (setup.button);
     }
 
@@ -362,7 +363,7 @@ void NimbrelAudioProcessorEditor::cycleTimeWindow()
 
 void NimbrelAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    frameLayer.draw (g, getLocalBounds(), [this] (juce::Graphics& layer) { paintFrame (layer); });
+    paintFrame (g);
 
     if (displayFrozen)
     {
@@ -393,7 +394,19 @@ void NimbrelAudioProcessorEditor::paint (juce::Graphics& g)
     }
 }
 
-void NimbrelAudioProcessorEditor::paintFrame (juce::Graphics& g) const
+void NimbrelAudioProcessorEditor::drawCachedImage (juce::Graphics& g, CachedLayer& layer, const juce::Image& image,
+                                                   juce::Rectangle<float> area, float opacity)
+{
+    // Scaling a logo down resamples the whole source image; the result is kept per size.
+    const auto cell = area.getSmallestIntegerContainer();
+    layer.draw (g, cell, [&image, area, cell, opacity] (juce::Graphics& l)
+    {
+        l.setOpacity (opacity);
+        l.drawImage (image, area - cell.getPosition().toFloat(), juce::RectanglePlacement::centred);
+    });
+}
+
+void NimbrelAudioProcessorEditor::paintFrame (juce::Graphics& g)
 {
     const int width = getWidth();
     const juce::Colour fill (KorvelLookAndFeel::stripFillArgb);
@@ -411,8 +424,7 @@ void NimbrelAudioProcessorEditor::paintFrame (juce::Graphics& g) const
     {
         const auto h = (float) std::max (0, headerArea.getHeight() - 2 * px (6));
         const auto w = (float) productLogo.getWidth() / (float) productLogo.getHeight() * h;
-        g.drawImage (productLogo, { (float) (headerArea.getX() + px (10)), (float) (headerArea.getY() + px (6)), w, h },
-                     juce::RectanglePlacement::centred);
+        drawCachedImage (g, productLogoLayer, productLogo, { (float) (headerArea.getX() + px (10)), (float) (headerArea.getY() + px (6)), w, h }, 1.0f);
     }
     else
     {
@@ -439,9 +451,7 @@ void NimbrelAudioProcessorEditor::paintFrame (juce::Graphics& g) const
         const auto h = (float) std::max (0, healthStripArea.getHeight() - 2 * px (3));
         const auto w = (float) makerLogo.getWidth() / (float) makerLogo.getHeight() * h;
         const auto right = (float) (healthStripArea.getX() + px (8) + std::max (0, healthStripArea.getWidth() - 2 * px (8)));
-        g.setOpacity (0.85f);
-        g.drawImage (makerLogo, { right - w, (float) (healthStripArea.getY() + px (3)), w, h }, juce::RectanglePlacement::centred);
-        g.setOpacity (1.0f);
+        drawCachedImage (g, makerLogoLayer, makerLogo, { right - w, (float) (healthStripArea.getY() + px (3)), w, h }, 0.85f);
     }
 
     if (initialised)
@@ -673,7 +683,8 @@ const std::vector<NimbrelAudioProcessorEditor::Preset>& NimbrelAudioProcessorEdi
 
 void NimbrelAudioProcessorEditor::resized()
 {
-    frameLayer.invalidate();
+    productLogoLayer.invalidate();
+    makerLogoLayer.invalidate();
 
     if (! initialised || getWidth() < 1 || getHeight() < 1)
         return;

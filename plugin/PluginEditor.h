@@ -43,8 +43,8 @@ public:
     ~NimbrelAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
-    /** The window minus what changes while it is open: background, header, strip, logos and pane frames. */
-    void paintFrame (juce::Graphics& g) const;
+    /** The window's background, header, strip, logos (cached at their drawn size) and pane frames. */
+    void paintFrame (juce::Graphics& g);
     void resized() override;
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
@@ -191,8 +191,10 @@ private:
     float scale = 1.0f;
     juce::Image productLogo;
     juce::Image makerLogo;
-    /** The window's background, header, strip, logos and pane frames, redrawn on resize. */
-    CachedLayer frameLayer { true };
+    /** The logos at their drawn size, redrawn on resize. */
+    CachedLayer productLogoLayer { false }, makerLogoLayer { false };
+    static void drawCachedImage (juce::Graphics& g, CachedLayer& layer, const juce::Image& image,
+                                 juce::Rectangle<float> area, float opacity);
     juce::Rectangle<int> headerArea;
     juce::Rectangle<int> healthStripArea;
     juce::Rectangle<int> makerLogoArea;

@@ -20,8 +20,12 @@ TimelineComponent::TimelineComponent (SessionRecorder& recorderToShow)
     };
     liveButton.onClick = [this] { returnToLiveEdge(); };
 
+    // The band repaints with every new frame; its buttons rarely change.
     for (auto* button : { &reportButton, &clearButton, &liveButton })
+    {
+        button->setBufferedToImage (true);
         addAndMakeVisible (*button);
+    }
 
     startTimer (refreshMs);
 }
