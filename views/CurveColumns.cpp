@@ -148,3 +148,35 @@ void CurveColumns::buildBand (float radiusPx, juce::Path& outline)
         runStart = runEnd + 1;
     }
 }
+
+void CurveColumns::decimateToColumns (std::vector<juce::Point<float>>& points)
+{
+    std::size_t kept = 0, start = 0;
+
+    while (start < points.size())
+    {
+        const auto column = std::floor (points[start].x);
+        std::size_t end = start + 1, highest = start, lowest = start;
+
+        for (; end < points.size() && std::floor (points[end].x) == column; ++end)
+        {
+            if (points[end].y < points[highest].y) highest = end;
+            if (points[end].y > points[lowest].y) lowest = end;
+        }
+
+        // In order of appearance, each once; writing never overtakes reading.
+        std::size_t picks[] = { start, std::min (highest, lowest), std::max (highest, lowest), end - 1 };
+        std::size_t previous = points.size();
+
+        for (const auto pick : picks)
+            if (pick != previous)
+            {
+                points[kept++] = points[pick];
+                previous = pick;
+            }
+
+        start = end;
+    }
+
+    points.resize (kept);
+}

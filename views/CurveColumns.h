@@ -45,6 +45,12 @@ public:
         reaches). Empty when no column is covered or the radius is not positive. */
     void buildBand (float radiusPx, juce::Path& outline);
 
+    /** Thins a polyline (x ascending) to at most four points per pixel column: the
+        first, the highest, the lowest and the last of each column, in their order.
+        Drawn at pixel resolution the line looks the same, at a fraction of the
+        points when several fall into one column. */
+    static void decimateToColumns (std::vector<juce::Point<float>>& points);
+
 private:
     std::size_t slotOf (int column) const noexcept { return (std::size_t) (column - firstColumn); }
     void addToColumn (int column, float y1, float y2) noexcept;

@@ -838,6 +838,8 @@ void SpectrumComponent::flattenCurve (const std::vector<juce::Point<float>>& poi
 
         flatPoints.emplace_back (it.x2, it.y2);
     }
+
+    CurveColumns::decimateToColumns (flatPoints);
 }
 
 void SpectrumComponent::columnsOfFlatPoints()

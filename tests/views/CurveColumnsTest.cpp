@@ -142,3 +142,57 @@ TEST (CurveColumns, TheBandCoversWhatAWideRoundedStrokeCovers)
     EXPECT_LT ((double) different / inked, 0.05) << different << " of " << inked;
     EXPECT_LT ((double) veryDifferent / inked, 0.01) << veryDifferent << " of " << inked;
 }
+
+TEST (CurveColumns, DecimationKeepsEachColumnsEndsAndExtremesInOrder)
+{
+    //   column 0: x 0.0 ... 0.9 with y 5, 1, 9, 4  -> 5 (first), 1 (highest), 9 (lowest), 4 (last)
+    //   column 1: x 1.2, 1.5                        -> both (first and last)
+    //   column 2: x 2.5                             -> once
+    std::vector<juce::Point<float>> points { { 0.0f, 5.0f }, { 0.2f, 3.0f }, { 0.4f, 1.0f }, { 0.6f, 9.0f }, { 0.8f, 6.0f },
+                                             { 0.9f, 4.0f }, { 1.2f, 7.0f }, { 1.5f, 8.0f }, { 2.5f, 2.0f } };
+    CurveColumns::decimateToColumns (points);
+
+    const std::vector<juce::Point<float>> expected { { 0.0f, 5.0f }, { 0.4f, 1.0f }, { 0.6f, 9.0f }, { 0.9f, 4.0f },
+                                                     { 1.2f, 7.0f }, { 1.5f, 8.0f }, { 2.5f, 2.0f } };
+    EXPECT_EQ (points, expected);
+
+    // A dense curve drawn before and after: the same picture at pixel resolution.
+    std::vector<juce::Point<float>> dense;
+    for (int i = 0; i < 4000; ++i)
+        dense.emplace_back (10.0f + 0.05f * (float) i, 60.0f + 40.0f * std::sin (0.011f * (float) i) * std::sin (0.0007f * (float) i));
+
+    auto thinned = dense;
+    CurveColumns::decimateToColumns (thinned);
+    EXPECT_LE (thinned.size(), 4u * 201u);
+
+    const auto render = [] (const std::vector<juce::Point<float>>& line)
+    {
+        juce::Path path;
+        path.startNewSubPath (line.front());
+        for (size_t i = 1; i < line.size(); ++i)
+            path.lineTo (line[i]);
+
+        juce::Image image (juce::Image::ARGB, 220, 120, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        g.strokePath (path, juce::PathStrokeType (1.5f));
+        return image;
+    };
+
+    const auto before = render (dense), after = render (thinned);
+    int inked = 0, different = 0;
+
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 220; ++x)
+        {
+            const int a = before.getPixelAt (x, y).getAlpha(), b = after.getPixelAt (x, y).getAlpha();
+            inked += (a > 0 || b > 0) ? 1 : 0;
+            different += std::abs (a - b) > 64 ? 1 : 0;
+        }
+
+    EXPECT_LT ((double) different / inked, 0.03) << different << " of " << inked;
+
+    std::vector<juce::Point<float>> none;
+    CurveColumns::decimateToColumns (none);
+    EXPECT_TRUE (none.empty());
+}
