@@ -143,10 +143,15 @@ void NimbrelAudioProcessorEditor::timerCallback()
 
         audioProcessor.runHealthStep ((juce::int64) juce::Time::getMillisecondCounter(), grid);
 
+        // The strip's own drawing (the dot's colour, the instances badge) changes only
+        // with these; the readout label repaints itself when its text changes.
+        const auto shown = std::make_pair (audioProcessor.healthMonitor.getMaxActiveSeverity(), audioProcessor.registry->count());
         const auto strip = healthStripArea.getIntersection (getLocalBounds());
 
-        if (! strip.isEmpty())
+        if (shown != shownStripState && ! strip.isEmpty())
             repaint (strip);
+
+        shownStripState = shown;
     }
 
     pickUpHostState();

@@ -186,6 +186,7 @@ private:
     int holdIndex = 1;
     bool initialised = false;
     int healthTick = 0;
+    std::pair<int, int> shownStripState { -1, -1 };   // the dot's severity and the instance count last painted
     int lastStateGeneration = -1;
     bool applyingState = false;
     float scale = 1.0f;
