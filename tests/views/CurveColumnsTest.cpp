@@ -76,21 +76,15 @@ TEST (CurveColumns, TheBandIsTheCurveWidenedByADisc)
     juce::Path band;
     columns.buildBand (4.5f, band);
 
-    EXPECT_TRUE (band.contains (20.5f, 15.6f));
-    EXPECT_FALSE (band.contains (20.5f, 15.4f));
-    EXPECT_TRUE (band.contains (20.5f, 24.4f));
-    EXPECT_FALSE (band.contains (20.5f, 24.6f));
+    const struct { float x, y; bool inside; } points[] = {
+        { 20.5f, 15.6f, true }, { 20.5f, 15.4f, false }, { 20.5f, 24.4f, true }, { 20.5f, 24.6f, false },   // 9 px thick
+        { 7.5f, 17.3f, true },  { 7.5f, 17.0f, false },  { 7.5f, 22.7f, true },  { 5.5f, 20.0f, false },    // the rounded ends
+        { 33.5f, 17.3f, true }, { 35.5f, 20.0f, false },
+        { 38.0f, 20.0f, false }, { 47.5f, 20.0f, true },                                                    // a gap: two outlines
+    };
 
-    EXPECT_TRUE (band.contains (7.5f, 17.3f));
-    EXPECT_FALSE (band.contains (7.5f, 17.0f));
-    EXPECT_TRUE (band.contains (7.5f, 22.7f));
-    EXPECT_FALSE (band.contains (5.5f, 20.0f));
-    EXPECT_TRUE (band.contains (33.5f, 17.3f));
-    EXPECT_FALSE (band.contains (35.5f, 20.0f));
-
-    // A gap wider than the band leaves two outlines.
-    EXPECT_FALSE (band.contains (38.0f, 20.0f));
-    EXPECT_TRUE (band.contains (47.5f, 20.0f));
+    for (const auto& p : points)
+        EXPECT_EQ (band.contains (p.x, p.y), p.inside) << p.x << ", " << p.y;
 }
 
 // The band filled once against the same curve stroked with rounded joints and ends:
