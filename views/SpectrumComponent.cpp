@@ -230,8 +230,8 @@ float SpectrumComponent::displayedLevel (float gridDb, int index) const noexcept
 
 float SpectrumComponent::dbAtFrequency (float freqHz) const
 {
-    const auto liveGrid = frozen ? std::vector<float>() : resampleBinsToGrid (magnitudesDb, analyser.sampleRate.load());
-    const auto& grid = frozen ? frozenGrid : liveGrid;
+    const auto live = frozen ? std::vector<float>() : resampleBinsToGrid (magnitudesDb, analyser.sampleRate.load());
+    const auto& grid = frozen ? frozenGrid : live;
 
     if (grid.empty())
         return SpectrumAnalyzer::floorDb;
