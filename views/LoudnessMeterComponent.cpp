@@ -1,4 +1,5 @@
 #include "LoudnessMeterComponent.h"
+#include "NumberText.h"
 
 #include <array>
 
@@ -64,7 +65,7 @@ void LoudnessMeterComponent::setTargetLufs (float newTargetLufs)
 
 juce::String LoudnessMeterComponent::formatLevel (float levelDb)
 {
-    return levelDb <= infinityThresholdDb ? juce::String ("-inf") : juce::String (levelDb, 1);
+    return levelDb <= infinityThresholdDb ? juce::String ("-inf") : fixedText (levelDb, 1);
 }
 
 float LoudnessMeterComponent::scaleFraction (float levelDb) noexcept
@@ -155,7 +156,7 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (textArgb));
     g.setFont (10.0f);
-    g.drawText ("LRA " + juce::String (loudnessRange, 1) + " LU" + "   TP " + formatLevel (maxTruePeak) + " dBTP",
+    g.drawText ("LRA " + fixedText (loudnessRange, 1) + " LU" + "   TP " + formatLevel (maxTruePeak) + " dBTP",
                 juce::Rectangle<int> (valueX + valueWidth, y, contentWidth - intWidth - valueWidth, bottomRowHeight),
                 juce::Justification::centredLeft, true);
 }

@@ -1,4 +1,5 @@
 #include "SpectrumComponent.h"
+#include "NumberText.h"
 
 #include "MaskingRadar.h"
 #include "ReferenceAnalysis.h"
@@ -452,12 +453,12 @@ float SpectrumComponent::measureSharpness (const std::vector<float>& bins, doubl
 //==============================================================================
 juce::String SpectrumComponent::tagLabel (float freqHz)
 {
-    return freqHz < 1000.0f ? juce::String ((int) freqHz) + " Hz" : juce::String (freqHz / 1000.0f, 1) + " kHz";
+    return freqHz < 1000.0f ? juce::String ((int) freqHz) + " Hz" : fixedText (freqHz / 1000.0f, 1) + " kHz";
 }
 
 juce::String SpectrumComponent::hoverLabel (float freqHz)
 {
-    return freqHz < 1000.0f ? juce::String ((int) freqHz) + " Hz" : juce::String (freqHz / 1000.0f, 2) + " kHz";
+    return freqHz < 1000.0f ? juce::String ((int) freqHz) + " Hz" : fixedText (freqHz / 1000.0f, 2) + " kHz";
 }
 
 juce::String SpectrumComponent::speedName (int mode)
@@ -1277,7 +1278,7 @@ void SpectrumComponent::finishLoadingReference (std::vector<float> grid, const j
 
 juce::String SpectrumComponent::balanceText() const
 {
-    return "TILT " + juce::String (tiltReadingDbPerOct, 1) + " dB/oct   SHARP " + juce::String (sharpnessReading, 1) + " (approx)";
+    return "TILT " + fixedText (tiltReadingDbPerOct, 1) + " dB/oct   SHARP " + fixedText (sharpnessReading, 1) + " (approx)";
 }
 
 juce::Rectangle<int> SpectrumComponent::balanceLineArea() const noexcept
@@ -1301,7 +1302,7 @@ juce::Rectangle<float> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse)
 void SpectrumComponent::paintHoverReadout (juce::Graphics& g) const
 {
     const float freqHz = xToFrequency (mousePos.x);
-    const auto text = hoverLabel (freqHz) + "  " + juce::String (dbAtFrequency (freqHz), 1) + " dB";
+    const auto text = hoverLabel (freqHz) + "  " + fixedText (dbAtFrequency (freqHz), 1) + " dB";
 
     if (getHeight() - 4 >= 15)
     {

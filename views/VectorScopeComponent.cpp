@@ -1,4 +1,5 @@
 #include "VectorScopeComponent.h"
+#include "NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -463,7 +464,7 @@ void VectorScopeComponent::paintCorrelationStrip (juce::Graphics& g, juce::Recta
 
     g.setFont (8.0f);
     const int valueHeight = std::min (h - titleHeight, 10);
-    g.drawText (juce::String (smoothedCorrelation, 2), juce::Rectangle<int> (x, y + h - valueHeight, w, valueHeight),
+    g.drawText (fixedText (smoothedCorrelation, 2), juce::Rectangle<int> (x, y + h - valueHeight, w, valueHeight),
                 juce::Justification::centred, true);
 }
 
@@ -490,7 +491,7 @@ void VectorScopeComponent::paintBalanceRow (juce::Graphics& g, juce::Rectangle<i
     g.drawText ("R", juce::Rectangle<int> ((int) (x + 20.0f + trackWidth + 3.0f), trackTop - 2, 12, 14), juce::Justification::centred, true);
 
     const int valueHeight = std::min (h, 8);
-    g.drawText (juce::String (balance, 2), juce::Rectangle<int> (area.getX(), area.getBottom() - valueHeight, area.getWidth(), valueHeight),
+    g.drawText (fixedText (balance, 2), juce::Rectangle<int> (area.getX(), area.getBottom() - valueHeight, area.getWidth(), valueHeight),
                 juce::Justification::centred, true);
 }
 
@@ -573,8 +574,8 @@ void VectorScopeComponent::paintReadouts (juce::Graphics& g, juce::Rectangle<int
     const auto readoutArea = juce::Rectangle<int> (x, y + h - 15, w, 12);
 
     if (width > 0.1f)
-        g.drawText ("Width: " + juce::String (width, 1), readoutArea, juce::Justification::centredLeft, true);
+        g.drawText ("Width: " + fixedText (width, 1), readoutArea, juce::Justification::centredLeft, true);
 
     if (std::abs (correlation) > 0.1f)
-        g.drawText ("Corr: " + juce::String (correlation, 2), readoutArea, juce::Justification::centredRight, true);
+        g.drawText ("Corr: " + fixedText (correlation, 2), readoutArea, juce::Justification::centredRight, true);
 }
