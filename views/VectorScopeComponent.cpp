@@ -235,11 +235,22 @@ void VectorScopeComponent::paint (juce::Graphics& g)
         paintReadouts (g, scopeArea);
 }
 
+VectorScopeComponent::ScopeGeometry VectorScopeComponent::lissajousGeometry (juce::Rectangle<int> area) noexcept
+{
+    return { (float) (area.getX() + area.getWidth() / 2), (float) (area.getY() + area.getHeight() / 2),
+             (float) std::min (area.getWidth(), area.getHeight()) * 0.45f };
+}
+
+VectorScopeComponent::ScopeGeometry VectorScopeComponent::domeGeometry (juce::Rectangle<int> area) noexcept
+{
+    return { (float) (area.getX() + area.getWidth() / 2), (float) (area.getY() + area.getHeight() - 14),
+             std::min ((float) area.getHeight() * 0.85f, (float) area.getWidth() * 0.48f) };
+}
+
 void VectorScopeComponent::paintLissajousGrid (juce::Graphics& g, juce::Rectangle<int> area) const
 {
-    const auto cx = (float) (area.getX() + area.getWidth() / 2);
-    const auto cy = (float) (area.getY() + area.getHeight() / 2);
-    const float radius = (float) std::min (area.getWidth(), area.getHeight()) * 0.45f;
+    const auto geometry = lissajousGeometry (area);
+    const float cx = geometry.cx, cy = geometry.cy, radius = geometry.radius;
     const juce::Colour grid (gridArgb);
 
     g.setColour (grid);
@@ -270,9 +281,8 @@ void VectorScopeComponent::paintLissajousGrid (juce::Graphics& g, juce::Rectangl
 
 void VectorScopeComponent::paintLissajous (juce::Graphics& g, juce::Rectangle<int> area)
 {
-    const auto cx = (float) (area.getX() + area.getWidth() / 2);
-    const auto cy = (float) (area.getY() + area.getHeight() / 2);
-    const float radius = (float) std::min (area.getWidth(), area.getHeight()) * 0.45f;
+    const auto geometry = lissajousGeometry (area);
+    const float cx = geometry.cx, cy = geometry.cy, radius = geometry.radius;
     const juce::Colour trace (traceArgb);
     dots.begin (getLocalBounds());
 
@@ -345,13 +355,12 @@ void VectorScopeComponent::paintLissajous (juce::Graphics& g, juce::Rectangle<in
 
 void VectorScopeComponent::paintDomeGrid (juce::Graphics& g, juce::Rectangle<int> area) const
 {
-    const float radius = std::min ((float) area.getHeight() * 0.85f, (float) area.getWidth() * 0.48f);
+    const auto geometry = domeGeometry (area);
+    const float cx = geometry.cx, cy = geometry.cy, radius = geometry.radius;
 
     if (radius <= 8.0f)
         return;
 
-    const auto cx = (float) (area.getX() + area.getWidth() / 2);
-    const auto cy = (float) (area.getY() + area.getHeight() - 14);
     const juce::Colour grid (gridArgb);
 
     g.setColour (grid);
@@ -379,13 +388,12 @@ void VectorScopeComponent::paintDomeGrid (juce::Graphics& g, juce::Rectangle<int
 
 void VectorScopeComponent::paintDome (juce::Graphics& g, juce::Rectangle<int> area)
 {
-    const float radius = std::min ((float) area.getHeight() * 0.85f, (float) area.getWidth() * 0.48f);
+    const auto geometry = domeGeometry (area);
+    const float cx = geometry.cx, cy = geometry.cy, radius = geometry.radius;
 
     if (radius <= 8.0f)
         return;
 
-    const auto cx = (float) (area.getX() + area.getWidth() / 2);
-    const auto cy = (float) (area.getY() + area.getHeight() - 14);
     const juce::Colour trace (traceArgb);
     dots.begin (getLocalBounds());
 

@@ -106,6 +106,12 @@ public:
     float getBassCorrelation() const noexcept { return bassCorrelation; }
 
 private:
+    /** A picture's centre and radius in pixels: the M/S circle, or the polar dome's
+        centre on its baseline. */
+    struct ScopeGeometry { float cx, cy, radius; };
+    static ScopeGeometry lissajousGeometry (juce::Rectangle<int> area) noexcept;
+    static ScopeGeometry domeGeometry (juce::Rectangle<int> area) noexcept;
+
     void paintLissajousGrid (juce::Graphics& g, juce::Rectangle<int> area) const;
     void paintLissajous (juce::Graphics& g, juce::Rectangle<int> area);
     void paintDomeGrid (juce::Graphics& g, juce::Rectangle<int> area) const;
