@@ -23,7 +23,7 @@ app=$(cd "$(dirname "$app")" && pwd)/$(basename "$app")
 
 source "$here/../tests/standalone/jack-dummy.sh"
 
-HOME="$home" lib="$here/../tests/standalone/app-session.sh" xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
+inVirtualDisplay --screen 1600x1200 '
     app=$1; seconds=$2; shift 2
     source "$lib"
     startApp "$app"
@@ -49,4 +49,4 @@ HOME="$home" lib="$here/../tests/standalone/app-session.sh" xvfb-run -a -s "-scr
     done
 
     quitApp >/dev/null
-' _ "$app" "$seconds" "${sizes[@]}"
+' "$app" "$seconds" "${sizes[@]}"

@@ -46,3 +46,10 @@ playMetro() {
     jack_connect "$port" KorvelAudio.Prismet:in_1
     jack_connect "$port" KorvelAudio.Prismet:in_2
 }
+
+# The whole virtual screen as PREFIX-NAME.png: shoot NAME (uses `prefix`).
+shoot() { import -window root "$prefix-$1.png"; }
+
+# A click at (DX, DY) from the window's top-left (`x`, `y`), then the pointer moves
+# off the panes and the window settles: clickAt DX DY.
+clickAt() { xdotool mousemove $((x + $1)) $((y + $2)) click 1 mousemove $((x + 100)) $((y + 26)); sleep 0.8; }

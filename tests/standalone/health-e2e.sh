@@ -12,7 +12,7 @@ mkdir -p "$(dirname "$stripShot")" "$(dirname "$feedShot")"
 
 source "$(dirname "$0")/jack-dummy.sh"
 
-HOME="$home" lib="$(dirname "$0")/app-session.sh" checker="$(dirname "$0")/health-strip.py" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+inVirtualDisplay '
     app=$1; stripShot=$2; feedShot=$3
 
     source "$lib"
@@ -25,7 +25,7 @@ HOME="$home" lib="$(dirname "$0")/app-session.sh" checker="$(dirname "$0")/healt
     # Three health steps of 96 ms raise a rule; give the audio time to start.
     sleep 3
     import -window root "$stripShot"
-    origin=$(python3 "$checker" strip "$stripShot") || fail "the strip does not show a critical finding"
+    origin=$(python3 "$here/health-strip.py" strip "$stripShot") || fail "the strip does not show a critical finding"
     echo "editor at $origin"
     read -r x y <<< "$origin"
 
@@ -38,11 +38,11 @@ HOME="$home" lib="$(dirname "$0")/app-session.sh" checker="$(dirname "$0")/healt
     xdotool mousemove $((x + 150)) $((y + 487)) click 1
     sleep 1.5
     import -window root "$feedShot"
-    python3 "$checker" feed "$HOME/before-click.png" "$feedShot" || fail "no feed with a critical finding opened"
+    python3 "$here/health-strip.py" feed "$HOME/before-click.png" "$feedShot" || fail "no feed with a critical finding opened"
 
     kill "${tones[@]}" 2>/dev/null
     quitApp
     status=$?
     echo "exit status: $status"
     [ "$status" -eq 0 ]
-' _ "$app" "$stripShot" "$feedShot"
+' "$app" "$stripShot" "$feedShot"

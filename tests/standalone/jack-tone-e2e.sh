@@ -12,7 +12,7 @@ mkdir -p "$(dirname "$screenshot")"
 
 source "$(dirname "$0")/jack-dummy.sh"
 
-HOME="$home" lib="$(dirname "$0")/app-session.sh" checker="$(dirname "$0")/pane-content.py" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+inVirtualDisplay '
     app=$1; screenshot=$2
 
     source "$lib"
@@ -25,7 +25,7 @@ HOME="$home" lib="$(dirname "$0")/app-session.sh" checker="$(dirname "$0")/pane-
     cyan=$(count "#4FC3F7")
     amber=$(count "#FFB74D")
     echo "pixels in the left trace colour: $cyan, in the right trace colour: $amber"
-    python3 "$checker" "$screenshot"
+    python3 "$here/pane-content.py" "$screenshot"
     panes=$?
 
     quitApp
@@ -36,4 +36,4 @@ HOME="$home" lib="$(dirname "$0")/app-session.sh" checker="$(dirname "$0")/pane-
     [ "$amber" -ge 200 ] || { echo "no right-channel trace"; exit 1; }
     [ "$panes" -eq 0 ] || { echo "a pane shows no live content"; exit 1; }
     [ "$status" -eq 0 ]
-' _ "$app" "$screenshot"
+' "$app" "$screenshot"

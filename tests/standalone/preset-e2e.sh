@@ -14,13 +14,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/jack-dummy.sh"
 
-HOME="$home" lib="$here/app-session.sh" here="$here" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+inVirtualDisplay '
     app=$1; prefix=$2
     source "$lib"
     settings="$HOME/.config/KorvelAudio.Prismet.settings"
 
     start() { startApp "$app"; sleep 2; }
-    shoot() { import -window root "$prefix-$1.png"; }
     origin() { python3 "$here/regions.py" origin "$prefix-$1.png"; }
 
     # Opens the PRESET menu and picks item N (1 streaming ... 4 club) with the keyboard,
@@ -77,4 +76,4 @@ sys.exit(0 if got == want else 1)" "$@"
     round broadcast 2 int   -23 0 2 5 club        "avg hold win scope"
     round podcast   3 term  -16 0 1 3 broadcast   "avg hold win"
     quitApp
-' _ "$app" "$prefix"
+' "$app" "$prefix"

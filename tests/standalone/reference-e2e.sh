@@ -12,14 +12,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/jack-dummy.sh"
 
-HOME="$home" lib="$here/app-session.sh" here="$here" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+inVirtualDisplay '
     app=$1; prefix=$2
     source "$lib"
     startApp "$app"
 
     tones=()
-    shoot() { import -window root "$prefix-$1.png"; }
-    clickAt() { xdotool mousemove $((x + $1)) $((y + $2)) click 1 mousemove $((x + 100)) $((y + 26)); sleep 0.8; }
 
     playMetro tone-loud 997 0.5
     sleep 2
@@ -47,4 +45,4 @@ HOME="$home" lib="$here/app-session.sh" here="$here" xvfb-run -a -s "-screen 0 1
 
     kill "${tones[@]}" 2>/dev/null
     quitApp
-' _ "$app" "$prefix"
+' "$app" "$prefix"

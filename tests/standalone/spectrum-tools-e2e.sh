@@ -13,15 +13,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/jack-dummy.sh"
 
-HOME="$home" lib="$here/app-session.sh" here="$here" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+inVirtualDisplay '
     app=$1; prefix=$2
     source "$lib"
     startApp "$app"
 
     tones=()
-    shoot() { import -window root "$prefix-$1.png"; }
     check() { python3 "$here/spectrum-tools.py" "$@"; }
-    clickAt() { xdotool mousemove $((x + $1)) $((y + $2)) click 1 mousemove $((x + 100)) $((y + 26)); sleep 0.8; }
     shiftClickAt() { xdotool mousemove $((x + $1)) $((y + $2)) keydown shift click 1 keyup shift mousemove $((x + 100)) $((y + 26)); sleep 0.5; }
 
     playMetro loud 500 0.5
@@ -50,4 +48,4 @@ HOME="$home" lib="$here/app-session.sh" here="$here" xvfb-run -a -s "-screen 0 1
 
     kill "${tones[@]}" 2>/dev/null
     quitApp
-' _ "$app" "$prefix"
+' "$app" "$prefix"

@@ -12,7 +12,7 @@ mkdir -p "$(dirname "$prefix")"
 
 source "$(dirname "$0")/jack-dummy.sh"
 
-HOME="$home" lib="$(dirname "$0")/app-session.sh" checker="$(dirname "$0")/spectrum-mode.py" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+inVirtualDisplay '
     app=$1; prefix=$2
 
     source "$lib"
@@ -22,9 +22,9 @@ HOME="$home" lib="$(dirname "$0")/app-session.sh" checker="$(dirname "$0")/spect
     # A snapshot is recorded every tenth frame (about once a second).
     sleep 3
     import -window root "$prefix-live.png"
-    python3 "$checker" "$prefix-live.png" live || fail "the spectrum pane is not live"
+    python3 "$here/spectrum-mode.py" "$prefix-live.png" live || fail "the spectrum pane is not live"
     read -r x y <<< "$(python3 -c "
-import sys; sys.path.insert(0, \"$(dirname "$checker")\")
+import sys; sys.path.insert(0, \"$here\")
 from screenshot import Shot; print(*Shot(\"$prefix-live.png\").editor_origin())")"
 
     # Click, then rest the pointer on the product logo before a tooltip can show.
@@ -32,15 +32,15 @@ from screenshot import Shot; print(*Shot(\"$prefix-live.png\").editor_origin())"
 
     clickAt 13 450                                     # the timeline plot at frame 0
     import -window root "$prefix-first-frame.png"
-    python3 "$checker" "$prefix-first-frame.png" empty || fail "frame 0 does not say that nothing was recorded"
+    python3 "$here/spectrum-mode.py" "$prefix-first-frame.png" empty || fail "frame 0 does not say that nothing was recorded"
 
     clickAt 523 450                                    # its right end: the newest frame
     import -window root "$prefix-scrubbed.png"
-    python3 "$checker" "$prefix-scrubbed.png" frozen || fail "the newest frame does not show its recorded spectrum"
+    python3 "$here/spectrum-mode.py" "$prefix-scrubbed.png" frozen || fail "the newest frame does not show its recorded spectrum"
 
     clickAt 580 451                                    # LIVE
     import -window root "$prefix-back-live.png"
-    python3 "$checker" "$prefix-back-live.png" live || fail "LIVE did not return the pane to live display"
+    python3 "$here/spectrum-mode.py" "$prefix-back-live.png" live || fail "LIVE did not return the pane to live display"
 
     quitApp
-' _ "$app" "$prefix"
+' "$app" "$prefix"
