@@ -80,9 +80,11 @@ void CurveColumns::addPath (const juce::Path& path)
         addSegment ({ it.x1, it.y1 }, { it.x2, it.y2 });
 }
 
-void CurveColumns::buildBand (float radiusPx, juce::Path& outline)
+void CurveColumns::computeBand (float radiusPx)
 {
-    outline.clear();
+    bandTops.clear();
+    bandBottoms.clear();
+    bandStart = firstColumn;
 
     if (! (radiusPx > 0.0f) || firstCovered > lastCovered)
         return;
@@ -91,7 +93,7 @@ void CurveColumns::buildBand (float radiusPx, juce::Path& outline)
     // extent counts as half a column farther away than its centre; this matches a
     // rounded stroke's coverage far better than centre distances, which overshoot.
     const int reach = (int) std::floor (radiusPx - 0.5f);
-    const int bandStart = firstCovered - reach;
+    bandStart = firstCovered - reach;
     const auto bandSize = (std::size_t) (lastCovered + reach - bandStart + 1);
     bandTops.resize (bandSize);
     bandBottoms.resize (bandSize);
@@ -115,6 +117,17 @@ void CurveColumns::buildBand (float radiusPx, juce::Path& outline)
         bandTops[i] = top;
         bandBottoms[i] = bottom;
     }
+}
+
+void CurveColumns::buildBand (float radiusPx, juce::Path& outline)
+{
+    outline.clear();
+    computeBand (radiusPx);
+
+    const auto bandSize = bandTops.size();
+
+    if (bandSize == 0)
+        return;
 
     outline.preallocateSpace (3 * (int) (2 * bandSize + 8));
 
@@ -131,7 +144,7 @@ void CurveColumns::buildBand (float radiusPx, juce::Path& outline)
         while (runEnd + 1 < bandSize && bandTops[runEnd + 1] <= bandBottoms[runEnd + 1])
             ++runEnd;
 
-        const auto x = [bandStart] (std::size_t i) { return (float) bandStart + (float) i + 0.5f; };
+        const auto x = [this] (std::size_t i) { return (float) bandStart + (float) i + 0.5f; };
         outline.startNewSubPath (x (runStart) - 0.5f, bandTops[runStart]);
 
         for (std::size_t i = runStart; i <= runEnd; ++i)

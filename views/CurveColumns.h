@@ -45,6 +45,18 @@ public:
         reaches). Empty when no column is covered or the radius is not positive. */
     void buildBand (float radiusPx, juce::Path& outline);
 
+    /** Works out the band of radius `radiusPx` column by column, for getBandTop /
+        getBandBottom (and for buildBand, which calls it). No column is reached when no
+        column is covered or the radius is not positive. */
+    void computeBand (float radiusPx);
+
+    /** The columns the last computed band spans, first and one past the last; a
+        column in between that the band does not reach has its top below its bottom. */
+    int getBandStart() const noexcept { return bandStart; }
+    int getBandEnd() const noexcept   { return bandStart + (int) bandTops.size(); }
+    float getBandTop (int column) const noexcept    { return bandTops[(std::size_t) (column - bandStart)]; }
+    float getBandBottom (int column) const noexcept { return bandBottoms[(std::size_t) (column - bandStart)]; }
+
     /** Thins a polyline (x ascending) to at most four points per pixel column: the
         first, the highest, the lowest and the last of each column, in their order.
         Drawn at pixel resolution the line looks the same, at a fraction of the
@@ -59,4 +71,5 @@ private:
     std::vector<float> bandTops, bandBottoms;
     int firstColumn = 0, numColumns = 0;
     int firstCovered = 0, lastCovered = -1;
+    int bandStart = 0;
 };

@@ -680,22 +680,11 @@ void SpectrumComponent::cycleAveraging()
 //==============================================================================
 void SpectrumComponent::paint (juce::Graphics& g)
 {
-    // The plot's fills and 1 px grid lines are cheaper drawn than copied; the scales'
-    // glyphs are cached, in two strips that do not overlap.
-    paintBackground (g);
-    const auto plot = getPlotArea();
-    const juce::Rectangle<int> scaleStrips[] = { { 0, 0, plotLeft, plot.getBottom() + 1 },
-                                                 { 0, plot.getBottom() + 1, getWidth(), getHeight() - plot.getBottom() - 1 } };
+    const bool liveCurve = ! frozen && ! isToneMatchShown() && ! magnitudesDb.empty();
 
-    for (size_t i = 0; i < std::size (scaleStrips); ++i)
-    {
-        const auto strip = scaleStrips[i].getIntersection (getLocalBounds());
-        scaleLayers[i].draw (g, strip, [this, strip] (juce::Graphics& layer)
-        {
-            layer.setOrigin (-strip.getPosition());
-            paintAxisLabels (layer);
-        });
-    }
+    // The live curve's raster brings the background under it along.
+    if (! liveCurve)
+        paintBackgroundAndScales (g);
 
     if (frozen)
     {
@@ -719,19 +708,6 @@ void SpectrumComponent::paint (juce::Graphics& g)
 
         if (overlays)
         {
-            if (showPeakHold && ! peakHoldDb.empty())
-            {
-                // The faint 1 px line as the band it covers: a fill costs a third of a stroke.
-                resampleBinsToGrid (peakHoldDb, analyser.sampleRate.load(), liveGrid);
-                screenPointsOf (liveGrid, livePoints);
-                flattenCurve (livePoints);
-                columnsOfFlatPoints();
-
-                liveColumns.buildBand (0.5f, glowOutline);
-                g.setColour (juce::Colour (peakHoldArgb));
-                g.fillPath (glowOutline);
-            }
-
             if (showRef && ! refCurve.empty())
                 paintReferenceOverlay (g);
 
@@ -753,6 +729,26 @@ void SpectrumComponent::paint (juce::Graphics& g)
 
     if (mouseInPlot)
         paintHoverReadout (g);
+}
+
+void SpectrumComponent::paintBackgroundAndScales (juce::Graphics& g)
+{
+    // The plot's fills and 1 px grid lines are cheaper drawn than copied; the scales'
+    // glyphs are cached, in two strips that do not overlap.
+    paintBackground (g);
+    const auto plot = getPlotArea();
+    const juce::Rectangle<int> scaleStrips[] = { { 0, 0, plotLeft, plot.getBottom() + 1 },
+                                                 { 0, plot.getBottom() + 1, getWidth(), getHeight() - plot.getBottom() - 1 } };
+
+    for (size_t i = 0; i < std::size (scaleStrips); ++i)
+    {
+        const auto strip = scaleStrips[i].getIntersection (getLocalBounds());
+        scaleLayers[i].draw (g, strip, [this, strip] (juce::Graphics& layer)
+        {
+            layer.setOrigin (-strip.getPosition());
+            paintAxisLabels (layer);
+        });
+    }
 }
 
 void SpectrumComponent::paintBackground (juce::Graphics& g) const
@@ -843,69 +839,105 @@ void SpectrumComponent::flattenCurve (const std::vector<juce::Point<float>>& poi
     CurveColumns::decimateToColumns (flatPoints);
 }
 
-void SpectrumComponent::columnsOfFlatPoints()
+void SpectrumComponent::prepareLiveRaster (juce::Rectangle<int> area, float scale)
 {
-    liveColumns.reset (0, getWidth());
+    const bool resized = liveRaster.setSize (juce::roundToInt ((float) area.getWidth() * scale),
+                                             juce::roundToInt ((float) area.getHeight() * scale));
 
-    for (size_t i = 1; i < flatPoints.size(); ++i)
-        liveColumns.addSegment (flatPoints[i - 1], flatPoints[i]);
-}
-
-void SpectrumComponent::polylineThroughFlatPoints (bool closed)
-{
-    livePath.clear();
-
-    if (flatPoints.empty())
+    if (! resized && area == liveRasterArea && scale == liveRasterScale)
         return;
 
-    livePath.preallocateSpace (3 * (int) flatPoints.size() + 12);
-    livePath.startNewSubPath (flatPoints.front());
+    liveRasterArea = area;
+    liveRasterScale = scale;
+
+    // The backdrop: what the pane paints under the curve there.
+    {
+        juce::Graphics layer (liveRaster.getBackdrop());
+        layer.addTransform (juce::AffineTransform::scale (scale));
+        layer.setOrigin (-area.getPosition());
+        paintBackground (layer);
+        paintAxisLabels (layer);
+    }
+
+    const auto plot = getPlotArea();
+    const juce::Colour colour (spectrumArgb);
+    const juce::ColourGradient fill (colour.withAlpha ((juce::uint8) 0xA6), 0.0f, (float) plotTop,
+                                     colour.withAlpha ((juce::uint8) 0x26), 0.0f, (float) plot.getBottom(), false);
+    liveFillRows.resize ((size_t) liveRaster.getFrame().getHeight());
+
+    for (size_t row = 0; row < liveFillRows.size(); ++row)
+    {
+        const double y = (double) area.getY() + ((double) row + 0.5) / scale;
+        liveFillRows[row] = fill.getColourAtPosition ((y - plotTop) / std::max (plot.getHeight(), 1)).getPixelARGB();
+    }
+}
+
+void SpectrumComponent::rasterColumnsOfFlatPoints()
+{
+    const auto origin = liveRasterArea.getPosition().toFloat();
+    const auto toRaster = [&] (juce::Point<float> p) { return (p - origin) * liveRasterScale; };
+
+    rasterColumns.reset (0, liveRaster.getFrame().getWidth());
 
     for (size_t i = 1; i < flatPoints.size(); ++i)
-        livePath.lineTo (flatPoints[i]);
-
-    if (closed)
-    {
-        const auto plot = getPlotArea();
-        livePath.lineTo ((float) plot.getRight(), (float) plot.getBottom());
-        livePath.lineTo ((float) plotLeft, (float) plot.getBottom());
-        livePath.closeSubPath();
-    }
+        rasterColumns.addSegment (toRaster (flatPoints[i - 1]), toRaster (flatPoints[i]));
 }
 
 void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g)
 {
+    // The glow reaches 4.5 px past the curve, which may run along the plot's edges.
     const auto plot = getPlotArea();
-    const juce::Colour colour (spectrumArgb);
+    const auto area = plot.expanded (6).getIntersection (getLocalBounds());
+
+    {
+        juce::Graphics::ScopedSaveState outside (g);
+        g.excludeClipRegion (area);
+        paintBackgroundAndScales (g);
+    }
+
+    if (area.isEmpty())
+        return;
+
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    prepareLiveRaster (area, scale);
+    liveRaster.begin();
+
     // One resampling and one flattening of the smoothed curve serve the fill, the glow
     // and the line.
     resampleBinsToGrid (magnitudesDb, analyser.sampleRate.load(), liveGrid);
     screenPointsOf (liveGrid, livePoints);
     flattenCurve (livePoints);
+    rasterColumnsOfFlatPoints();
 
-    polylineThroughFlatPoints (true);
-    g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 0xA6), (float) plotLeft, (float) plotTop,
-                                             colour.withAlpha ((juce::uint8) 0x26), (float) plotLeft, (float) plot.getBottom(), false));
-    g.fillPath (livePath);
+    const juce::Colour colour (spectrumArgb);
+    liveRaster.fillUnder (rasterColumns, (float) (plot.getBottom() - area.getY()) * scale, liveFillRows);
 
-    // The glow: each soft width filled once as the band it covers, widest first; wide
-    // strokes of a 480-point curve cost the software renderer several times more.
-    columnsOfFlatPoints();
-
+    // The glow: three soft widths, widest first.
     const std::pair<juce::uint8, float> glow[] = { { 0x0D, 9.0f }, { 0x1A, 6.5f }, { 0x26, 4.0f } };
 
     for (const auto& [alpha, thickness] : glow)
+        liveRaster.fillBand (rasterColumns, 0.5f * thickness * scale, colour.withAlpha (alpha));
+
+    liveRaster.strokeLine (rasterColumns, 1.5f * scale, juce::Colour (lineArgb));
+
+    if (showPeakHold && ! peakHoldDb.empty())
     {
-        liveColumns.buildBand (0.5f * thickness, glowOutline);
-        g.setColour (colour.withAlpha (alpha));
-        g.fillPath (glowOutline);
+        resampleBinsToGrid (peakHoldDb, analyser.sampleRate.load(), liveGrid);
+        screenPointsOf (liveGrid, livePoints);
+        flattenCurve (livePoints);
+        rasterColumnsOfFlatPoints();
+        liveRaster.strokeLine (rasterColumns, 1.0f * scale, juce::Colour (peakHoldArgb));
     }
 
-    // Mitered joints: at 1.5 px they look as round ones do (JUCE bevels any miter
-    // longer than three half-widths) and cost half as much on a 480-point curve.
-    polylineThroughFlatPoints (false);
-    g.setColour (juce::Colour (lineArgb));
-    g.strokePath (livePath, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    const auto& frame = liveRaster.getFrame();
+    g.setColour (juce::Colours::black);   // images are drawn with the current colour's opacity
+
+    if (scale == 1.0f)
+        g.drawImageAt (frame, area.getX(), area.getY());
+    else
+        g.drawImageTransformed (frame, juce::AffineTransform::scale ((float) area.getWidth() / (float) frame.getWidth(),
+                                                                     (float) area.getHeight() / (float) frame.getHeight())
+                                           .translated ((float) area.getX(), (float) area.getY()));
 }
 
 juce::Rectangle<float> SpectrumComponent::placeTag (juce::Point<float> peak, juce::Rectangle<float> plot,

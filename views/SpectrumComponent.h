@@ -2,6 +2,7 @@
 
 #include "../analysis/SpectrumAnalyzer.h"
 #include "CachedLayer.h"
+#include "CurveRaster.h"
 #include "CurveColumns.h"
 #include "MeasurementCursors.h"
 #include "ReferenceSlots.h"
@@ -283,13 +284,18 @@ private:
     void pathThrough (const std::vector<juce::Point<float>>& points, bool closed, juce::Path& path) const;
     std::vector<juce::Point<float>> screenPointsOf (const std::vector<float>& grid) const;
     void screenPointsOf (const std::vector<float>& grid, std::vector<juce::Point<float>>& points) const;
+    /** The live curve and its peak hold, painted by `liveRaster` over the plot and its
+        margins; the background and the scales around them as usual. */
     void paintLiveSpectrum (juce::Graphics& g);
+    /** The background, the plot and the scales' labels. */
+    void paintBackgroundAndScales (juce::Graphics& g);
+    /** Sizes `liveRaster` to `area` at `scale` (physical pixels per component pixel),
+        repainting its backdrop and the fill's row colours when either changed. */
+    void prepareLiveRaster (juce::Rectangle<int> area, float scale);
+    /** `rasterColumns`: the extent of `flatPoints` over the raster's columns. */
+    void rasterColumnsOfFlatPoints();
     /** `flatPoints`: the smoothed curve through `points` as straight pieces. */
     void flattenCurve (const std::vector<juce::Point<float>>& points);
-    /** `liveColumns`: the extent of `flatPoints` over the pane's columns. */
-    void columnsOfFlatPoints();
-    /** `livePath`: a polyline through `flatPoints`, closed along the plot's bottom if asked. */
-    void polylineThroughFlatPoints (bool closed);
     void paintFrozen (juce::Graphics& g) const;
     void paintPeakTags (juce::Graphics& g) const;
     void paintAxisLabels (juce::Graphics& g) const;
@@ -331,8 +337,15 @@ private:
     // Painting scratch, reused so that a repaint allocates nothing of its own.
     std::vector<float> liveGrid;
     std::vector<juce::Point<float>> livePoints, flatPoints;
-    juce::Path livePath, glowOutline;
-    CurveColumns liveColumns;
+    juce::Path livePath;
+
+    // The live curve's raster: its area (component pixels) and pixel scale, the fill's
+    // colour for each of its rows, and the curve's extent over its columns.
+    CurveRaster liveRaster;
+    juce::Rectangle<int> liveRasterArea;
+    float liveRasterScale = 0.0f;
+    std::vector<juce::PixelARGB> liveFillRows;
+    CurveColumns rasterColumns;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)
 };

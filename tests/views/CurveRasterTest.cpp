@@ -1,0 +1,186 @@
+#include "views/CurveRaster.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST (CurveRaster, CoverageOfARowUnderAPieceAndBetweenTwoEdges)
+{
+    const struct { float top, bottom; int row; float under, between; } cases[] = {
+        { 10.25f, 10.25f, 9,  0.0f,  0.0f },    // flat at 10.25: nothing above it,
+        { 10.25f, 10.25f, 10, 0.75f, 0.0f },    // three quarters of its own row,
+        { 10.25f, 10.25f, 11, 1.0f,  0.0f },    // every row below
+        { 10.0f,  12.0f,  10, 0.25f, 1.0f },    // crossing two rows: a ramp, a quarter
+        { 10.0f,  12.0f,  11, 0.75f, 1.0f },    // then three quarters,
+        { 10.0f,  12.0f,  12, 1.0f,  0.0f },    // then whole rows
+        { 10.25f, 12.5f,  12, 1.0f - 0.5f * 0.25f / 2.25f, 0.5f },
+        { 10.0f,  12.0f,  9,  0.0f,  0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR (CurveRaster::coverageUnder (c.top, c.bottom, c.row), c.under, 1.0e-5f) << c.top << " " << c.bottom << " " << c.row;
+        EXPECT_NEAR (CurveRaster::coverageBetween (c.top, c.bottom, c.row), c.between, 1.0e-5f) << c.top << " " << c.bottom << " " << c.row;
+    }
+}
+
+namespace
+{
+    constexpr int width = 420, height = 240;
+    const juce::Colour background (0xFF202830), curveColour (0xFF00E5FF);
+
+    /** A smooth spectrum-like curve with a few sharp peaks, partly above the frame. */
+    juce::Path testCurve()
+    {
+        juce::Path curve;
+        curve.startNewSubPath (0.0f, 150.0f);
+
+        for (int i = 1; i <= 330; ++i)
+        {
+            const float x = 1.3f * (float) i;
+            const float y = 120.0f - 80.0f * std::sin ((float) i * 0.05f) * std::cos ((float) i * 0.013f)
+                            + (i % 37 == 0 ? -70.0f : 0.0f);
+            curve.lineTo (x, y);
+        }
+
+        return curve;
+    }
+
+    std::vector<juce::PixelARGB> rowColours()
+    {
+        std::vector<juce::PixelARGB> rows;
+        const juce::ColourGradient gradient (curveColour.withAlpha ((juce::uint8) 0xA6), 0.0f, 0.0f,
+                                             curveColour.withAlpha ((juce::uint8) 0x26), 0.0f, (float) height, false);
+
+        for (int y = 0; y < height; ++y)
+            rows.push_back (gradient.getColourAtPosition (((double) y + 0.5) / height).getPixelARGB());
+
+        return rows;
+    }
+
+    const std::pair<juce::uint8, float> glows[] = { { 0x0D, 9.0f }, { 0x1A, 6.5f }, { 0x26, 4.0f } };
+
+    void paintBackdrop (juce::Graphics& g)
+    {
+        g.fillAll (background);
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1F));
+
+        for (int x = 30; x < width; x += 60)
+            g.fillRect (x, 0, 1, height);
+    }
+}
+
+// The same curve painted by the renderer (gradient fill, three glow strokes, a 1.5 px
+// line) and by the raster: hardly a pixel differs by more than a few levels.
+TEST (CurveRaster, PaintsWhatTheRendererPaintsForFillGlowAndLine)
+{
+    const auto curve = testCurve();
+
+    juce::Image expected (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (expected);
+        paintBackdrop (g);
+
+        juce::Path fill (curve);
+        fill.lineTo (429.0f, (float) height);
+        fill.lineTo (0.0f, (float) height);
+        fill.closeSubPath();
+        g.setGradientFill (juce::ColourGradient (curveColour.withAlpha ((juce::uint8) 0xA6), 0.0f, 0.0f,
+                                                 curveColour.withAlpha ((juce::uint8) 0x26), 0.0f, (float) height, false));
+        g.fillPath (fill);
+
+        for (const auto& [alpha, thickness] : glows)
+        {
+            g.setColour (curveColour.withAlpha (alpha));
+            g.strokePath (curve, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+
+        g.setColour (juce::Colours::white);
+        g.strokePath (curve, juce::PathStrokeType (1.5f));
+    }
+
+    CurveRaster raster;
+    ASSERT_TRUE (raster.setSize (width, height));
+    EXPECT_FALSE (raster.setSize (width, height));
+    {
+        juce::Graphics g (raster.getBackdrop());
+        paintBackdrop (g);
+    }
+
+    CurveColumns columns;
+    columns.reset (0, width);
+    columns.addPath (curve);
+
+    // Twice: the second frame starts again from the backdrop.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        raster.begin();
+        raster.fillUnder (columns, (float) height, rowColours());
+
+        for (const auto& [alpha, thickness] : glows)
+            raster.fillBand (columns, 0.5f * thickness, curveColour.withAlpha (alpha));
+
+        raster.strokeLine (columns, 1.5f, juce::Colours::white);
+    }
+
+    const auto& painted = raster.getFrame();
+    // The spikes' flanks, nearly vertical, are a column wide in the raster where the
+    // renderer spreads them over two; everywhere else the two agree closely.
+    const auto nearSpike = [] (int x) { return std::abs (std::fmod ((float) x + 24.0f, 48.1f) - 24.0f) <= 4.0f; };
+    int inked = 0, different = 0, veryDifferent = 0, smooth = 0, differentOnSmooth = 0;
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto a = expected.getPixelAt (x, y), b = painted.getPixelAt (x, y);
+            const int difference = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                               std::abs (a.getBlue() - b.getBlue()) });
+            const bool isInked = a != juce::Colour (background) || b != juce::Colour (background);
+            inked += isInked ? 1 : 0;
+            different += difference > 16 ? 1 : 0;
+            veryDifferent += difference > 64 ? 1 : 0;
+            smooth += isInked && ! nearSpike (x) ? 1 : 0;
+            differentOnSmooth += difference > 16 && ! nearSpike (x) ? 1 : 0;
+        }
+
+    ASSERT_GT (inked, 30000);
+    EXPECT_LT ((double) differentOnSmooth / smooth, 0.003) << differentOnSmooth << " of " << smooth;
+    EXPECT_LT ((double) different / inked, 0.05) << different << " of " << inked;
+    EXPECT_LT ((double) veryDifferent / inked, 0.015) << veryDifferent << " of " << inked;
+
+    raster.begin();
+    for (int y = 0; y < height; y += 7)
+        for (int x = 0; x < width; x += 5)
+            ASSERT_EQ (raster.getFrame().getPixelAt (x, y), raster.getBackdrop().getPixelAt (x, y));
+}
+
+// Bands past the frame's edges and a fill past its bottom are clipped; nothing is drawn
+// for a curve with no columns or a band of no width.
+TEST (CurveRaster, ClipsToTheFrame)
+{
+    CurveRaster raster;
+    raster.setSize (40, 20);
+    raster.getBackdrop().clear ({ 0, 0, 40, 20 }, juce::Colours::black);
+    raster.begin();
+
+    CurveColumns columns;
+    columns.reset (0, 40);
+    columns.addSegment ({ -10.0f, -5.0f }, { 60.0f, 15.0f });   // above the frame at its left
+    raster.fillUnder (columns, 100.0f, std::vector<juce::PixelARGB> (200, juce::Colours::white.getPixelARGB()));
+    raster.fillBand (columns, 3.0f, juce::Colours::red);
+
+    EXPECT_EQ (raster.getFrame().getPixelAt (39, 19), juce::Colour (juce::Colours::white));   // under the curve
+    EXPECT_EQ (raster.getFrame().getPixelAt (2, 0), juce::Colour (juce::Colours::red));       // on it
+    EXPECT_EQ (raster.getFrame().getPixelAt (39, 5), juce::Colour (juce::Colours::black));    // above it
+
+    CurveColumns none;
+    none.reset (0, 40);
+    raster.begin();
+    raster.fillUnder (none, 20.0f, std::vector<juce::PixelARGB> (20, juce::Colours::white.getPixelARGB()));
+    raster.fillBand (none, 3.0f, juce::Colours::red);
+    raster.fillBand (columns, 0.0f, juce::Colours::red);
+
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ (raster.getFrame().getPixelAt (x, y), juce::Colour (juce::Colours::black)) << x << ", " << y;
+}

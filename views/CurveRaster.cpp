@@ -1,0 +1,201 @@
+#include "CurveRaster.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+/** The renderer's edge-table level for a coverage: 0 ... 255, or 256 for full. */
+juce::uint32 levelOf (float coverage) noexcept
+{
+    if (coverage >= 1.0f - 1.0f / 512.0f)
+        return 256;
+
+    return (juce::uint32) juce::jlimit (0, 255, (int) (coverage * 256.0f));
+}
+
+void blendPixel (juce::PixelRGB& pixel, const juce::PixelARGB& colour, juce::uint32 level) noexcept
+{
+    if (level >= 256)
+        pixel.blend (colour);
+    else if (level > 0)
+        pixel.blend (colour, level);
+}
+
+struct FramePixels
+{
+    explicit FramePixels (juce::Image& image)
+        : data (image, juce::Image::BitmapData::readWrite), width (image.getWidth()), height (image.getHeight()) {}
+
+    juce::PixelRGB& at (int x, int y) const noexcept
+    {
+        return *reinterpret_cast<juce::PixelRGB*> (data.data + (size_t) y * (size_t) data.lineStride + (size_t) x * (size_t) data.pixelStride);
+    }
+
+    juce::Image::BitmapData data;
+    const int width, height;
+};
+}
+
+bool CurveRaster::setSize (int widthPx, int heightPx)
+{
+    widthPx = std::max (widthPx, 1);
+    heightPx = std::max (heightPx, 1);
+
+    if (frame.isValid() && frame.getWidth() == widthPx && frame.getHeight() == heightPx)
+        return false;
+
+    backdrop = juce::Image (juce::Image::RGB, widthPx, heightPx, true, juce::SoftwareImageType());
+    frame = juce::Image (juce::Image::RGB, widthPx, heightPx, true, juce::SoftwareImageType());
+    return true;
+}
+
+void CurveRaster::begin()
+{
+    if (! frame.isValid())
+        return;
+
+    const juce::Image::BitmapData from (backdrop, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
+    const auto rowBytes = (size_t) (frame.getWidth() * from.pixelStride);
+
+    for (int y = 0; y < frame.getHeight(); ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
+}
+
+float CurveRaster::coverageUnder (float top, float bottom, int row) noexcept
+{
+    const float height = bottom - top;
+
+    // The part of [top, y] below the curve: a ramp across the piece's rows, then whole rows.
+    const auto below = [top, bottom, height] (float y)
+    {
+        if (y <= top)
+            return 0.0f;
+
+        if (height < 1.0e-4f)
+            return y - top;
+
+        if (y < bottom)
+            return (y - top) * (y - top) / (2.0f * height);
+
+        return 0.5f * height + (y - bottom);
+    };
+
+    return juce::jlimit (0.0f, 1.0f, below ((float) row + 1.0f) - below ((float) row));
+}
+
+float CurveRaster::coverageOfStroke (float top, float bottom, float widthPx, int row) noexcept
+{
+    // A stroke across the column covers [y - v / 2, y + v / 2] at every point y of the
+    // piece, v its vertical thickness; the row's share of that, averaged along the
+    // piece, comes from the integral of the row's length below a height.
+    const float height = bottom - top;
+    const float halfThickness = 0.5f * widthPx * std::sqrt (1.0f + height * height);
+    const auto r = (float) row;
+    const auto lengthBelow = [r] (float y) { return juce::jlimit (0.0f, 1.0f, y - r); };
+    const auto integralOfLengthBelow = [r] (float y)
+    {
+        if (y <= r)
+            return 0.0f;
+
+        return y < r + 1.0f ? 0.5f * (y - r) * (y - r) : y - r - 0.5f;
+    };
+
+    if (height < 1.0e-3f)
+        return lengthBelow (top + halfThickness) - lengthBelow (top - halfThickness);
+
+    return juce::jlimit (0.0f, 1.0f, (integralOfLengthBelow (bottom + halfThickness) - integralOfLengthBelow (top + halfThickness)
+                                      - integralOfLengthBelow (bottom - halfThickness) + integralOfLengthBelow (top - halfThickness))
+                                         / height);
+}
+
+float CurveRaster::coverageBetween (float top, float bottom, int row) noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, std::min ((float) row + 1.0f, bottom) - std::max ((float) row, top));
+}
+
+void CurveRaster::fillUnder (const CurveColumns& columns, float bottomY, const std::vector<juce::PixelARGB>& rowColours)
+{
+    if (! frame.isValid())
+        return;
+
+    const FramePixels pixels (frame);
+    const int endRow = std::min ({ (int) std::ceil (bottomY), pixels.height, (int) rowColours.size() });
+
+    for (int x = 0; x < pixels.width; ++x)
+    {
+        if (! columns.isCovered (x))
+            continue;
+
+        const float top = columns.getTop (x), bottom = columns.getBottom (x);
+
+        if (! (top < bottomY))
+            continue;
+
+        const int firstRow = std::max (0, (int) std::floor (top));
+        const int firstFullRow = std::max (firstRow, (int) std::ceil (bottom));
+        const int lastFullRow = (int) std::floor (bottomY) - 1;   // the last row wholly above bottomY
+
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            auto& pixel = pixels.at (x, y);
+
+            if (y >= firstFullRow && y <= lastFullRow)
+            {
+                pixel.blend (rowColours[(size_t) y]);
+                continue;
+            }
+
+            const float coverage = coverageUnder (top, bottom, y) * std::min (1.0f, bottomY - (float) y);
+            blendPixel (pixel, rowColours[(size_t) y], levelOf (coverage));
+        }
+    }
+}
+
+void CurveRaster::fillBand (CurveColumns& columns, float radiusPx, juce::Colour colour)
+{
+    if (! frame.isValid() || ! (radiusPx > 0.0f) || colour.isTransparent())
+        return;
+
+    columns.computeBand (radiusPx);
+    const FramePixels pixels (frame);
+    const auto pixelColour = colour.getPixelARGB();
+
+    for (int x = std::max (0, columns.getBandStart()); x < std::min (pixels.width, columns.getBandEnd()); ++x)
+    {
+        const float top = columns.getBandTop (x), bottom = columns.getBandBottom (x);
+
+        if (! (top <= bottom))
+            continue;
+
+        const int firstRow = std::max (0, (int) std::floor (top));
+        const int endRow = std::min (pixels.height, (int) std::ceil (bottom));
+
+        for (int y = firstRow; y < endRow; ++y)
+            blendPixel (pixels.at (x, y), pixelColour, levelOf (coverageBetween (top, bottom, y)));
+    }
+}
+
+void CurveRaster::strokeLine (const CurveColumns& columns, float widthPx, juce::Colour colour)
+{
+    if (! frame.isValid() || ! (widthPx > 0.0f) || colour.isTransparent())
+        return;
+
+    const FramePixels pixels (frame);
+    const auto pixelColour = colour.getPixelARGB();
+
+    for (int x = 0; x < pixels.width; ++x)
+    {
+        if (! columns.isCovered (x))
+            continue;
+
+        const float top = columns.getTop (x), bottom = columns.getBottom (x);
+        const float halfThickness = 0.5f * widthPx * std::sqrt (1.0f + (bottom - top) * (bottom - top));
+        const int firstRow = std::max (0, (int) std::floor (top - halfThickness));
+        const int endRow = std::min (pixels.height, (int) std::ceil (bottom + halfThickness));
+
+        for (int y = firstRow; y < endRow; ++y)
+            blendPixel (pixels.at (x, y), pixelColour, levelOf (coverageOfStroke (top, bottom, widthPx, y)));
+    }
+}

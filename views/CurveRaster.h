@@ -1,0 +1,69 @@
+#pragma once
+
+#include "CurveColumns.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+/**
+    A curve painted column by column straight into an opaque image: the fill under it,
+    soft bands around it (glows) and its line, over a backdrop that changes only with
+    the image's size. Copying the backdrop, blending the covered pixels and copying the
+    frame onto the pane costs a fraction of filling and stroking the curve's paths on
+    the software renderer, which builds and sorts an edge table for every one.
+
+    Coordinates are the frame's pixels: column c covers x in [c, c + 1), row r covers
+    y in [r, r + 1). Each pixel's coverage comes from the curve's extent in its column
+    (CurveColumns), taken as a straight piece crossing the column from its top to its
+    bottom: the fill covers each row by the part of the column beneath that piece, the
+    line by the part its stroke covers; a band covers each row by the part of it
+    between the band's top and bottom. Colours blend
+    source-over, with the coverage as extra opacity, as the renderer's own fills do.
+
+    Storage is reused while the size stays; a frame allocates nothing. [message thread]
+*/
+class CurveRaster
+{
+public:
+    /** Sizes the backdrop and the frame to widthPx x heightPx (both at least 1).
+        Returns true when they were made anew: the caller then paints the backdrop. */
+    bool setSize (int widthPx, int heightPx);
+
+    /** The picture every frame starts from (RGB, the frame's size). */
+    juce::Image& getBackdrop() noexcept { return backdrop; }
+
+    /** Starts a frame as a copy of the backdrop. */
+    void begin();
+
+    /** Blends the area between the curve and row `bottomY` (exclusive) in every column
+        the curve covers, row r in `rowColours[r]` (premultiplied, as
+        juce::Colour::getPixelARGB gives; rows beyond the vector get none). */
+    void fillUnder (const CurveColumns& columns, float bottomY, const std::vector<juce::PixelARGB>& rowColours);
+
+    /** Blends the band of radius `radiusPx` around the curve (CurveColumns::computeBand)
+        in `colour`, its alpha included. Nothing for a radius that is not positive. */
+    void fillBand (CurveColumns& columns, float radiusPx, juce::Colour colour);
+
+    /** Blends a line of `widthPx` along the curve in `colour`: in each column the
+        stroke of the straight piece crossing it from its top to its bottom (steeper
+        pieces are thicker vertically, as a stroke's perpendicular width makes them). */
+    void strokeLine (const CurveColumns& columns, float widthPx, juce::Colour colour);
+
+    /** The frame painted so far. */
+    const juce::Image& getFrame() const noexcept { return frame; }
+
+    /** The part of row r in [r, r + 1) below a piece of curve that crosses its column
+        from y = top to y = bottom, as a fraction 0 ... 1. */
+    static float coverageUnder (float top, float bottom, int row) noexcept;
+
+    /** The part of row r in [r, r + 1) that a stroke `widthPx` wide covers along a
+        piece crossing its column from y = top to y = bottom, 0 ... 1. */
+    static float coverageOfStroke (float top, float bottom, float widthPx, int row) noexcept;
+
+    /** The part of row r in [r, r + 1) between y = top and y = bottom, 0 ... 1. */
+    static float coverageBetween (float top, float bottom, int row) noexcept;
+
+private:
+    juce::Image backdrop, frame;
+};
