@@ -21,20 +21,6 @@ void blendPixel (juce::PixelRGB& pixel, const juce::PixelARGB& colour, juce::uin
     else if (level > 0)
         pixel.blend (colour, level);
 }
-
-struct FramePixels
-{
-    explicit FramePixels (juce::Image& image)
-        : data (image, juce::Image::BitmapData::readWrite), width (image.getWidth()), height (image.getHeight()) {}
-
-    juce::PixelRGB& at (int x, int y) const noexcept
-    {
-        return *reinterpret_cast<juce::PixelRGB*> (data.data + (size_t) y * (size_t) data.lineStride + (size_t) x * (size_t) data.pixelStride);
-    }
-
-    juce::Image::BitmapData data;
-    const int width, height;
-};
 }
 
 bool CurveRaster::setSize (int widthPx, int heightPx)
@@ -47,6 +33,14 @@ bool CurveRaster::setSize (int widthPx, int heightPx)
 
     backdrop = juce::Image (juce::Image::RGB, widthPx, heightPx, true, juce::SoftwareImageType());
     frame = juce::Image (juce::Image::RGB, widthPx, heightPx, true, juce::SoftwareImageType());
+
+    // A software image's pixels stay where they are for its lifetime.
+    const juce::Image::BitmapData data (frame, juce::Image::BitmapData::readWrite);
+    pixels = data.data;
+    lineStride = data.lineStride;
+    pixelStride = data.pixelStride;
+    width = widthPx;
+    height = heightPx;
     return true;
 }
 
@@ -120,10 +114,9 @@ void CurveRaster::fillUnder (const CurveColumns& columns, float bottomY, const s
     if (! frame.isValid())
         return;
 
-    const FramePixels pixels (frame);
-    const int endRow = std::min ({ (int) std::ceil (bottomY), pixels.height, (int) rowColours.size() });
+    const int endRow = std::min ({ (int) std::ceil (bottomY), height, (int) rowColours.size() });
 
-    for (int x = 0; x < pixels.width; ++x)
+    for (int x = 0; x < width; ++x)
     {
         if (! columns.isCovered (x))
             continue;
@@ -139,7 +132,7 @@ void CurveRaster::fillUnder (const CurveColumns& columns, float bottomY, const s
 
         for (int y = firstRow; y < endRow; ++y)
         {
-            auto& pixel = pixels.at (x, y);
+            auto& pixel = pixelAt (x, y);
 
             if (y >= firstFullRow && y <= lastFullRow)
             {
@@ -159,10 +152,9 @@ void CurveRaster::fillBand (CurveColumns& columns, float radiusPx, juce::Colour 
         return;
 
     columns.computeBand (radiusPx);
-    const FramePixels pixels (frame);
     const auto pixelColour = colour.getPixelARGB();
 
-    for (int x = std::max (0, columns.getBandStart()); x < std::min (pixels.width, columns.getBandEnd()); ++x)
+    for (int x = std::max (0, columns.getBandStart()); x < std::min (width, columns.getBandEnd()); ++x)
     {
         const float top = columns.getBandTop (x), bottom = columns.getBandBottom (x);
 
@@ -170,10 +162,10 @@ void CurveRaster::fillBand (CurveColumns& columns, float radiusPx, juce::Colour 
             continue;
 
         const int firstRow = std::max (0, (int) std::floor (top));
-        const int endRow = std::min (pixels.height, (int) std::ceil (bottom));
+        const int endRow = std::min (height, (int) std::ceil (bottom));
 
         for (int y = firstRow; y < endRow; ++y)
-            blendPixel (pixels.at (x, y), pixelColour, levelOf (coverageBetween (top, bottom, y)));
+            blendPixel (pixelAt (x, y), pixelColour, levelOf (coverageBetween (top, bottom, y)));
     }
 }
 
@@ -182,10 +174,9 @@ void CurveRaster::strokeLine (const CurveColumns& columns, float widthPx, juce::
     if (! frame.isValid() || ! (widthPx > 0.0f) || colour.isTransparent())
         return;
 
-    const FramePixels pixels (frame);
     const auto pixelColour = colour.getPixelARGB();
 
-    for (int x = 0; x < pixels.width; ++x)
+    for (int x = 0; x < width; ++x)
     {
         if (! columns.isCovered (x))
             continue;
@@ -193,9 +184,31 @@ void CurveRaster::strokeLine (const CurveColumns& columns, float widthPx, juce::
         const float top = columns.getTop (x), bottom = columns.getBottom (x);
         const float halfThickness = 0.5f * widthPx * std::sqrt (1.0f + (bottom - top) * (bottom - top));
         const int firstRow = std::max (0, (int) std::floor (top - halfThickness));
-        const int endRow = std::min (pixels.height, (int) std::ceil (bottom + halfThickness));
+        const int endRow = std::min (height, (int) std::ceil (bottom + halfThickness));
 
         for (int y = firstRow; y < endRow; ++y)
-            blendPixel (pixels.at (x, y), pixelColour, levelOf (coverageOfStroke (top, bottom, widthPx, y)));
+            blendPixel (pixelAt (x, y), pixelColour, levelOf (coverageOfStroke (top, bottom, widthPx, y)));
     }
+}
+
+void CurveRaster::fillColumn (int x, int firstRow, int endRow, const std::vector<juce::PixelARGB>& rowColours) noexcept
+{
+    if (x < 0 || x >= width)
+        return;
+
+    endRow = std::min ({ endRow, height, (int) rowColours.size() });
+
+    for (int y = std::max (firstRow, 0); y < endRow; ++y)
+        pixelAt (x, y).blend (rowColours[(size_t) y]);
+}
+
+void CurveRaster::fillColumn (int x, int firstRow, int endRow, juce::PixelARGB colour) noexcept
+{
+    if (x < 0 || x >= width)
+        return;
+
+    endRow = std::min (endRow, height);
+
+    for (int y = std::max (firstRow, 0); y < endRow; ++y)
+        pixelAt (x, y).blend (colour);
 }

@@ -50,6 +50,11 @@ public:
         pieces are thicker vertically, as a stroke's perpendicular width makes them). */
     void strokeLine (const CurveColumns& columns, float widthPx, juce::Colour colour);
 
+    /** Blends rows [firstRow, endRow) of column x in `rowColours[row]` (premultiplied;
+        rows beyond the vector get none), or all in `colour`. Clipped to the frame. */
+    void fillColumn (int x, int firstRow, int endRow, const std::vector<juce::PixelARGB>& rowColours) noexcept;
+    void fillColumn (int x, int firstRow, int endRow, juce::PixelARGB colour) noexcept;
+
     /** The frame painted so far. */
     const juce::Image& getFrame() const noexcept { return frame; }
 
@@ -65,5 +70,12 @@ public:
     static float coverageBetween (float top, float bottom, int row) noexcept;
 
 private:
+    juce::PixelRGB& pixelAt (int x, int y) const noexcept
+    {
+        return *reinterpret_cast<juce::PixelRGB*> (pixels + (size_t) y * (size_t) lineStride + (size_t) x * (size_t) pixelStride);
+    }
+
     juce::Image backdrop, frame;
+    juce::uint8* pixels = nullptr;   // the frame's, kept while its size stays
+    int lineStride = 0, pixelStride = 0, width = 0, height = 0;
 };

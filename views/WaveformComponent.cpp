@@ -108,13 +108,12 @@ void WaveformComponent::resized()
 {
 }
 
-void WaveformComponent::paint (juce::Graphics& g)
+void WaveformComponent::paintBackground (juce::Graphics& g) const
 {
     const int w = getWidth();
     const int h = getHeight();
 
-    // Flat fills and 1 px lines cost less than copying a cached picture; only the
-    // title's glyphs are cached.
+    // Flat fills and 1 px lines cost less than copying a cached picture.
     g.fillAll (backgroundColour);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0F));
 
@@ -124,6 +123,21 @@ void WaveformComponent::paint (juce::Graphics& g)
     if (h >= 1)
         for (int k = 1; k <= 9; ++k)
             g.fillRect ((k * w) / 10, 0, 1, h);
+}
+
+void WaveformComponent::paint (juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const bool hasData = buffer.hasData.load();
+    const int laneHeight = h / 2;
+    const juce::Rectangle<int> upper (0, 0, w, laneHeight);
+    const juce::Rectangle<int> lower (0, laneHeight, w, h - laneHeight);
+
+    if (hasData && envelopeShown && ! getLocalBounds().isEmpty())
+        paintEnvelopes (g, upper, lower);
+    else
+        paintBackground (g);
 
     title.draw (g, juce::Rectangle<int> (4, 2, 100, 12).getIntersection (getLocalBounds()), [] (juce::Graphics& layer)
     {
@@ -132,45 +146,80 @@ void WaveformComponent::paint (juce::Graphics& g)
         layer.drawText ("WAVEFORM", juce::Rectangle<int> (0, 0, 100, 12), juce::Justification::centredLeft, true);
     });
 
-    if (buffer.hasData.load())
-    {
-        const int laneHeight = h / 2;
-        const juce::Rectangle<int> upper (0, 0, w, laneHeight);
-        const juce::Rectangle<int> lower (0, laneHeight, w, h - laneHeight);
-        const auto labelColour = juce::Colour (0xB2FFFFFF);
-
-        if (envelopeShown)
-        {
-            drawEnvelope (g, leftEnvelope, upper, leftColour);
-            drawEnvelope (g, rightEnvelope, lower, rightColour);
-        }
-
-        if (envelopeShown || ! leftSamples.empty())
-        {
-            if (! envelopeShown)
-                drawWaveform (g, leftSamples, upper, leftColour);
-
-            g.setColour (labelColour);
-            g.setFont (10.0f);
-            g.drawText ("L", juce::Rectangle<int> (0, 0, std::min (w, 20), laneHeight), juce::Justification::centredLeft, true);
-        }
-
-        if (envelopeShown || ! rightSamples.empty())
-        {
-            if (! envelopeShown)
-                drawWaveform (g, rightSamples, lower, rightColour);
-
-            g.setColour (labelColour);
-            g.setFont (10.0f);
-            g.drawText ("R", juce::Rectangle<int> (0, laneHeight, std::min (w, 20), h - laneHeight), juce::Justification::centredLeft, true);
-        }
-    }
-    else
+    if (! hasData)
     {
         g.setColour (juce::Colour (0xFF808080));
         g.setFont (14.0f);
         g.drawText (noAudioText, getLocalBounds(), juce::Justification::centred, true);
+        return;
     }
+
+    if (envelopeShown)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1A));
+        g.fillRect (0, upper.getCentreY(), w, 1);
+        g.fillRect (0, lower.getY() + lower.getHeight() / 2, w, 1);
+    }
+    else
+    {
+        drawWaveform (g, leftSamples, upper, leftColour);
+        drawWaveform (g, rightSamples, lower, rightColour);
+    }
+
+    if (envelopeShown || ! leftSamples.empty())
+        laneLabels.draw (g, juce::Rectangle<int> (0, 0, std::min (w, 20), h), [upper, lower] (juce::Graphics& layer)
+        {
+            layer.setColour (juce::Colour (0xB2FFFFFF));
+            layer.setFont (10.0f);
+            layer.drawText ("L", upper.withWidth (std::min (upper.getWidth(), 20)), juce::Justification::centredLeft, true);
+            layer.drawText ("R", lower.withWidth (std::min (lower.getWidth(), 20)), juce::Justification::centredLeft, true);
+        });
+}
+
+void WaveformComponent::paintEnvelopes (juce::Graphics& g, juce::Rectangle<int> upper, juce::Rectangle<int> lower)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+
+    // The raster works in component pixels: the envelope has one column per pixel.
+    if (envelopeRaster.setSize (w, h))
+    {
+        juce::Graphics backdrop (envelopeRaster.getBackdrop());
+        paintBackground (backdrop);
+
+        // Each lane's fill: its channel colour, strongest at the lane's edges and
+        // almost clear at its centre.
+        envelopeFillRows.resize ((size_t) h);
+
+        for (const auto& [lane, colour] : { std::pair (upper, leftColour), std::pair (lower, rightColour) })
+        {
+            juce::ColourGradient gradient (colour.withAlpha ((juce::uint8) 0x4C), 0.0f, (float) lane.getY(),
+                                           colour.withAlpha ((juce::uint8) 0x4C), 0.0f, (float) lane.getBottom(), false);
+            gradient.addColour (0.5, colour.withAlpha ((juce::uint8) 0x08));
+
+            for (int row = lane.getY(); row < lane.getBottom(); ++row)
+                envelopeFillRows[(size_t) row] = gradient.getColourAtPosition (((double) row + 0.5 - lane.getY()) / std::max (lane.getHeight(), 1))
+                                                     .getPixelARGB();
+        }
+    }
+
+    envelopeRaster.begin();
+    rasterEnvelope (leftEnvelope, upper, leftColour);
+    rasterEnvelope (rightEnvelope, lower, rightColour);
+
+    const auto& frame = envelopeRaster.getFrame();
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (scale == 1.0f)
+    {
+        g.drawImageAt (frame, 0, 0);
+        return;
+    }
+
+    // Whole pixels stay whole pixels on a denser display.
+    juce::Graphics::ScopedSaveState state (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (frame, juce::AffineTransform());
 }
 
 void WaveformComponent::drawWaveform (juce::Graphics& g, const std::vector<float>& samples, juce::Rectangle<int> area,
@@ -228,8 +277,7 @@ void WaveformComponent::drawWaveform (juce::Graphics& g, const std::vector<float
     g.fillRect (x, centreY, w, 1);
 }
 
-void WaveformComponent::drawEnvelope (juce::Graphics& g, const WaveformEnvelope& envelope, juce::Rectangle<int> area,
-                                      juce::Colour colour) const
+void WaveformComponent::rasterEnvelope (const WaveformEnvelope& envelope, juce::Rectangle<int> area, juce::Colour colour)
 {
     const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const int columns = std::min (w, envelope.getNumColumns());
@@ -239,38 +287,7 @@ void WaveformComponent::drawEnvelope (juce::Graphics& g, const WaveformEnvelope&
 
     const int centreY = y + h / 2;
     const auto rowOf = [centreY, h] (float value) { return centreY - (int) (juce::jlimit (-1.0f, 1.0f, value) * (float) h * 0.4f); };
-
-    juce::ColourGradient gradient (colour.withAlpha ((juce::uint8) 0x4C), (float) x, (float) y,
-                                   colour.withAlpha ((juce::uint8) 0x4C), (float) x, (float) (y + h), false);
-    gradient.addColour (0.5, colour.withAlpha ((juce::uint8) 0x08));
-    g.setGradientFill (gradient);
-
-    // The fill: every column from its maximum to its minimum, the centre row included,
-    // as one outline of whole pixels (one gradient fill instead of one per column).
-    auto& fill = envelopeFill;
-    fill.clear();
-    fill.preallocateSpace (3 * (4 * columns + 4));
-    fill.startNewSubPath ((float) x, (float) std::min (rowOf (envelope.getMaximum (0)), centreY));
-
-    for (int i = 0; i < columns; ++i)
-    {
-        const auto top = (float) std::min (rowOf (envelope.getMaximum (i)), centreY);
-        fill.lineTo ((float) (x + i), top);
-        fill.lineTo ((float) (x + i + 1), top);
-    }
-
-    for (int i = columns; --i >= 0;)
-    {
-        const auto bottom = (float) (std::max (rowOf (envelope.getMinimum (i)), centreY) + 1);
-        fill.lineTo ((float) (x + i + 1), bottom);
-        fill.lineTo ((float) (x + i), bottom);
-    }
-
-    fill.closeSubPath();
-    g.fillPath (fill);
-
-    // The edges, as a line of about 1.5 px joining each column to the one before.
-    g.setColour (colour);
+    const auto edgeColour = colour.getPixelARGB();
     int previousTop = rowOf (envelope.getMaximum (0));
     int previousBottom = rowOf (envelope.getMinimum (0));
 
@@ -279,16 +296,14 @@ void WaveformComponent::drawEnvelope (juce::Graphics& g, const WaveformEnvelope&
         const int top = rowOf (envelope.getMaximum (i));
         const int bottom = rowOf (envelope.getMinimum (i));
 
+        // The span between the minimum, the maximum and the centre row, in the lane's gradient.
+        envelopeRaster.fillColumn (x + i, std::min (top, centreY), std::max (bottom, centreY) + 1, envelopeFillRows);
+
+        // The edges, about 1.5 px, each joining this column to the one before.
         for (const auto& [row, previous] : { std::pair (top, previousTop), std::pair (bottom, previousBottom) })
-        {
-            const int from = std::min (row, previous);
-            g.fillRect (x + i, from - 1, 1, std::max (row, previous) - from + 2);
-        }
+            envelopeRaster.fillColumn (x + i, std::min (row, previous) - 1, std::max (row, previous) + 1, edgeColour);
 
         previousTop = top;
         previousBottom = bottom;
     }
-
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1A));
-    g.fillRect (x, centreY, w, 1);
 }

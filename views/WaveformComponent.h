@@ -2,6 +2,7 @@
 
 #include "../analysis/WaveformBuffer.h"
 #include "CachedLayer.h"
+#include "CurveRaster.h"
 #include "WaveformEnvelope.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -56,12 +57,6 @@ public:
     void drawWaveform (juce::Graphics& g, const std::vector<float>& samples, juce::Rectangle<int> area,
                        juce::Colour colour) const;
 
-    /** Draws one channel's envelope into `area`, one column per pixel: the span
-        between its minimum, its maximum and the centre line filled with the lane
-        gradient, the minimum and maximum edges in the channel colour. */
-    void drawEnvelope (juce::Graphics& g, const WaveformEnvelope& envelope, juce::Rectangle<int> area,
-                       juce::Colour colour) const;
-
     const std::vector<float>& getLeftSamples() const noexcept { return leftSamples; }
     const std::vector<float>& getRightSamples() const noexcept { return rightSamples; }
 
@@ -80,8 +75,19 @@ private:
     void appendFromRing (int firstSlot, int count);
 
     WaveformEnvelope leftEnvelope, rightEnvelope;
-    mutable juce::Path envelopeFill;   // painting scratch, reused
+    /** The background and its grid. */
+    void paintBackground (juce::Graphics& g) const;
+    /** The background, the grid and both envelopes, painted into `envelopeRaster` and copied in one go. */
+    void paintEnvelopes (juce::Graphics& g, juce::Rectangle<int> upper, juce::Rectangle<int> lower);
+    /** One channel's envelope into `area` of the raster, one column per pixel: the span
+        between its minimum, its maximum and the centre line in the lane's gradient, the
+        minimum and maximum edges in the channel colour. */
+    void rasterEnvelope (const WaveformEnvelope& envelope, juce::Rectangle<int> area, juce::Colour colour);
+
+    CurveRaster envelopeRaster;
+    std::vector<juce::PixelARGB> envelopeFillRows;   // the lanes' fill colour for each row
     CachedLayer title { false };       // the pane's title
+    CachedLayer laneLabels { false };  // L and R
     bool envelopeShown = false;
     int followedGeneration = -1;
     std::int64_t followedSamples = 0;

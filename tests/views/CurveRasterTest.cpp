@@ -154,6 +154,26 @@ TEST (CurveRaster, PaintsWhatTheRendererPaintsForFillGlowAndLine)
             ASSERT_EQ (raster.getFrame().getPixelAt (x, y), raster.getBackdrop().getPixelAt (x, y));
 }
 
+TEST (CurveRaster, FillsColumnSpansInOneColourOrInRowColours)
+{
+    CurveRaster raster;
+    raster.setSize (4, 6);
+    raster.getBackdrop().clear ({ 0, 0, 4, 6 }, juce::Colours::black);
+    raster.begin();
+
+    raster.fillColumn (1, -5, 100, juce::Colours::white.getPixelARGB());
+    raster.fillColumn (2, 2, 4, juce::Colours::red.withAlpha (0.5f).getPixelARGB());
+    raster.fillColumn (3, 0, 6, std::vector<juce::PixelARGB> (3, juce::Colours::blue.getPixelARGB()));
+
+    for (int y = 0; y < 6; ++y)
+    {
+        EXPECT_EQ (raster.getFrame().getPixelAt (0, y), juce::Colour (juce::Colours::black));
+        EXPECT_EQ (raster.getFrame().getPixelAt (1, y), juce::Colour (juce::Colours::white));
+        EXPECT_NEAR (raster.getFrame().getPixelAt (2, y).getRed(), y == 2 || y == 3 ? 0x80 : 0, 1) << y;
+        EXPECT_EQ (raster.getFrame().getPixelAt (3, y), juce::Colour (y < 3 ? juce::Colours::blue : juce::Colours::black)) << y;
+    }
+}
+
 // Bands past the frame's edges and a fill past its bottom are clipped; nothing is drawn
 // for a curve with no columns or a band of no width.
 TEST (CurveRaster, ClipsToTheFrame)
@@ -176,6 +196,9 @@ TEST (CurveRaster, ClipsToTheFrame)
     CurveColumns none;
     none.reset (0, 40);
     raster.begin();
+    raster.fillColumn (-1, 0, 20, juce::Colours::white.getPixelARGB());
+    raster.fillColumn (40, 0, 20, juce::Colours::white.getPixelARGB());
+    raster.fillColumn (3, 25, 30, juce::Colours::white.getPixelARGB());
     raster.fillUnder (none, 20.0f, std::vector<juce::PixelARGB> (20, juce::Colours::white.getPixelARGB()));
     raster.fillBand (none, 3.0f, juce::Colours::red);
     raster.fillBand (columns, 0.0f, juce::Colours::red);
