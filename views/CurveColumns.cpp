@@ -98,6 +98,15 @@ void CurveColumns::computeBand (float radiusPx)
     bandTops.resize (bandSize);
     bandBottoms.resize (bandSize);
 
+    // The disc's half-height at each column distance, the same for every column.
+    halfHeights.resize ((std::size_t) reach + 1);
+
+    for (int offset = 0; offset <= reach; ++offset)
+    {
+        const float distance = offset == 0 ? 0.0f : (float) offset + 0.5f;
+        halfHeights[(std::size_t) offset] = std::sqrt (std::max (radiusPx * radiusPx - distance * distance, 0.0f));
+    }
+
     for (std::size_t i = 0; i < bandSize; ++i)
     {
         const int column = bandStart + (int) i;
@@ -108,8 +117,7 @@ void CurveColumns::computeBand (float radiusPx)
             if (! isCovered (column + offset))
                 continue;
 
-            const float distance = offset == 0 ? 0.0f : (float) std::abs (offset) + 0.5f;
-            const float halfHeight = std::sqrt (std::max (radiusPx * radiusPx - distance * distance, 0.0f));
+            const float halfHeight = halfHeights[(std::size_t) std::abs (offset)];
             top = std::min (top, getTop (column + offset) - halfHeight);
             bottom = std::max (bottom, getBottom (column + offset) + halfHeight);
         }

@@ -69,6 +69,7 @@ private:
 
     std::vector<float> tops, bottoms;
     std::vector<float> bandTops, bandBottoms;
+    std::vector<float> halfHeights;   // scratch: the disc's half-height by column distance
     int firstColumn = 0, numColumns = 0;
     int firstCovered = 0, lastCovered = -1;
     int bandStart = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -166,6 +167,59 @@ void CurveRaster::fillBand (CurveColumns& columns, float radiusPx, juce::Colour 
 
         for (int y = firstRow; y < endRow; ++y)
             blendPixel (pixelAt (x, y), pixelColour, levelOf (coverageBetween (top, bottom, y)));
+    }
+}
+
+void CurveRaster::fillGlow (CurveColumns& columns, juce::Colour colour, const GlowBand* bands, int numBands)
+{
+    if (! frame.isValid() || numBands < 1)
+        return;
+
+    // Each band's extent over the frame's columns, band k's at [k * width, (k + 1) * width).
+    glowTops.assign ((size_t) (numBands * width), 1.0f);
+    glowBottoms.assign ((size_t) (numBands * width), -1.0f);
+
+    for (int k = 0; k < numBands; ++k)
+    {
+        columns.computeBand (bands[k].radiusPx);
+
+        for (int x = std::max (0, columns.getBandStart()); x < std::min (width, columns.getBandEnd()); ++x)
+        {
+            glowTops[(size_t) (k * width + x)] = columns.getBandTop (x);
+            glowBottoms[(size_t) (k * width + x)] = columns.getBandBottom (x);
+        }
+    }
+
+    const auto opaque = colour.withAlpha ((juce::uint8) 255).getPixelARGB();
+
+    for (int x = 0; x < width; ++x)
+    {
+        float top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
+
+        for (int k = 0; k < numBands; ++k)
+            if (glowTops[(size_t) (k * width + x)] <= glowBottoms[(size_t) (k * width + x)])
+            {
+                top = std::min (top, glowTops[(size_t) (k * width + x)]);
+                bottom = std::max (bottom, glowBottoms[(size_t) (k * width + x)]);
+            }
+
+        if (! (top <= bottom))
+            continue;
+
+        const int firstRow = std::max (0, (int) std::floor (top));
+        const int endRow = std::min (height, (int) std::ceil (bottom));
+
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            // Layers of one colour blended in turn let through the product of what each lets through.
+            float through = 1.0f;
+
+            for (int k = 0; k < numBands; ++k)
+                through *= 1.0f - (float) bands[k].alpha / 255.0f
+                                      * coverageBetween (glowTops[(size_t) (k * width + x)], glowBottoms[(size_t) (k * width + x)], y);
+
+            blendPixel (pixelAt (x, y), opaque, levelOf (1.0f - through));
+        }
     }
 }
 

@@ -45,6 +45,17 @@ public:
         in `colour`, its alpha included. Nothing for a radius that is not positive. */
     void fillBand (CurveColumns& columns, float radiusPx, juce::Colour colour);
 
+    /** One of a glow's soft bands: its radius (pixels) and its opacity. */
+    struct GlowBand
+    {
+        float radiusPx;
+        juce::uint8 alpha;
+    };
+
+    /** Blends the bands in `colour` (its alpha ignored), each with its own opacity, as
+        blending them one over another would, in one pass over the pixels. */
+    void fillGlow (CurveColumns& columns, juce::Colour colour, const GlowBand* bands, int numBands);
+
     /** Blends a line of `widthPx` along the curve in `colour`: in each column the
         stroke of the straight piece crossing it from its top to its bottom (steeper
         pieces are thicker vertically, as a stroke's perpendicular width makes them). */
@@ -76,6 +87,7 @@ private:
     }
 
     juce::Image backdrop, frame;
+    std::vector<float> glowTops, glowBottoms;   // scratch: each glow band's extent by column
     juce::uint8* pixels = nullptr;   // the frame's, kept while its size stays
     int lineStride = 0, pixelStride = 0, width = 0, height = 0;
 };

@@ -912,11 +912,9 @@ void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g)
     const juce::Colour colour (spectrumArgb);
     liveRaster.fillUnder (rasterColumns, (float) (plot.getBottom() - area.getY()) * scale, liveFillRows);
 
-    // The glow: three soft widths, widest first.
-    const std::pair<juce::uint8, float> glow[] = { { 0x0D, 9.0f }, { 0x1A, 6.5f }, { 0x26, 4.0f } };
-
-    for (const auto& [alpha, thickness] : glow)
-        liveRaster.fillBand (rasterColumns, 0.5f * thickness * scale, colour.withAlpha (alpha));
+    // The glow: three soft widths (9, 6.5 and 4 px), the narrower the stronger.
+    const CurveRaster::GlowBand glow[] = { { 4.5f * scale, 0x0D }, { 3.25f * scale, 0x1A }, { 2.0f * scale, 0x26 } };
+    liveRaster.fillGlow (rasterColumns, colour, glow, (int) std::size (glow));
 
     liveRaster.strokeLine (rasterColumns, 1.5f * scale, juce::Colour (lineArgb));
 

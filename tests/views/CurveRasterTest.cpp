@@ -111,17 +111,32 @@ TEST (CurveRaster, PaintsWhatTheRendererPaintsForFillGlowAndLine)
     columns.reset (0, width);
     columns.addPath (curve);
 
-    // Twice: the second frame starts again from the backdrop.
-    for (int frame = 0; frame < 2; ++frame)
+    // The glow's bands one over another, then in one pass: the same picture within
+    // rounding. The second frame starts again from the backdrop.
+    raster.begin();
+    raster.fillUnder (columns, (float) height, rowColours());
+    CurveRaster::GlowBand bands[3];
+
+    for (size_t i = 0; i < 3; ++i)
     {
-        raster.begin();
-        raster.fillUnder (columns, (float) height, rowColours());
-
-        for (const auto& [alpha, thickness] : glows)
-            raster.fillBand (columns, 0.5f * thickness, curveColour.withAlpha (alpha));
-
-        raster.strokeLine (columns, 1.5f, juce::Colours::white);
+        raster.fillBand (columns, 0.5f * glows[i].second, curveColour.withAlpha (glows[i].first));
+        bands[i] = { 0.5f * glows[i].second, glows[i].first };
     }
+
+    const auto oneByOne = raster.getFrame().createCopy();
+    raster.begin();
+    raster.fillUnder (columns, (float) height, rowColours());
+    raster.fillGlow (columns, curveColour, bands, 3);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto a = oneByOne.getPixelAt (x, y), b = raster.getFrame().getPixelAt (x, y);
+            ASSERT_LE (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()), 6)
+                << x << ", " << y;
+        }
+
+    raster.strokeLine (columns, 1.5f, juce::Colours::white);
 
     const auto& painted = raster.getFrame();
     // The spikes' flanks, nearly vertical, are a column wide in the raster where the
