@@ -25,7 +25,16 @@ public:
         if (area.isEmpty())
             return;
 
-        if (needsPainting (g, area))
+        update (g, area, paintLayer);
+        blit (g, area);
+    }
+
+    /** Brings the layer up to date for `area` on `g` as `draw` does, without drawing
+        it, and returns its image (at the context's physical pixel scale). */
+    template <typename PaintFunction>
+    const juce::Image& update (juce::Graphics& g, juce::Rectangle<int> area, PaintFunction&& paintLayer)
+    {
+        if (! area.isEmpty() && needsPainting (g, area))
         {
             juce::Graphics layer (image);
             layer.addTransform (juce::AffineTransform::scale (scale));
@@ -33,7 +42,7 @@ public:
             ++paintCount;
         }
 
-        blit (g, area);
+        return image;
     }
 
     /** The next `draw` repaints the layer (its content depends on something else that changed). */

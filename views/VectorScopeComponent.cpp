@@ -191,11 +191,15 @@ void VectorScopeComponent::paint (juce::Graphics& g)
 
     // The flat background is cheaper filled than copied; the scope's circles, lines and
     // labels are cached over the scope area and its margin only.
-    g.fillAll (juce::Colour (backgroundArgb));
-
     const auto scopeAndScale = scopeArea.expanded (10).getIntersection (getLocalBounds());   // the scale's labels sit outside
 
-    background.draw (g, scopeAndScale, [this, scopeShown, scopeAndScale] (juce::Graphics& layer)
+    {
+        juce::Graphics::ScopedSaveState outside (g);
+        g.excludeClipRegion (scopeAndScale);
+        g.fillAll (juce::Colour (backgroundArgb));
+    }
+
+    const auto paintBackground = [this, scopeShown, scopeAndScale] (juce::Graphics& layer)
     {
         layer.setOrigin (-scopeAndScale.getPosition());
         layer.fillAll (juce::Colour (backgroundArgb));
@@ -210,14 +214,33 @@ void VectorScopeComponent::paint (juce::Graphics& g)
 
         if (! scopeArea.isEmpty())
             paintTitleAndScale (layer, scopeArea);
-    });
+    };
 
     if (scopeShown)
     {
+        // At the display's own resolution the dots land on a copy of the cached
+        // background, which then goes onto the pane in one copy; otherwise they are
+        // composited over it.
+        const auto& backdrop = background.update (g, scopeAndScale, paintBackground);
+
+        if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+        {
+            dots.begin (scopeAndScale, backdrop);
+        }
+        else
+        {
+            background.draw (g, scopeAndScale, paintBackground);
+            dots.begin (getLocalBounds());
+        }
+
         if (viewMode == 1)
             paintDome (g, scopeArea);
         else
             paintLissajous (g, scopeArea);
+    }
+    else
+    {
+        background.draw (g, scopeAndScale, paintBackground);
     }
 
     const auto drawable = [] (juce::Rectangle<int> r) { return r.getWidth() >= 1 && r.getHeight() >= 1; };
@@ -284,7 +307,6 @@ void VectorScopeComponent::paintLissajous (juce::Graphics& g, juce::Rectangle<in
     const auto geometry = lissajousGeometry (area);
     const float cx = geometry.cx, cy = geometry.cy, radius = geometry.radius;
     const juce::Colour trace (traceArgb);
-    dots.begin (getLocalBounds());
 
     // Mid to the right, side upwards.
     const auto position = [cx, cy, radius] (const VectorPoint& p)
@@ -343,8 +365,8 @@ void VectorScopeComponent::paintLissajous (juce::Graphics& g, juce::Rectangle<in
             if (! insideCircle (at))
                 continue;
 
-            dots.fillDisc (at.x, at.y, 5.0f, trace.withAlpha (0.15f * p.intensity));
-            dots.fillDisc (at.x, at.y, 2.0f, trace.withAlpha (p.intensity));
+            dots.fillStamp (glowStamp, at.x, at.y, trace.withAlpha (0.15f * p.intensity));
+            dots.fillStamp (dotStamp, at.x, at.y, trace.withAlpha (p.intensity));
         }
     }
 
@@ -392,10 +414,12 @@ void VectorScopeComponent::paintDome (juce::Graphics& g, juce::Rectangle<int> ar
     const float cx = geometry.cx, cy = geometry.cy, radius = geometry.radius;
 
     if (radius <= 8.0f)
+    {
+        dots.draw (g);
         return;
+    }
 
     const juce::Colour trace (traceArgb);
-    dots.begin (getLocalBounds());
 
     for (const auto& p : points)
     {
@@ -422,8 +446,8 @@ void VectorScopeComponent::paintDome (juce::Graphics& g, juce::Rectangle<int> ar
         const float x = cx + rho * std::cos (theta);
         const float y = cy - rho * std::sin (theta);
 
-        dots.fillDisc (x, y, 5.0f, trace.withAlpha (0.12f * p.intensity));
-        dots.fillDisc (x, y, 2.0f, trace.withAlpha (std::min (0.9f * p.intensity, 1.0f)));
+        dots.fillStamp (glowStamp, x, y, trace.withAlpha (0.12f * p.intensity));
+        dots.fillStamp (dotStamp, x, y, trace.withAlpha (std::min (0.9f * p.intensity, 1.0f)));
     }
 
     dots.draw (g);

@@ -140,6 +140,8 @@ private:
     CachedLayer background { true };
     /** The dots and density spots of the current frame. */
     DiscLayer dots;
+    const int glowStamp = dots.addStamp (5.0f);   // each point's soft halo
+    const int dotStamp = dots.addStamp (2.0f);    // and its dot
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VectorScopeComponent)
 };

@@ -119,3 +119,90 @@ TEST (DiscLayer, ClipsIgnoresBadInputAndStartsEachFrameClear)
     layer.draw (g);
     EXPECT_EQ (untouched.getPixelAt (18, 1).getAlpha(), 0);
 }
+
+// A stamp draws exactly the disc its centre rounds to (the nearest quarter pixel), also
+// hanging over the area's edges.
+TEST (DiscLayer, StampsAreDiscsAtTheNearestQuarterPixel)
+{
+    const auto quarter = [] (float v) { return std::floor (v * 4.0f + 0.5f) / 4.0f; };
+    const std::pair<float, float> centres[] = { { 10.0f, 10.0f }, { 10.37f, 9.81f }, { 12.13f, 11.62f }, { 0.4f, 19.9f }, { -1.2f, 3.3f } };
+
+    for (const float diameter : { 2.0f, 5.0f })
+        for (const auto& [x, y] : centres)
+        {
+            DiscLayer stamped, drawn;
+            const int stamp = stamped.addStamp (diameter);
+            stamped.begin ({ 0, 0, 21, 21 });
+            drawn.begin ({ 0, 0, 21, 21 });
+            stamped.fillStamp (stamp, x, y, juce::Colours::white);
+            drawn.fillDisc (quarter (x), quarter (y), diameter, juce::Colours::white);
+
+            for (int py = 0; py < 21; ++py)
+                for (int px = 0; px < 21; ++px)
+                    ASSERT_EQ (stamped.getImage().getPixelAt (px, py), drawn.getImage().getPixelAt (px, py))
+                        << "diameter " << diameter << " at " << x << ", " << y << ": pixel " << px << ", " << py;
+
+            EXPECT_TRUE (stamped.getTouchedArea().contains (drawn.getTouchedArea()));
+        }
+
+    DiscLayer layer;
+    layer.begin ({ 0, 0, 10, 10 });
+    layer.fillStamp (3, 5.0f, 5.0f, juce::Colours::white);   // no such stamp
+    layer.fillStamp (layer.addStamp (4.0f), std::numeric_limits<float>::quiet_NaN(), 5.0f, juce::Colours::white);
+    EXPECT_TRUE (layer.getTouchedArea().isEmpty());
+}
+
+// Over a backdrop the discs land on its copy and the whole area is copied: the same
+// picture as compositing them over it, and the backdrop itself stays as it was.
+TEST (DiscLayer, AnOpaqueFrameStartsFromItsBackdrop)
+{
+    juce::Image backdrop (juce::Image::RGB, 30, 30, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (backdrop);
+        g.fillAll (juce::Colour (0xFF102030));
+        g.setColour (juce::Colours::white.withAlpha (0.3f));
+        g.fillRect (0, 12, 30, 1);
+    }
+
+    const auto paintWith = [&] (bool opaque)
+    {
+        DiscLayer layer;
+        const int stamp = layer.addStamp (5.0f);
+
+        if (opaque)
+            layer.begin ({ 20, 20, 30, 30 }, backdrop);
+        else
+            layer.begin ({ 20, 20, 30, 30 });
+
+        layer.fillDisc (30.0f, 31.0f, 9.0f, juce::Colour (0x80FF0000));
+        layer.fillStamp (stamp, 41.3f, 33.1f, juce::Colours::cyan);
+
+        auto target = clearImage (60, 60);
+        juce::Graphics g (target);
+        g.fillAll (juce::Colours::black);
+
+        if (! opaque)
+            g.drawImageAt (backdrop, 20, 20);
+
+        layer.draw (g);
+        return target;
+    };
+
+    const auto opaque = paintWith (true), composited = paintWith (false);
+
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+        {
+            const auto a = opaque.getPixelAt (x, y), b = composited.getPixelAt (x, y);
+            ASSERT_NEAR (a.getRed(), b.getRed(), 2) << x << ", " << y;
+            ASSERT_NEAR (a.getGreen(), b.getGreen(), 2) << x << ", " << y;
+            ASSERT_NEAR (a.getBlue(), b.getBlue(), 2) << x << ", " << y;
+        }
+
+    EXPECT_EQ (backdrop.getPixelAt (10, 11), juce::Colour (0xFF102030));
+
+    // A backdrop of another size gives a black frame rather than reading past it.
+    DiscLayer layer;
+    layer.begin ({ 0, 0, 40, 40 }, backdrop);
+    EXPECT_EQ (layer.getImage().getPixelAt (35, 35), juce::Colour (juce::Colours::black));
+}
