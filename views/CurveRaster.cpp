@@ -80,13 +80,16 @@ float CurveRaster::coverageUnder (float top, float bottom, int row) noexcept
     return juce::jlimit (0.0f, 1.0f, below ((float) row + 1.0f) - below ((float) row));
 }
 
-float CurveRaster::coverageOfStroke (float top, float bottom, float widthPx, int row) noexcept
+namespace
+{
+/** The part of row `row` a stroke covers along a piece from `top` to `bottom`, its
+    vertical half-thickness given. */
+float strokeCoverage (float top, float bottom, float halfThickness, int row) noexcept
 {
     // A stroke across the column covers [y - v / 2, y + v / 2] at every point y of the
     // piece, v its vertical thickness; the row's share of that, averaged along the
     // piece, comes from the integral of the row's length below a height.
     const float height = bottom - top;
-    const float halfThickness = 0.5f * widthPx * std::sqrt (1.0f + height * height);
     const auto r = (float) row;
     const auto lengthBelow = [r] (float y) { return juce::jlimit (0.0f, 1.0f, y - r); };
     const auto integralOfLengthBelow = [r] (float y)
@@ -103,6 +106,17 @@ float CurveRaster::coverageOfStroke (float top, float bottom, float widthPx, int
     return juce::jlimit (0.0f, 1.0f, (integralOfLengthBelow (bottom + halfThickness) - integralOfLengthBelow (top + halfThickness)
                                       - integralOfLengthBelow (bottom - halfThickness) + integralOfLengthBelow (top - halfThickness))
                                          / height);
+}
+
+float strokeHalfThickness (float top, float bottom, float widthPx) noexcept
+{
+    return 0.5f * widthPx * std::sqrt (1.0f + (bottom - top) * (bottom - top));
+}
+}
+
+float CurveRaster::coverageOfStroke (float top, float bottom, float widthPx, int row) noexcept
+{
+    return strokeCoverage (top, bottom, strokeHalfThickness (top, bottom, widthPx), row);
 }
 
 float CurveRaster::coverageBetween (float top, float bottom, int row) noexcept
@@ -192,6 +206,22 @@ void CurveRaster::fillGlow (CurveColumns& columns, juce::Colour colour, const Gl
 
     const auto opaque = colour.withAlpha ((juce::uint8) 255).getPixelARGB();
 
+    // Where every band covers a row wholly or not at all, the row's opacity depends only
+    // on which bands cover it.
+    const int numMasks = 1 << std::min (numBands, 8);
+    juce::uint32 levelForMask[256];
+
+    for (int mask = 0; mask < numMasks; ++mask)
+    {
+        float through = 1.0f;
+
+        for (int k = 0; k < std::min (numBands, 8); ++k)
+            if ((mask & (1 << k)) != 0)
+                through *= 1.0f - (float) bands[k].alpha / 255.0f;
+
+        levelForMask[mask] = levelOf (1.0f - through);
+    }
+
     for (int x = 0; x < width; ++x)
     {
         float top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
@@ -211,6 +241,25 @@ void CurveRaster::fillGlow (CurveColumns& columns, juce::Colour colour, const Gl
 
         for (int y = firstRow; y < endRow; ++y)
         {
+            int mask = 0;
+            bool partial = numBands > 8;
+
+            for (int k = 0; k < numBands && ! partial; ++k)
+            {
+                const float bandTop = glowTops[(size_t) (k * width + x)], bandBottom = glowBottoms[(size_t) (k * width + x)];
+
+                if (bandTop <= (float) y && (float) y + 1.0f <= bandBottom)
+                    mask |= 1 << k;
+                else
+                    partial = bandTop < (float) y + 1.0f && (float) y < bandBottom;
+            }
+
+            if (! partial)
+            {
+                blendPixel (pixelAt (x, y), opaque, levelForMask[mask]);
+                continue;
+            }
+
             // Layers of one colour blended in turn let through the product of what each lets through.
             float through = 1.0f;
 
@@ -236,12 +285,17 @@ void CurveRaster::strokeLine (const CurveColumns& columns, float widthPx, juce::
             continue;
 
         const float top = columns.getTop (x), bottom = columns.getBottom (x);
-        const float halfThickness = 0.5f * widthPx * std::sqrt (1.0f + (bottom - top) * (bottom - top));
+        const float halfThickness = strokeHalfThickness (top, bottom, widthPx);
         const int firstRow = std::max (0, (int) std::floor (top - halfThickness));
         const int endRow = std::min (height, (int) std::ceil (bottom + halfThickness));
 
+        // Rows the stroke covers wholly wherever it crosses the column.
+        const int firstFullRow = (int) std::ceil (bottom - halfThickness);
+        const int endFullRow = (int) std::floor (top + halfThickness);
+
         for (int y = firstRow; y < endRow; ++y)
-            blendPixel (pixelAt (x, y), pixelColour, levelOf (coverageOfStroke (top, bottom, widthPx, y)));
+            blendPixel (pixelAt (x, y), pixelColour,
+                        y >= firstFullRow && y + 1 <= endFullRow ? 256u : levelOf (strokeCoverage (top, bottom, halfThickness, y)));
     }
 }
 
