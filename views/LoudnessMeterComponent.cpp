@@ -30,7 +30,7 @@ LoudnessMeterComponent::~LoudnessMeterComponent()
 
 void LoudnessMeterComponent::timerCallback()
 {
-    const std::array<float, 7> before { momentary, shortTerm, truePeak, maxTruePeak, integrated, loudnessRange, truePeakDisplay };
+    const auto before = shownReadings();
     momentary = sanitise (analyzer.momentaryLufs.load());
     shortTerm = sanitise (analyzer.shortTermLufs.load());
     truePeak = sanitise (analyzer.truePeakDb.load());
@@ -42,9 +42,34 @@ void LoudnessMeterComponent::timerCallback()
     truePeakDisplay = truePeak > truePeakDisplay ? truePeak
                                                  : std::max (truePeakDisplay - truePeakFallDbPerTick, truePeak);
 
-    // Steady readings (silence, a test tone, a stopped transport) need no repaint.
-    if (before != std::array<float, 7> { momentary, shortTerm, truePeak, maxTruePeak, integrated, loudnessRange, truePeakDisplay })
+    // Readings that move by less than a pixel or a digit (silence, a test tone, a
+    // stopped transport) need no repaint.
+    if (shownReadings() != before)
         repaint();
+}
+
+int LoudnessMeterComponent::barHeightPx() const noexcept
+{
+    const int contentHeight = std::max (getHeight() - 8, 0);
+    const int remaining = contentHeight - std::min (contentHeight, 14);
+    const int barAreaHeight = remaining - std::min (remaining, 16);
+    const int valueRowHeight = std::min (barAreaHeight, 12);
+    const int labelRowHeight = std::min (barAreaHeight - valueRowHeight, 12);
+    return barAreaHeight - valueRowHeight - labelRowHeight;
+}
+
+LoudnessMeterComponent::Shown LoudnessMeterComponent::shownReadings() const
+{
+    const auto barHeight = (float) barHeightPx();
+    const auto pixelsOf = [barHeight] (float levelDb) { return (int) (scaleFraction (levelDb) * barHeight); };
+
+    Shown shown;
+    shown.pixels = { pixelsOf (momentary), pixelsOf (shortTerm), pixelsOf (integrated), pixelsOf (truePeakDisplay),
+                     maxTruePeak > scaleFloorDb ? pixelsOf (maxTruePeak) : -1 };
+    shown.over = { momentary > target, shortTerm > target, integrated > target, truePeakDisplay > truePeakWarningDb };
+    shown.texts = { formatLevel (momentary), formatLevel (shortTerm), formatLevel (integrated), formatLevel (maxTruePeak),
+                    fixedText (loudnessRange, 1) };
+    return shown;
 }
 
 void LoudnessMeterComponent::mouseDown (const juce::MouseEvent&)

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 /**
     The loudness pane: momentary, short-term and integrated loudness (LUFS) and
     true peak (dBTP) as four vertical bars on one scale from 0 down to -60 dB,
@@ -82,6 +84,22 @@ public:
     float getTruePeakDisplayDb() const noexcept { return truePeakDisplay; }
 
 private:
+    /** What the pane shows of its readings at its height: the bars' fills and the true-peak
+        hold in pixels, which values are over their limits, and the texts. */
+    struct Shown
+    {
+        std::array<int, 5> pixels {};
+        std::array<bool, 4> over {};
+        std::array<juce::String, 5> texts;
+
+        bool operator== (const Shown& other) const { return pixels == other.pixels && over == other.over && texts == other.texts; }
+        bool operator!= (const Shown& other) const { return ! operator== (other); }
+    };
+
+    Shown shownReadings() const;
+    /** The bars' height without their label and value rows, pixels, as paint lays them out. */
+    int barHeightPx() const noexcept;
+
     LoudnessAnalyzer& analyzer;
     float momentary = LoudnessAnalyzer::noValue;
     float shortTerm = LoudnessAnalyzer::noValue;

@@ -242,4 +242,13 @@ TEST_F (LoudnessMeterPane, RepaintsOnlyWhenAReadingChanges)
 
     meter.timerCallback();
     EXPECT_EQ (repaints.take(), 0);   // no new audio
+
+    // More of the same tone moves the readings by far less than a pixel or a digit.
+    feed (signals::sine (48000.0, 0.5, -10.0));
+    meter.timerCallback();
+    EXPECT_EQ (repaints.take(), 0) << meter.getMomentaryLufs();
+
+    feed (signals::sine (48000.0, 0.5, -20.0));
+    meter.timerCallback();
+    EXPECT_GE (repaints.take(), 1);
 }
