@@ -111,9 +111,8 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
     const int contentRight = 4 + contentWidth;
 
     const int titleHeight = std::min (contentHeight, 14);
-    g.setColour (juce::Colour (titleArgb));
-    g.setFont (10.0f);
-    g.drawText (titleText, juce::Rectangle<int> (4, 4, contentWidth, titleHeight), juce::Justification::centredLeft, true);
+    texts.draw (g, titleText, juce::Rectangle<int> (4, 4, std::min (contentWidth, 140), titleHeight), juce::Font (10.0f),
+                juce::Colour (titleArgb), juce::Justification::centredLeft);
 
     const int top = titleHeight + 4;
     const int remaining = contentHeight - titleHeight;
@@ -125,22 +124,23 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
     const auto scaleY = [&] (float levelDb) { return scaleBottom - (int) (scaleFraction (levelDb) * (float) scaleHeight); };
 
     const int labelWidth = std::min (contentWidth, 26);
-    g.setFont (8.0f);
+    static const juce::String scaleLabels[] = { "0", "-10", "-20", "-30", "-40", "-50", "-60" };
 
     for (int level = 0; level >= (int) scaleFloorDb; level -= 10)
     {
         const int y = scaleY ((float) level);
         g.setColour (juce::Colour (scaleArgb));
         g.fillRect (labelWidth + 1, y, 3, 1);
-        g.setColour (juce::Colour (scaleTextArgb));
-        g.drawText (juce::String (level), juce::Rectangle<int> (4, y - 5, labelWidth - 5, 10), juce::Justification::centredRight, true);
+        texts.draw (g, scaleLabels[(size_t) (-level / 10)], juce::Rectangle<int> (4, y - 5, labelWidth - 5, 10), juce::Font (8.0f),
+                    juce::Colour (scaleTextArgb), juce::Justification::centredRight);
     }
 
     {
         const int y = scaleY (target);
         g.setColour (juce::Colour (targetArgb));
         g.fillRect (labelWidth - 1, y, 5, 1);
-        g.drawText (juce::String ((int) target), juce::Rectangle<int> (4, y - 5, labelWidth - 5, 10), juce::Justification::centredRight, true);
+        texts.draw (g, juce::String ((int) target), juce::Rectangle<int> (4, y - 5, labelWidth - 5, 10), juce::Font (8.0f),
+                    juce::Colour (targetArgb), juce::Justification::centredRight);
     }
 
     struct Bar { float value, peak; const char* label; float shown; bool isTruePeak; };
@@ -168,22 +168,19 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
 
     const int y = top + barAreaHeight;
     const int intWidth = std::min (contentWidth, 22);
-    g.setColour (juce::Colour (titleArgb));
-    g.setFont (9.0f);
-    g.drawText ("INT", juce::Rectangle<int> (4, y, intWidth, bottomRowHeight), juce::Justification::centredLeft, true);
+    texts.draw (g, "INT", juce::Rectangle<int> (4, y, intWidth, bottomRowHeight), juce::Font (9.0f), juce::Colour (titleArgb),
+                juce::Justification::centredLeft);
 
     const int valueX = intWidth + 4;
     const int valueWidth = std::min (contentWidth - intWidth, 80);
-    g.setColour (integrated > target ? juce::Colour (overArgb) : juce::Colours::white);
-    g.setFont (juce::Font (13.0f, juce::Font::bold));
-    g.drawText (formatLevel (integrated) + " LUFS", juce::Rectangle<int> (valueX, y, valueWidth, bottomRowHeight),
-                juce::Justification::centredLeft, true);
+    texts.draw (g, formatLevel (integrated) + " LUFS", juce::Rectangle<int> (valueX, y, valueWidth, bottomRowHeight),
+                juce::Font (13.0f, juce::Font::bold), integrated > target ? juce::Colour (overArgb) : juce::Colours::white,
+                juce::Justification::centredLeft);
 
-    g.setColour (juce::Colour (textArgb));
-    g.setFont (10.0f);
-    g.drawText ("LRA " + fixedText (loudnessRange, 1) + " LU" + "   TP " + formatLevel (maxTruePeak) + " dBTP",
-                juce::Rectangle<int> (valueX + valueWidth, y, contentWidth - intWidth - valueWidth, bottomRowHeight),
-                juce::Justification::centredLeft, true);
+    // The line's text ends well within 200 px; its box need be no wider.
+    texts.draw (g, "LRA " + fixedText (loudnessRange, 1) + " LU" + "   TP " + formatLevel (maxTruePeak) + " dBTP",
+                juce::Rectangle<int> (valueX + valueWidth, y, std::min (contentWidth - intWidth - valueWidth, 200), bottomRowHeight),
+                juce::Font (10.0f), juce::Colour (textArgb), juce::Justification::centredLeft);
 }
 
 void LoudnessMeterComponent::drawMeterBar (juce::Graphics& g, juce::Rectangle<int> area, float value, float peak,
@@ -243,12 +240,10 @@ void LoudnessMeterComponent::drawMeterBar (juce::Graphics& g, juce::Rectangle<in
     g.setColour (juce::Colour (outlineArgb));
     g.drawRoundedRectangle (barRect, 2.0f, 1.0f);
 
-    g.setColour (juce::Colour (textArgb));
-    g.setFont (10.0f);
-    g.drawText (label, juce::Rectangle<int> (x, barBottom, w, labelRowHeight), juce::Justification::centred, true);
+    texts.draw (g, label, juce::Rectangle<int> (x, barBottom, w, labelRowHeight), juce::Font (10.0f), juce::Colour (textArgb),
+                juce::Justification::centred);
 
     const float threshold = isTruePeak ? truePeakWarningDb : target;
-    g.setColour (value > threshold ? juce::Colour (overArgb) : juce::Colours::white);
-    g.setFont (9.0f);
-    g.drawText (valueText, juce::Rectangle<int> (x, y + h - valueRowHeight, w, valueRowHeight), juce::Justification::centred, true);
+    texts.draw (g, valueText, juce::Rectangle<int> (x, y + h - valueRowHeight, w, valueRowHeight), juce::Font (9.0f),
+                value > threshold ? juce::Colour (overArgb) : juce::Colours::white, juce::Justification::centred);
 }

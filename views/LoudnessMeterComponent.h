@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../analysis/LoudnessAnalyzer.h"
+#include "TextStamps.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -109,6 +110,7 @@ private:
     float loudnessRange = 0.0f;
     float truePeakDisplay = LoudnessAnalyzer::noValue;
     float target = -14.0f;
+    mutable TextStamps texts { 48 };   // the scale, labels and readouts, drawn from images
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoudnessMeterComponent)
 };

@@ -994,9 +994,8 @@ void SpectrumComponent::paintPeakTags (juce::Graphics& g) const
             pointer.addTriangle (peak.x - 3.0f, box.getY(), peak.x + 3.0f, box.getY(), peak.x, std::max (peak.y, box.getY() - 5.0f));
         g.fillPath (pointer);
 
-        g.setColour (juce::Colour (tagTextArgb));
-        g.setFont (juce::Font (9.0f, juce::Font::bold));
-        g.drawText (tagLabel (peak.freqHz), box.toNearestInt(), juce::Justification::centred, true);
+        texts.draw (g, tagLabel (peak.freqHz), box.toNearestInt(), juce::Font (9.0f, juce::Font::bold), juce::Colour (tagTextArgb),
+                    juce::Justification::centred);
     }
 }
 
@@ -1018,17 +1017,12 @@ void SpectrumComponent::paintAxisLabels (juce::Graphics& g) const
 
 void SpectrumComponent::paintHeader (juce::Graphics& g) const
 {
-    g.setColour (juce::Colour (textArgb));
-    g.setFont (10.0f);
-    g.drawText (isToneMatchShown() ? juce::String (toneMatchHeader) : "SPECTRUM  [" + speedName (analyser.averagingMode.load()) + "]",
-                juce::Rectangle<int> (32, 4, 160, 12), juce::Justification::centredLeft, true);
+    texts.draw (g, isToneMatchShown() ? juce::String (toneMatchHeader) : "SPECTRUM  [" + speedName (analyser.averagingMode.load()) + "]",
+                juce::Rectangle<int> (32, 4, 160, 12), juce::Font (10.0f), juce::Colour (textArgb), juce::Justification::centredLeft);
 
     if (! refCurve.empty() && (showRef || isToneMatchShown()))
-    {
-        g.setColour (juce::Colour (referenceArgb).withAlpha ((juce::uint8) 0xE6));
-        g.setFont (9.0f);
-        g.drawText ("REF: " + refName, juce::Rectangle<int> (32, 17, 200, 11), juce::Justification::centredLeft, true);
-    }
+        texts.draw (g, "REF: " + refName, juce::Rectangle<int> (32, 17, 200, 11), juce::Font (9.0f),
+                    juce::Colour (referenceArgb).withAlpha ((juce::uint8) 0xE6), juce::Justification::centredLeft);
 }
 
 juce::Point<float> SpectrumComponent::gridPoint (int index, float levelDb) const noexcept
@@ -1318,9 +1312,8 @@ juce::Rectangle<int> SpectrumComponent::balanceLineArea() const noexcept
 
 void SpectrumComponent::paintBalanceLine (juce::Graphics& g) const
 {
-    g.setColour (juce::Colour (textArgb).withAlpha ((juce::uint8) 0x99));
-    g.setFont (9.0f);
-    g.drawText (balanceText(), balanceLineArea(), juce::Justification::centredRight, true);
+    texts.draw (g, balanceText(), balanceLineArea(), juce::Font (9.0f), juce::Colour (textArgb).withAlpha ((juce::uint8) 0x99),
+                juce::Justification::centredRight);
 }
 
 juce::Rectangle<float> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse) const noexcept

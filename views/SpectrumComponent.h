@@ -3,6 +3,7 @@
 #include "../analysis/SpectrumAnalyzer.h"
 #include "CachedLayer.h"
 #include "CurveRaster.h"
+#include "TextStamps.h"
 #include "CurveColumns.h"
 #include "MeasurementCursors.h"
 #include "ReferenceSlots.h"
@@ -342,6 +343,7 @@ private:
     // The live curve's raster: its area (component pixels) and pixel scale, the fill's
     // colour for each of its rows, and the curve's extent over its columns.
     CurveRaster liveRaster;
+    mutable TextStamps texts;   // the header, the TILT / SHARP line and the peak tags, drawn from images
     juce::Rectangle<int> liveRasterArea;
     float liveRasterScale = 0.0f;
     std::vector<juce::PixelARGB> liveFillRows;

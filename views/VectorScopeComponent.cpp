@@ -489,15 +489,13 @@ void VectorScopeComponent::paintCorrelationStrip (juce::Graphics& g, juce::Recta
     g.fillRect ((int) barX, y + 10, 20, 1);
     g.fillRect ((int) barX, (int) ((float) (y + 10) + barHeight), 20, 1);
 
-    g.setColour (juce::Colours::lightgrey);
-    g.setFont (9.0f);
     const int titleHeight = std::min (h, 12);
-    g.drawText ("CORR", juce::Rectangle<int> (x, y, w, titleHeight), juce::Justification::centred, true);
+    texts.draw (g, "CORR", juce::Rectangle<int> (x, y, w, titleHeight), juce::Font (9.0f), juce::Colours::lightgrey,
+                juce::Justification::centred);
 
-    g.setFont (8.0f);
     const int valueHeight = std::min (h - titleHeight, 10);
-    g.drawText (fixedText (smoothedCorrelation, 2), juce::Rectangle<int> (x, y + h - valueHeight, w, valueHeight),
-                juce::Justification::centred, true);
+    texts.draw (g, fixedText (smoothedCorrelation, 2), juce::Rectangle<int> (x, y + h - valueHeight, w, valueHeight), juce::Font (8.0f),
+                juce::Colours::lightgrey, juce::Justification::centred);
 }
 
 void VectorScopeComponent::paintBalanceRow (juce::Graphics& g, juce::Rectangle<int> area) const
@@ -517,14 +515,15 @@ void VectorScopeComponent::paintBalanceRow (juce::Graphics& g, juce::Rectangle<i
     g.setColour (juce::Colours::white);
     g.fillRect ((int) (x + 20.0f + trackWidth * 0.5f), trackTop, 1, 10);
 
-    g.setColour (juce::Colours::lightgrey);
-    g.setFont (8.0f);
-    g.drawText ("L", juce::Rectangle<int> ((int) (x + 20.0f - 15.0f), trackTop - 2, 12, 14), juce::Justification::centred, true);
-    g.drawText ("R", juce::Rectangle<int> ((int) (x + 20.0f + trackWidth + 3.0f), trackTop - 2, 12, 14), juce::Justification::centred, true);
+    const juce::Font font (8.0f);
+    const juce::Colour grey (juce::Colours::lightgrey);
+    texts.draw (g, "L", juce::Rectangle<int> ((int) (x + 20.0f - 15.0f), trackTop - 2, 12, 14), font, grey, juce::Justification::centred);
+    texts.draw (g, "R", juce::Rectangle<int> ((int) (x + 20.0f + trackWidth + 3.0f), trackTop - 2, 12, 14), font, grey,
+                juce::Justification::centred);
 
     const int valueHeight = std::min (h, 8);
-    g.drawText (fixedText (balance, 2), juce::Rectangle<int> (area.getX(), area.getBottom() - valueHeight, area.getWidth(), valueHeight),
-                juce::Justification::centred, true);
+    texts.draw (g, fixedText (balance, 2), juce::Rectangle<int> (area.getX(), area.getBottom() - valueHeight, area.getWidth(), valueHeight),
+                font, grey, juce::Justification::centred);
 }
 
 void VectorScopeComponent::paintBandRow (juce::Graphics& g, juce::Rectangle<int> area) const
@@ -539,9 +538,7 @@ void VectorScopeComponent::paintBandRow (juce::Graphics& g, juce::Rectangle<int>
     g.setColour (bassChipColour (bassCorrelation));
     g.fillRoundedRectangle (bassChip.toFloat().withTrimmedLeft (1.0f).withTrimmedTop (1.0f)
                                                .withTrimmedRight (1.0f).withTrimmedBottom (1.0f), 2.0f);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xD9));
-    g.setFont (7.0f);
-    g.drawText ("MB", bassChip, juce::Justification::centred, true);
+    texts.draw (g, "MB", bassChip, juce::Font (7.0f), juce::Colours::white.withAlpha ((juce::uint8) 0xD9), juce::Justification::centred);
 
     x += bassWidth;
     x += std::min (right - x, 3);
@@ -557,8 +554,8 @@ void VectorScopeComponent::paintBandRow (juce::Graphics& g, juce::Rectangle<int>
 
         g.setColour (bandChipColour (level, bandCorrelations[(size_t) band]));
         g.fillRoundedRectangle (chip.toFloat().reduced (0.5f), 2.0f);
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (silent ? 0x59 : 0xD9)));
-        g.drawText (StereoImageAnalyzer::getBandName (band), chip, juce::Justification::centred, true);
+        texts.draw (g, StereoImageAnalyzer::getBandName (band), chip, juce::Font (7.0f),
+                    juce::Colours::white.withAlpha ((juce::uint8) (silent ? 0x59 : 0xD9)), juce::Justification::centred);
 
         x += chipWidth;
         x += std::min (right - x, 2);
@@ -601,13 +598,16 @@ void VectorScopeComponent::paintReadouts (juce::Graphics& g, juce::Rectangle<int
     if (viewMode == 1)
         return;
 
-    g.setColour (juce::Colour (readoutArgb).withAlpha ((juce::uint8) 0xB2));
-    g.setFont (8.0f);
+    const auto colour = juce::Colour (readoutArgb).withAlpha ((juce::uint8) 0xB2);
+    const juce::Font font (8.0f);
+    // Each readout in a box at its end of the row, wide enough for its longest text.
     const auto readoutArea = juce::Rectangle<int> (x, y + h - 15, w, 12);
+    const int readoutWidth = std::min (w, 72);
 
     if (width > 0.1f)
-        g.drawText ("Width: " + fixedText (width, 1), readoutArea, juce::Justification::centredLeft, true);
+        texts.draw (g, "Width: " + fixedText (width, 1), readoutArea.withWidth (readoutWidth), font, colour, juce::Justification::centredLeft);
 
     if (std::abs (correlation) > 0.1f)
-        g.drawText ("Corr: " + fixedText (correlation, 2), readoutArea, juce::Justification::centredRight, true);
+        texts.draw (g, "Corr: " + fixedText (correlation, 2), readoutArea.withTrimmedLeft (w - readoutWidth), font, colour,
+                    juce::Justification::centredRight);
 }

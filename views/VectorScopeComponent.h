@@ -3,6 +3,7 @@
 #include "../analysis/StereoImageAnalyzer.h"
 #include "CachedLayer.h"
 #include "DiscLayer.h"
+#include "TextStamps.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -140,6 +141,8 @@ private:
     CachedLayer background { true };
     /** The dots and density spots of the current frame. */
     DiscLayer dots;
+    /** The band names, readouts and their labels, drawn from images. */
+    mutable TextStamps texts;
     const int glowStamp = dots.addStamp (5.0f);   // each point's soft halo
     const int dotStamp = dots.addStamp (2.0f);    // and its dot
 

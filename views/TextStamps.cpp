@@ -1,0 +1,76 @@
+#include "TextStamps.h"
+
+TextStamps::TextStamps (int capacity)
+{
+    stamps.resize ((size_t) std::max (capacity, 1));
+}
+
+void TextStamps::draw (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, const juce::Font& font,
+                       juce::Colour colour, juce::Justification justification)
+{
+    if (box.isEmpty() || text.isEmpty())
+        return;
+
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto matches = [&] (const Stamp& s)
+    {
+        return s.width == box.getWidth() && s.height == box.getHeight() && s.fontHeight == font.getHeight()
+               && s.fontStyle == font.getStyleFlags() && s.argb == colour.getARGB() && s.scale == scale
+               && s.justification == justification.getFlags() && s.text == text && s.typefaceName == font.getTypefaceName();
+    };
+
+    ++useClock;
+    auto* stamp = &stamps.front();
+
+    for (auto& s : stamps)
+    {
+        if (s.image.isValid() && matches (s))
+        {
+            stamp = &s;
+            break;
+        }
+
+        if (s.lastUse < stamp->lastUse)
+            stamp = &s;
+    }
+
+    if (! matches (*stamp) || ! stamp->image.isValid())
+    {
+        const int imageWidth = std::max (1, juce::roundToInt ((float) box.getWidth() * scale));
+        const int imageHeight = std::max (1, juce::roundToInt ((float) box.getHeight() * scale));
+
+        if (stamp->image.isValid() && stamp->image.getWidth() == imageWidth && stamp->image.getHeight() == imageHeight)
+            stamp->image.clear (stamp->image.getBounds());
+        else
+            stamp->image = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true, juce::SoftwareImageType());
+
+        {
+            juce::Graphics layer (stamp->image);
+            layer.addTransform (juce::AffineTransform::scale (scale));
+            layer.setFont (font);
+            layer.setColour (colour);
+            layer.drawText (text, juce::Rectangle<int> (box.getWidth(), box.getHeight()), justification, true);
+        }
+
+        stamp->text = text;
+        stamp->typefaceName = font.getTypefaceName();
+        stamp->fontHeight = font.getHeight();
+        stamp->fontStyle = font.getStyleFlags();
+        stamp->argb = colour.getARGB();
+        stamp->scale = scale;
+        stamp->width = box.getWidth();
+        stamp->height = box.getHeight();
+        stamp->justification = justification.getFlags();
+        ++renderCount;
+    }
+
+    stamp->lastUse = useClock;
+    g.setColour (juce::Colours::black);   // images are drawn with the current colour's opacity
+
+    if (scale == 1.0f)
+        g.drawImageAt (stamp->image, box.getX(), box.getY());
+    else
+        g.drawImageTransformed (stamp->image, juce::AffineTransform::scale ((float) box.getWidth() / (float) stamp->image.getWidth(),
+                                                                            (float) box.getHeight() / (float) stamp->image.getHeight())
+                                                  .translated ((float) box.getX(), (float) box.getY()));
+}
