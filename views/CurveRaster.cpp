@@ -47,15 +47,20 @@ bool CurveRaster::setSize (int widthPx, int heightPx)
 
 void CurveRaster::begin()
 {
+    begin ({ 0, height });
+}
+
+void CurveRaster::begin (juce::Range<int> rows)
+{
     if (! frame.isValid())
         return;
 
+    rows = rows.getIntersectionWith ({ 0, height });
     const juce::Image::BitmapData from (backdrop, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
-    const auto rowBytes = (size_t) (frame.getWidth() * from.pixelStride);
+    const auto rowBytes = (size_t) (width * pixelStride);
 
-    for (int y = 0; y < frame.getHeight(); ++y)
-        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
+    for (int y = rows.getStart(); y < rows.getEnd(); ++y)
+        std::memcpy (pixels + (size_t) y * (size_t) lineStride, from.getLinePointer (y), rowBytes);
 }
 
 float CurveRaster::coverageUnder (float top, float bottom, int row) noexcept
@@ -319,4 +324,15 @@ void CurveRaster::fillColumn (int x, int firstRow, int endRow, juce::PixelARGB c
 
     for (int y = std::max (firstRow, 0); y < endRow; ++y)
         pixelAt (x, y).blend (colour);
+}
+
+void CurveRaster::setColumn (int x, int firstRow, int endRow, const std::vector<juce::PixelRGB>& rows) noexcept
+{
+    if (x < 0 || x >= width)
+        return;
+
+    endRow = std::min ({ endRow, height, (int) rows.size() });
+
+    for (int y = std::max (firstRow, 0); y < endRow; ++y)
+        pixelAt (x, y) = rows[(size_t) y];
 }

@@ -36,6 +36,10 @@ public:
     /** Starts a frame as a copy of the backdrop. */
     void begin();
 
+    /** Copies rows `rows` of the backdrop into the frame (the others keep what they
+        had): for a caller that paints and copies only those. */
+    void begin (juce::Range<int> rows);
+
     /** Blends the area between the curve and row `bottomY` (exclusive) in every column
         the curve covers, row r in `rowColours[r]` (premultiplied, as
         juce::Colour::getPixelARGB gives; rows beyond the vector get none). */
@@ -65,6 +69,11 @@ public:
         rows beyond the vector get none), or all in `colour`. Clipped to the frame. */
     void fillColumn (int x, int firstRow, int endRow, const std::vector<juce::PixelARGB>& rowColours) noexcept;
     void fillColumn (int x, int firstRow, int endRow, juce::PixelARGB colour) noexcept;
+
+    /** Sets rows [firstRow, endRow) of column x to `rows[row]` (rows beyond the vector
+        are left alone): the cheap way to paint over a backdrop the caller has blended
+        the colours with already. Clipped to the frame. */
+    void setColumn (int x, int firstRow, int endRow, const std::vector<juce::PixelRGB>& rows) noexcept;
 
     /** The frame painted so far. */
     const juce::Image& getFrame() const noexcept { return frame; }

@@ -184,8 +184,10 @@ void WaveformComponent::paintEnvelopes (juce::Graphics& g, juce::Rectangle<int> 
     // The raster works in component pixels: the envelope has one column per pixel.
     if (envelopeRaster.setSize (w, h))
     {
-        juce::Graphics backdrop (envelopeRaster.getBackdrop());
-        paintBackground (backdrop);
+        {
+            juce::Graphics layer (envelopeRaster.getBackdrop());
+            paintBackground (layer);
+        }
 
         // Each lane's fill: its channel colour, strongest at the lane's edges and
         // almost clear at its centre.
@@ -201,25 +203,73 @@ void WaveformComponent::paintEnvelopes (juce::Graphics& g, juce::Rectangle<int> 
                 envelopeFillRows[(size_t) row] = gradient.getColourAtPosition (((double) row + 0.5 - lane.getY()) / std::max (lane.getHeight(), 1))
                                                      .getPixelARGB();
         }
+
+        // Off the grid's vertical lines every column of the backdrop is the same, so the
+        // fill over it is worked out once per row (column 0 never has a grid line).
+        const juce::Image::BitmapData backdrop (envelopeRaster.getBackdrop(), juce::Image::BitmapData::readOnly);
+        plainFillRows.resize ((size_t) h);
+        gridColumns.assign ((size_t) w, false);
+
+        for (int k = 1; k <= 9; ++k)
+            gridColumns[(size_t) std::min ((k * w) / 10, w - 1)] = true;
+
+        for (int row = 0; row < h; ++row)
+        {
+            auto pixel = *reinterpret_cast<const juce::PixelRGB*> (backdrop.getPixelPointer (0, row));
+            pixel.blend (envelopeFillRows[(size_t) row]);
+            plainFillRows[(size_t) row] = pixel;
+        }
     }
 
-    envelopeRaster.begin();
+    // Only the rows an envelope reaches go through the raster; the rest of each lane is
+    // the plain background, cheaper filled than copied.
+    const juce::Range<int> bands[] = { envelopeRows (leftEnvelope, upper), envelopeRows (rightEnvelope, lower) };
+
+    {
+        juce::Graphics::ScopedSaveState outside (g);
+
+        for (const auto& band : bands)
+            g.excludeClipRegion ({ 0, band.getStart(), w, band.getLength() });
+
+        paintBackground (g);
+    }
+
+    for (const auto& band : bands)
+        envelopeRaster.begin (band);
+
     rasterEnvelope (leftEnvelope, upper, leftColour);
     rasterEnvelope (rightEnvelope, lower, rightColour);
-
-    const auto& frame = envelopeRaster.getFrame();
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-
-    if (scale == 1.0f)
-    {
-        g.drawImageAt (frame, 0, 0);
-        return;
-    }
 
     // Whole pixels stay whole pixels on a denser display.
     juce::Graphics::ScopedSaveState state (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (frame, juce::AffineTransform());
+    g.setColour (juce::Colours::black);   // images are drawn with the current colour's opacity
+
+    for (const auto& band : bands)
+        if (! band.isEmpty())
+            g.drawImage (envelopeRaster.getFrame(), 0, band.getStart(), w, band.getLength(), 0, band.getStart(), w, band.getLength());
+}
+
+juce::Range<int> WaveformComponent::envelopeRows (const WaveformEnvelope& envelope, juce::Rectangle<int> area) const noexcept
+{
+    const int columns = std::min (area.getWidth(), envelope.getNumColumns());
+    const int centreY = area.getY() + area.getHeight() / 2;
+    const float scale = (float) area.getHeight() * 0.4f;
+    float highest = 0.0f, lowest = 0.0f;
+
+    for (int i = 0; i < columns; ++i)
+    {
+        highest = std::max (highest, envelope.getMaximum (i));
+        lowest = std::min (lowest, envelope.getMinimum (i));
+    }
+
+    if (columns < 1)
+        return {};
+
+    // rasterEnvelope's rows, with the edges' extra row either side.
+    const int top = centreY - (int) (juce::jlimit (-1.0f, 1.0f, highest) * scale) - 1;
+    const int bottom = centreY - (int) (juce::jlimit (-1.0f, 1.0f, lowest) * scale) + 2;
+    return juce::Range<int> (top, bottom).getIntersectionWith ({ area.getY(), area.getBottom() });
 }
 
 void WaveformComponent::drawWaveform (juce::Graphics& g, const std::vector<float>& samples, juce::Rectangle<int> area,
@@ -297,7 +347,12 @@ void WaveformComponent::rasterEnvelope (const WaveformEnvelope& envelope, juce::
         const int bottom = rowOf (envelope.getMinimum (i));
 
         // The span between the minimum, the maximum and the centre row, in the lane's gradient.
-        envelopeRaster.fillColumn (x + i, std::min (top, centreY), std::max (bottom, centreY) + 1, envelopeFillRows);
+        const int fillTop = std::min (top, centreY), fillEnd = std::max (bottom, centreY) + 1;
+
+        if (gridColumns[(size_t) (x + i)])
+            envelopeRaster.fillColumn (x + i, fillTop, fillEnd, envelopeFillRows);
+        else
+            envelopeRaster.setColumn (x + i, fillTop, fillEnd, plainFillRows);
 
         // The edges, about 1.5 px, each joining this column to the one before.
         for (const auto& [row, previous] : { std::pair (top, previousTop), std::pair (bottom, previousBottom) })

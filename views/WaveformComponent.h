@@ -83,9 +83,13 @@ private:
         between its minimum, its maximum and the centre line in the lane's gradient, the
         minimum and maximum edges in the channel colour. */
     void rasterEnvelope (const WaveformEnvelope& envelope, juce::Rectangle<int> area, juce::Colour colour);
+    /** The rows of `area` that rasterEnvelope paints for `envelope` (its fill and edges). */
+    juce::Range<int> envelopeRows (const WaveformEnvelope& envelope, juce::Rectangle<int> area) const noexcept;
 
     CurveRaster envelopeRaster;
     std::vector<juce::PixelARGB> envelopeFillRows;   // the lanes' fill colour for each row
+    std::vector<juce::PixelRGB> plainFillRows;       // and blended over the backdrop off the grid lines
+    std::vector<bool> gridColumns;                   // the columns with a vertical grid line
     CachedLayer title { false };       // the pane's title
     CachedLayer laneLabels { false };  // L and R
     bool envelopeShown = false;

@@ -169,7 +169,7 @@ TEST (CurveRaster, PaintsWhatTheRendererPaintsForFillGlowAndLine)
             ASSERT_EQ (raster.getFrame().getPixelAt (x, y), raster.getBackdrop().getPixelAt (x, y));
 }
 
-TEST (CurveRaster, FillsColumnSpansInOneColourOrInRowColours)
+TEST (CurveRaster, FillsAndSetsColumnSpans)
 {
     CurveRaster raster;
     raster.setSize (4, 6);
@@ -179,10 +179,13 @@ TEST (CurveRaster, FillsColumnSpansInOneColourOrInRowColours)
     raster.fillColumn (1, -5, 100, juce::Colours::white.getPixelARGB());
     raster.fillColumn (2, 2, 4, juce::Colours::red.withAlpha (0.5f).getPixelARGB());
     raster.fillColumn (3, 0, 6, std::vector<juce::PixelARGB> (3, juce::Colours::blue.getPixelARGB()));
+    juce::PixelRGB green;
+    green.setARGB (255, 0, 255, 0);
+    raster.setColumn (0, 4, 9, std::vector<juce::PixelRGB> (20, green));
 
     for (int y = 0; y < 6; ++y)
     {
-        EXPECT_EQ (raster.getFrame().getPixelAt (0, y), juce::Colour (juce::Colours::black));
+        EXPECT_EQ (raster.getFrame().getPixelAt (0, y), juce::Colour (y >= 4 ? 0xFF00FF00 : 0xFF000000)) << y;
         EXPECT_EQ (raster.getFrame().getPixelAt (1, y), juce::Colour (juce::Colours::white));
         EXPECT_NEAR (raster.getFrame().getPixelAt (2, y).getRed(), y == 2 || y == 3 ? 0x80 : 0, 1) << y;
         EXPECT_EQ (raster.getFrame().getPixelAt (3, y), juce::Colour (y < 3 ? juce::Colours::blue : juce::Colours::black)) << y;
