@@ -270,13 +270,33 @@ std::vector<juce::Point<float>> SpectrumComponent::screenPointsOf (const std::ve
 
 void SpectrumComponent::screenPointsOf (const std::vector<float>& grid, std::vector<juce::Point<float>>& points) const
 {
+    // Each grid point's x and tilt depend only on the plot's width and the tilt setting.
+    const int plotWidth = getPlotArea().getWidth();
+
+    if (gridX.size() != grid.size() || gridGeometryWidth != plotWidth || gridGeometryTilt != tiltDbPerOct)
+    {
+        gridX.resize (grid.size());
+        gridTiltDb.resize (grid.size());
+
+        for (int i = 0; i < (int) grid.size(); ++i)
+        {
+            const double freqHz = std::min (gridFrequencyHz (i), (double) maxDisplayHz);
+            gridX[(size_t) i] = frequencyToX ((float) freqHz);
+            gridTiltDb[(size_t) i] = tiltAt (tiltDbPerOct, freqHz);
+        }
+
+        gridGeometryWidth = plotWidth;
+        gridGeometryTilt = tiltDbPerOct;
+    }
+
     points.clear();
     points.reserve (grid.size());
 
-    for (int i = 0; i < (int) grid.size(); ++i)
+    // As displayedLevel, with the tilt looked up.
+    for (size_t i = 0; i < grid.size(); ++i)
     {
-        const auto freqHz = (float) std::min (gridFrequencyHz (i), (double) maxDisplayHz);
-        points.emplace_back (frequencyToX (freqHz), levelToY (displayedLevel (grid[(size_t) i], i)));
+        const float lens = i < lensCurve.size() ? lensCurve[i] : 0.0f;
+        points.emplace_back (gridX[i], levelToY (std::min (grid[i] + gridTiltDb[i] + lens, 0.0f)));
     }
 }
 

@@ -342,6 +342,11 @@ private:
 
     // The live curve's raster: its area (component pixels) and pixel scale, the fill's
     // colour for each of its rows, and the curve's extent over its columns.
+    // Each grid point's x (pixels) and tilt (dB) for the plot width and tilt they were worked out for.
+    mutable std::vector<float> gridX, gridTiltDb;
+    mutable int gridGeometryWidth = -1;
+    mutable float gridGeometryTilt = 0.0f;
+
     CurveRaster liveRaster;
     mutable TextStamps texts;   // the header, the TILT / SHARP line and the peak tags, drawn from images
     juce::Rectangle<int> liveRasterArea;
