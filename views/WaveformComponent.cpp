@@ -47,9 +47,40 @@ bool WaveformComponent::refresh()
     }
 
     if (changed)
-        repaint();
+        repaintChangedRows();
 
     return changed;
+}
+
+void WaveformComponent::repaintChangedRows()
+{
+    const int laneHeight = getHeight() / 2;
+    const juce::Rectangle<int> lanes[] = { { 0, 0, getWidth(), laneHeight }, { 0, laneHeight, getWidth(), getHeight() - laneHeight } };
+    const std::array<juce::Range<int>, 2> bands { envelopeRows (leftEnvelope, lanes[0]), envelopeRows (rightEnvelope, lanes[1]) };
+    const auto previous = bandsShown;
+    const bool onlyColumnsClosed = envelopeShown && ! envelopeRebuilt && previous.has_value();
+
+    bandsShown.reset();
+
+    if (envelopeShown)
+        bandsShown = bands;
+
+    if (! onlyColumnsClosed)
+    {
+        repaint();
+        return;
+    }
+
+    // Outside the rows the envelopes reach, now or before, the picture is the plain
+    // background: only those rows change.
+    for (size_t k = 0; k < bands.size(); ++k)
+    {
+        const auto before = (*previous)[k], now = bands[k];
+        const auto rows = before.isEmpty() ? now : now.isEmpty() ? before : before.getUnionWith (now);
+
+        if (! rows.isEmpty())
+            repaint (0, rows.getStart(), getWidth(), rows.getLength());
+    }
 }
 
 bool WaveformComponent::followRing (int width)
@@ -59,8 +90,10 @@ bool WaveformComponent::followRing (int width)
     const auto generation = buffer.getLayoutGeneration();
     const auto arrived = written - followedSamples;
 
-    if (! envelopeShown || generation != followedGeneration || leftEnvelope.getNumColumns() != width
-        || leftEnvelope.getWindowSamples() != size || arrived < 0 || arrived >= size)
+    envelopeRebuilt = ! envelopeShown || generation != followedGeneration || leftEnvelope.getNumColumns() != width
+                      || leftEnvelope.getWindowSamples() != size || arrived < 0 || arrived >= size;
+
+    if (envelopeRebuilt)
     {
         rebuildEnvelopes (width, size);
     }

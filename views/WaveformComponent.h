@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <optional>
 #include <vector>
 
 /**
@@ -83,6 +85,9 @@ private:
         between its minimum, its maximum and the centre line in the lane's gradient, the
         minimum and maximum edges in the channel colour. */
     void rasterEnvelope (const WaveformEnvelope& envelope, juce::Rectangle<int> area, juce::Colour colour);
+    /** Repaints what a refresh changed: with only new columns in the envelopes, the rows
+        they reach now or reached before; otherwise the whole pane. */
+    void repaintChangedRows();
     /** The rows of `area` that rasterEnvelope paints for `envelope` (its fill and edges). */
     juce::Range<int> envelopeRows (const WaveformEnvelope& envelope, juce::Rectangle<int> area) const noexcept;
 
@@ -93,6 +98,8 @@ private:
     CachedLayer title { false };       // the pane's title
     CachedLayer laneLabels { false };  // L and R
     bool envelopeShown = false;
+    bool envelopeRebuilt = false;   // by the last refresh
+    std::optional<std::array<juce::Range<int>, 2>> bandsShown;   // each lane's envelope rows as last repainted
     int followedGeneration = -1;
     std::int64_t followedSamples = 0;
     bool followedHasData = false;

@@ -27,7 +27,7 @@ namespace viewtesting
         explicit RepaintCounter (juce::Component& c) : component (c)
         {
             component.setVisible (true);
-            component.setCachedComponentImage (new Counting (component, count));
+            component.setCachedComponentImage (new Counting (component, count, areas));
         }
 
         ~RepaintCounter() { component.setCachedComponentImage (nullptr); }
@@ -35,21 +35,26 @@ namespace viewtesting
         /** How many repaints were asked for since the last call, then starts over. */
         int take() noexcept { return std::exchange (count, 0); }
 
+        /** The areas asked to be repainted since the last call, then starts over. */
+        juce::RectangleList<int> takeAreas() { return std::exchange (areas, {}); }
+
     private:
         struct Counting : public juce::CachedComponentImage
         {
-            Counting (juce::Component& c, int& n) : owner (c), repaints (n) {}
+            Counting (juce::Component& c, int& n, juce::RectangleList<int>& a) : owner (c), repaints (n), areas (a) {}
             void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, true); }
-            bool invalidateAll() override { ++repaints; return true; }
-            bool invalidate (const juce::Rectangle<int>&) override { ++repaints; return true; }
+            bool invalidateAll() override { ++repaints; areas.add (owner.getLocalBounds()); return true; }
+            bool invalidate (const juce::Rectangle<int>& area) override { ++repaints; areas.add (area); return true; }
             void releaseResources() override {}
 
             juce::Component& owner;
             int& repaints;
+            juce::RectangleList<int>& areas;
         };
 
         juce::Component& component;
         int count = 0;
+        juce::RectangleList<int> areas;
 
         JUCE_DECLARE_NON_COPYABLE (RepaintCounter)
     };

@@ -233,6 +233,54 @@ TEST (WaveformComponent, RepaintsOnlyWhenSomethingChanged)
     EXPECT_FALSE (view.refresh());
 }
 
+// With only new columns in the envelopes, only the rows they reach (now or before) are
+// repainted; outside them the picture is the plain background whatever plays.
+//   lanes 100 high, centres 50 and 150; at a quarter of full scale the envelope
+//   reaches 10 rows either side, plus an edge row: rows 39 ... 61 and 139 ... 161.
+TEST (WaveformComponent, RepaintsOnlyTheRowsTheEnvelopesReach)
+{
+    WaveformBuffer ring;
+    ring.prepare (48000.0);
+    WaveformComponent view (ring);
+    view.setSize (400, 200);
+    viewtesting::RepaintCounter repaints (view);
+
+    const auto tone = [] (float amplitude)
+    {
+        return [amplitude] (int i) { return amplitude * std::sin (juce::MathConstants<float>::twoPi * 1000.0f * (float) i / 48000.0f); };
+    };
+
+    play (ring, view, 2.5, tone (0.25f));
+    repaints.takeAreas();
+    play (ring, view, 0.1, tone (0.25f));
+    const auto areas = repaints.takeAreas();
+
+    for (const int y : { 40, 60, 140, 160 })
+        EXPECT_TRUE (areas.containsPoint ({ 200, y })) << y;
+
+    for (const int y : { 20, 37, 64, 100, 137, 164, 190 })
+        EXPECT_FALSE (areas.containsPoint ({ 200, y })) << y;
+
+    // Louder: the rows the louder envelope reaches.
+    play (ring, view, 0.1, tone (0.75f));
+    EXPECT_TRUE (repaints.takeAreas().containsPoint ({ 200, 25 }));
+
+    // And outside the rows a quiet tone reaches the picture is what silence leaves.
+    play (ring, view, 2.5, tone (0.25f));
+    const auto quiet = paint (view);
+    play (ring, view, 2.5, [] (int) { return 0.0f; });
+    const auto silent = paint (view);
+
+    for (int y = 16; y < 200; ++y)
+    {
+        if ((y >= 38 && y <= 62) || (y >= 138 && y <= 162))
+            continue;
+
+        for (int x = 24; x < 400; x += 3)
+            ASSERT_EQ (quiet.getPixelAt (x, y), silent.getPixelAt (x, y)) << x << ", " << y;
+    }
+}
+
 //   lane height 50, centre y 25:  full scale at 25 - trunc (50 x 0.4) = 5
 //   +---------------------+
 //   |  ~~~~~~~~~~~~~~~~~  |  y = 5  (values of 1 and of 3 alike)
