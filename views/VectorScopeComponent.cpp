@@ -98,19 +98,30 @@ juce::Colour VectorScopeComponent::bandChipColour (float levelDb, float bandCorr
     return juce::Colour (positiveArgb).withAlpha (0.5f * bandCorrelation + 0.4f);
 }
 
+VectorScopeComponent::Shown VectorScopeComponent::shownReadings() const
+{
+    // Quarter pixels for the bars drawn at fractional positions, the texts as written,
+    // the chips' colours.
+    const auto quarterPixels = [] (float px) { return (int) std::lround (4.0f * px); };
+    const float halfStrip = 0.5f * (float) (correlationStrip.getHeight() - 20);
+    const auto trackWidth = (float) std::max (balanceRow.getWidth() - 40, 0);
+
+    Shown shown;
+    shown.strip = { quarterPixels (juce::jlimit (-1.0f, 1.0f, smoothedCorrelation) * halfStrip), fixedText (smoothedCorrelation, 2) };
+    shown.balance = { quarterPixels ((balance + 1.0f) * 0.5f * trackWidth), fixedText (balance, 2) };
+    shown.readouts = { width > 0.1f ? fixedText (width, 1) : juce::String(), std::abs (correlation) > 0.1f ? fixedText (correlation, 2) : juce::String() };
+    shown.chips[0] = bassChipColour (bassCorrelation).getARGB();
+
+    for (int band = 0; band < numBands; ++band)
+        shown.chips[(size_t) band + 1] = bandChipColour (bandLevelsDb[(size_t) band], bandCorrelations[(size_t) band]).getARGB()
+                                         ^ (bandLevelsDb[(size_t) band] <= bandGateDb ? 1u : 0u);   // the silent chips' dimmed names
+
+    return shown;
+}
+
 void VectorScopeComponent::timerCallback()
 {
-    // Every figure the pane shows; a change below 1e-4 moves nothing by a visible amount
-    // (the smoothed correlation creeps towards a steady value for seconds).
-    const auto readings = [this]
-    {
-        std::array<float, 5 + 2 * numBands> values { correlation, balance, width, smoothedCorrelation, bassCorrelation };
-        std::copy (bandCorrelations.begin(), bandCorrelations.end(), values.begin() + 5);
-        std::copy (bandLevelsDb.begin(), bandLevelsDb.end(), values.begin() + 5 + numBands);
-        return values;
-    };
-    const auto before = readings();
-
+    const auto before = shownReadings();
     analyzer.copyPoints (points);
 
     correlation = finiteOr (analyzer.correlation.load(), 0.0f);
@@ -133,15 +144,22 @@ void VectorScopeComponent::timerCallback()
         return a.left == b.left && a.right == b.right && a.magnitude == b.magnitude && a.intensity == b.intensity;
     };
 
-    const auto after = readings();
-    const bool readingsMoved = ! std::equal (before.begin(), before.end(), after.begin(),
-                                             [] (float a, float b) { return std::abs (a - b) < 1.0e-4f; });
+    const bool pointsMoved = ! std::equal (points.begin(), points.end(), shownPoints.begin(), shownPoints.end(), samePoint);
+    shownPoints = points;
+    const auto after = shownReadings();
 
-    if (readingsMoved || ! std::equal (points.begin(), points.end(), shownPoints.begin(), shownPoints.end(), samePoint))
-    {
-        shownPoints = points;
-        repaint();
-    }
+    // Only the parts where something visible changed: the scope (its dots and readouts),
+    // the correlation strip, the balance row, the band row.
+    const std::pair<bool, juce::Rectangle<int>> parts[] = {
+        { pointsMoved || after.readouts != before.readouts, scopeArea.expanded (10).getIntersection (getLocalBounds()) },
+        { after.strip != before.strip, correlationStrip },
+        { after.balance != before.balance, balanceRow },
+        { after.chips != before.chips, bandRow },
+    };
+
+    for (const auto& [changed, area] : parts)
+        if (changed)
+            repaint (area);
 }
 
 void VectorScopeComponent::setViewMode (int newMode)

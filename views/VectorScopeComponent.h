@@ -140,6 +140,17 @@ private:
     /** The background, grid, title and scale of the current view, redrawn on resize and view changes. */
     CachedLayer background { true };
     /** The dots and density spots of the current frame. */
+    /** What the pane shows of its readings, by part: the correlation bar (quarter pixels)
+        and value, the balance marker and value, the scope's readouts, the chips' colours. */
+    struct Shown
+    {
+        std::pair<int, juce::String> strip, balance;
+        std::pair<juce::String, juce::String> readouts;
+        std::array<juce::uint32, 7> chips {};
+    };
+
+    Shown shownReadings() const;
+
     DiscLayer dots;
     /** The band names, readouts and their labels, drawn from images. */
     mutable TextStamps texts;

@@ -423,6 +423,16 @@ TEST_F (VectorScopePane, RepaintsOnlyAsAudioArrives)
     scope.timerCallback();
     EXPECT_EQ (repaints.take(), 0);   // no new audio: the points have not moved or faded
 
+    // More of the same tone moves the dots only: the strip and the rows below stand.
+    repaints.takeAreas();
+    feedTone (1.0f, 0.5f);
+    scope.timerCallback();
+    const auto areas = repaints.takeAreas();
+    EXPECT_TRUE (areas.containsRectangle (scope.getScopeArea()));
+
+    for (const auto& part : { scope.getCorrelationStrip(), scope.getBalanceRow(), scope.getBandRow() })
+        EXPECT_FALSE (areas.intersects (part)) << part.toString();
+
     feed (1.0f, 1.0f, [] (int) { return 0.0f; });
     scope.timerCallback();
     EXPECT_GE (repaints.take(), 1);   // digital silence still fades the old points
