@@ -17,9 +17,14 @@ bool CachedLayer::needsPainting (juce::Graphics& g, juce::Rectangle<int> area)
 
 void CachedLayer::blit (juce::Graphics& g, juce::Rectangle<int> area) const
 {
+    drawOver (g, image, area);
+}
+
+void CachedLayer::drawOver (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area)
+{
     g.setColour (juce::Colours::black);   // images are drawn with the current colour's opacity
 
-    if (scale == 1.0f)
+    if (image.getWidth() == area.getWidth() && image.getHeight() == area.getHeight())
     {
         g.drawImageAt (image, area.getX(), area.getY());
         return;

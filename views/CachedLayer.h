@@ -51,6 +51,11 @@ public:
     /** How often the layer has been redrawn. */
     int getPaintCount() const noexcept { return paintCount; }
 
+    /** Draws `image`, made at the target's physical pixel scale, over `area` (component
+        pixels): copied as it is when it has the area's size, else scaled to it. Leaves
+        `g`'s colour black. */
+    static void drawOver (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area);
+
 private:
     bool needsPainting (juce::Graphics& g, juce::Rectangle<int> area);
     void blit (juce::Graphics& g, juce::Rectangle<int> area) const;

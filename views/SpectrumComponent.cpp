@@ -222,11 +222,39 @@ float SpectrumComponent::levelToY (float levelDb) const noexcept
     return juce::jlimit ((float) plotTop, (float) plot.getBottom(), y);
 }
 
+void SpectrumComponent::updateGridGeometry() const noexcept
+{
+    // Each grid point's x and tilt depend only on the plot's width and the tilt setting.
+    const int plotWidth = getPlotArea().getWidth();
+
+    if (gridGeometryWidth == plotWidth && gridGeometryTilt == tiltDbPerOct)
+        return;
+
+    for (int i = 0; i < gridSize; ++i)
+    {
+        const double freqHz = std::min (gridFrequencyHz (i), (double) maxDisplayHz);
+        gridX[(size_t) i] = frequencyToX ((float) freqHz);
+        gridTiltDb[(size_t) i] = tiltAt (tiltDbPerOct, freqHz);
+    }
+
+    gridGeometryWidth = plotWidth;
+    gridGeometryTilt = tiltDbPerOct;
+}
+
+float SpectrumComponent::gridPointX (int index) const noexcept
+{
+    updateGridGeometry();
+    return index >= 0 && index < gridSize ? gridX[(size_t) index]
+                                          : frequencyToX ((float) std::min (gridFrequencyHz (index), (double) maxDisplayHz));
+}
+
 float SpectrumComponent::displayedLevel (float gridDb, int index) const noexcept
 {
-    const double freqHz = std::min (gridFrequencyHz (index), (double) maxDisplayHz);
+    updateGridGeometry();
+    const float tiltDb = index >= 0 && index < gridSize ? gridTiltDb[(size_t) index]
+                                                        : tiltAt (tiltDbPerOct, std::min (gridFrequencyHz (index), (double) maxDisplayHz));
     const float lens = index < (int) lensCurve.size() ? lensCurve[(size_t) index] : 0.0f;
-    return std::min (gridDb + tiltAt (tiltDbPerOct, freqHz) + lens, 0.0f);
+    return std::min (gridDb + tiltDb + lens, 0.0f);
 }
 
 float SpectrumComponent::dbAtFrequency (float freqHz) const
@@ -255,7 +283,7 @@ std::vector<SpectrumComponent::CurvePoint> SpectrumComponent::sampleSpectrum (co
     for (int i = 0; i < (int) grid.size(); ++i)
     {
         const auto freqHz = (float) std::min (gridFrequencyHz (i), (double) maxDisplayHz);
-        points.push_back ({ frequencyToX (freqHz), freqHz, displayedLevel (grid[(size_t) i], i) });
+        points.push_back ({ gridPointX (i), freqHz, displayedLevel (grid[(size_t) i], i) });
     }
 
     return points;
@@ -270,34 +298,11 @@ std::vector<juce::Point<float>> SpectrumComponent::screenPointsOf (const std::ve
 
 void SpectrumComponent::screenPointsOf (const std::vector<float>& grid, std::vector<juce::Point<float>>& points) const
 {
-    // Each grid point's x and tilt depend only on the plot's width and the tilt setting.
-    const int plotWidth = getPlotArea().getWidth();
-
-    if (gridX.size() != grid.size() || gridGeometryWidth != plotWidth || gridGeometryTilt != tiltDbPerOct)
-    {
-        gridX.resize (grid.size());
-        gridTiltDb.resize (grid.size());
-
-        for (int i = 0; i < (int) grid.size(); ++i)
-        {
-            const double freqHz = std::min (gridFrequencyHz (i), (double) maxDisplayHz);
-            gridX[(size_t) i] = frequencyToX ((float) freqHz);
-            gridTiltDb[(size_t) i] = tiltAt (tiltDbPerOct, freqHz);
-        }
-
-        gridGeometryWidth = plotWidth;
-        gridGeometryTilt = tiltDbPerOct;
-    }
-
     points.clear();
     points.reserve (grid.size());
 
-    // As displayedLevel, with the tilt looked up.
-    for (size_t i = 0; i < grid.size(); ++i)
-    {
-        const float lens = i < lensCurve.size() ? lensCurve[i] : 0.0f;
-        points.emplace_back (gridX[i], levelToY (std::min (grid[i] + gridTiltDb[i] + lens, 0.0f)));
-    }
+    for (int i = 0; i < (int) grid.size(); ++i)
+        points.emplace_back (gridPointX (i), levelToY (displayedLevel (grid[(size_t) i], i)));
 }
 
 juce::Path SpectrumComponent::pathThrough (const std::vector<juce::Point<float>>& points, bool closed) const
@@ -892,8 +897,12 @@ void SpectrumComponent::prepareLiveRaster (juce::Rectangle<int> area, float scal
     }
 }
 
-void SpectrumComponent::rasterColumnsOfFlatPoints()
+void SpectrumComponent::rasterColumnsOf (const std::vector<float>& bins)
 {
+    resampleBinsToGrid (bins, analyser.sampleRate.load(), liveGrid);
+    screenPointsOf (liveGrid, livePoints);
+    flattenCurve (livePoints);
+
     const auto origin = liveRasterArea.getPosition().toFloat();
     const auto toRaster = [&] (juce::Point<float> p) { return (p - origin) * liveRasterScale; };
 
@@ -924,10 +933,7 @@ void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g)
 
     // One resampling and one flattening of the smoothed curve serve the fill, the glow
     // and the line.
-    resampleBinsToGrid (magnitudesDb, analyser.sampleRate.load(), liveGrid);
-    screenPointsOf (liveGrid, livePoints);
-    flattenCurve (livePoints);
-    rasterColumnsOfFlatPoints();
+    rasterColumnsOf (magnitudesDb);
 
     const juce::Colour colour (spectrumArgb);
     liveRaster.fillUnder (rasterColumns, (float) (plot.getBottom() - area.getY()) * scale, liveFillRows);
@@ -940,22 +946,11 @@ void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g)
 
     if (showPeakHold && ! peakHoldDb.empty())
     {
-        resampleBinsToGrid (peakHoldDb, analyser.sampleRate.load(), liveGrid);
-        screenPointsOf (liveGrid, livePoints);
-        flattenCurve (livePoints);
-        rasterColumnsOfFlatPoints();
+        rasterColumnsOf (peakHoldDb);
         liveRaster.strokeLine (rasterColumns, 1.0f * scale, juce::Colour (peakHoldArgb));
     }
 
-    const auto& frame = liveRaster.getFrame();
-    g.setColour (juce::Colours::black);   // images are drawn with the current colour's opacity
-
-    if (scale == 1.0f)
-        g.drawImageAt (frame, area.getX(), area.getY());
-    else
-        g.drawImageTransformed (frame, juce::AffineTransform::scale ((float) area.getWidth() / (float) frame.getWidth(),
-                                                                     (float) area.getHeight() / (float) frame.getHeight())
-                                           .translated ((float) area.getX(), (float) area.getY()));
+    CachedLayer::drawOver (g, liveRaster.getFrame(), area);
 }
 
 juce::Rectangle<float> SpectrumComponent::placeTag (juce::Point<float> peak, juce::Rectangle<float> plot,
@@ -1047,8 +1042,7 @@ void SpectrumComponent::paintHeader (juce::Graphics& g) const
 
 juce::Point<float> SpectrumComponent::gridPoint (int index, float levelDb) const noexcept
 {
-    const auto hz = index == 0 ? (double) gridStartHz : std::min (gridFrequencyHz (index), (double) maxDisplayHz);
-    return { frequencyToX ((float) hz), levelToY (levelDb) };
+    return { gridPointX (index), levelToY (levelDb) };
 }
 
 void SpectrumComponent::paintReferenceOverlay (juce::Graphics& g) const
@@ -1176,8 +1170,8 @@ void SpectrumComponent::paintLens (juce::Graphics& g) const
 
     for (const auto& run : TranslationLens::shadedRuns (lensCurve))
     {
-        const float x0 = frequencyToX ((float) std::min (gridFrequencyHz (run.first), (double) maxDisplayHz));
-        const float x1 = frequencyToX ((float) std::min (gridFrequencyHz (run.last), (double) maxDisplayHz));
+        const float x0 = gridPointX (run.first);
+        const float x1 = gridPointX (run.last);
         g.fillRect (juce::Rectangle<float> (x0, (float) plotTop, std::max (x1 - x0, 1.0f), (float) plot.getHeight()));
     }
 

@@ -261,6 +261,9 @@ public:
     /** The displayed level of grid value `gridDb` at point i: plus tilt and lens, at most 0. */
     float displayedLevel (float gridDb, int index) const noexcept;
 
+    /** Grid point i's x, pixels. */
+    float gridPointX (int index) const noexcept;
+
     /** The tag and readout labels: "440 Hz" / "2.5 kHz" (tag), "440 Hz" / "2.50 kHz" (hover). */
     static juce::String tagLabel (float freqHz);
     static juce::String hoverLabel (float freqHz);
@@ -285,6 +288,8 @@ private:
     void pathThrough (const std::vector<juce::Point<float>>& points, bool closed, juce::Path& path) const;
     std::vector<juce::Point<float>> screenPointsOf (const std::vector<float>& grid) const;
     void screenPointsOf (const std::vector<float>& grid, std::vector<juce::Point<float>>& points) const;
+    /** Brings gridX and gridTiltDb up to date with the plot width and the tilt. */
+    void updateGridGeometry() const noexcept;
     /** The live curve and its peak hold, painted by `liveRaster` over the plot and its
         margins; the background and the scales around them as usual. */
     void paintLiveSpectrum (juce::Graphics& g);
@@ -293,8 +298,9 @@ private:
     /** Sizes `liveRaster` to `area` at `scale` (physical pixels per component pixel),
         repainting its backdrop and the fill's row colours when either changed. */
     void prepareLiveRaster (juce::Rectangle<int> area, float scale);
-    /** `rasterColumns`: the extent of `flatPoints` over the raster's columns. */
-    void rasterColumnsOfFlatPoints();
+    /** `rasterColumns`: the extent over the raster's columns of the smoothed curve through
+        analyser bins, as displayed. */
+    void rasterColumnsOf (const std::vector<float>& bins);
     /** `flatPoints`: the smoothed curve through `points` as straight pieces. */
     void flattenCurve (const std::vector<juce::Point<float>>& points);
     void paintFrozen (juce::Graphics& g) const;
@@ -340,15 +346,16 @@ private:
     std::vector<juce::Point<float>> livePoints, flatPoints;
     juce::Path livePath;
 
-    // The live curve's raster: its area (component pixels) and pixel scale, the fill's
-    // colour for each of its rows, and the curve's extent over its columns.
     // Each grid point's x (pixels) and tilt (dB) for the plot width and tilt they were worked out for.
-    mutable std::vector<float> gridX, gridTiltDb;
+    mutable std::vector<float> gridX = std::vector<float> ((size_t) gridSize), gridTiltDb = std::vector<float> ((size_t) gridSize);
     mutable int gridGeometryWidth = -1;
     mutable float gridGeometryTilt = 0.0f;
 
-    CurveRaster liveRaster;
     mutable TextStamps texts;   // the header, the TILT / SHARP line and the peak tags, drawn from images
+
+    // The live curve's raster: its area (component pixels) and pixel scale, the fill's
+    // colour for each of its rows, and the curve's extent over its columns.
+    CurveRaster liveRaster;
     juce::Rectangle<int> liveRasterArea;
     float liveRasterScale = 0.0f;
     std::vector<juce::PixelARGB> liveFillRows;

@@ -1,4 +1,5 @@
 #include "TextStamps.h"
+#include "CachedLayer.h"
 
 TextStamps::TextStamps (int capacity)
 {
@@ -65,12 +66,5 @@ void TextStamps::draw (juce::Graphics& g, const juce::String& text, juce::Rectan
     }
 
     stamp->lastUse = useClock;
-    g.setColour (juce::Colours::black);   // images are drawn with the current colour's opacity
-
-    if (scale == 1.0f)
-        g.drawImageAt (stamp->image, box.getX(), box.getY());
-    else
-        g.drawImageTransformed (stamp->image, juce::AffineTransform::scale ((float) box.getWidth() / (float) stamp->image.getWidth(),
-                                                                            (float) box.getHeight() / (float) stamp->image.getHeight())
-                                                  .translated ((float) box.getX(), (float) box.getY()));
+    CachedLayer::drawOver (g, stamp->image, box);
 }
