@@ -154,8 +154,13 @@ void WaveformComponent::paintBackground (juce::Graphics& g) const
         g.fillRect (0, h / 2, w, 1);
 
     if (h >= 1)
-        for (int k = 1; k <= 9; ++k)
-            g.fillRect ((k * w) / 10, 0, 1, h);
+        for (int k = 1; k <= numGridLines; ++k)
+            g.fillRect (gridLineX (k, w), 0, 1, h);
+}
+
+int WaveformComponent::gridLineX (int line, int width) noexcept
+{
+    return (line * width) / (numGridLines + 1);
 }
 
 void WaveformComponent::paint (juce::Graphics& g)
@@ -243,8 +248,8 @@ void WaveformComponent::paintEnvelopes (juce::Graphics& g, juce::Rectangle<int> 
         plainFillRows.resize ((size_t) h);
         gridColumns.assign ((size_t) w, false);
 
-        for (int k = 1; k <= 9; ++k)
-            gridColumns[(size_t) std::min ((k * w) / 10, w - 1)] = true;
+        for (int k = 1; k <= numGridLines; ++k)
+            gridColumns[(size_t) std::min (gridLineX (k, w), w - 1)] = true;
 
         for (int row = 0; row < h; ++row)
         {
@@ -283,11 +288,14 @@ void WaveformComponent::paintEnvelopes (juce::Graphics& g, juce::Rectangle<int> 
             g.drawImage (envelopeRaster.getFrame(), 0, band.getStart(), w, band.getLength(), 0, band.getStart(), w, band.getLength());
 }
 
+int WaveformComponent::rowOf (float value, juce::Rectangle<int> lane) noexcept
+{
+    return lane.getY() + lane.getHeight() / 2 - (int) (juce::jlimit (-1.0f, 1.0f, value) * (float) lane.getHeight() * 0.4f);
+}
+
 juce::Range<int> WaveformComponent::envelopeRows (const WaveformEnvelope& envelope, juce::Rectangle<int> area) const noexcept
 {
     const int columns = std::min (area.getWidth(), envelope.getNumColumns());
-    const int centreY = area.getY() + area.getHeight() / 2;
-    const float scale = (float) area.getHeight() * 0.4f;
     float highest = 0.0f, lowest = 0.0f;
 
     for (int i = 0; i < columns; ++i)
@@ -300,8 +308,8 @@ juce::Range<int> WaveformComponent::envelopeRows (const WaveformEnvelope& envelo
         return {};
 
     // rasterEnvelope's rows, with the edges' extra row either side.
-    const int top = centreY - (int) (juce::jlimit (-1.0f, 1.0f, highest) * scale) - 1;
-    const int bottom = centreY - (int) (juce::jlimit (-1.0f, 1.0f, lowest) * scale) + 2;
+    const int top = rowOf (highest, area) - 1;
+    const int bottom = rowOf (lowest, area) + 2;
     return juce::Range<int> (top, bottom).getIntersectionWith ({ area.getY(), area.getBottom() });
 }
 
@@ -333,8 +341,7 @@ void WaveformComponent::drawWaveform (juce::Graphics& g, const std::vector<float
             value = samples[(size_t) k];
         }
 
-        value = juce::jlimit (-1.0f, 1.0f, value);
-        const float py = (float) (centreY - (int) (value * (float) h * 0.4f));
+        const auto py = (float) rowOf (value, area);
 
         if (i == 0)
             stroke.startNewSubPath ((float) x, py);
@@ -362,22 +369,21 @@ void WaveformComponent::drawWaveform (juce::Graphics& g, const std::vector<float
 
 void WaveformComponent::rasterEnvelope (const WaveformEnvelope& envelope, juce::Rectangle<int> area, juce::Colour colour)
 {
-    const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
-    const int columns = std::min (w, envelope.getNumColumns());
+    const int x = area.getX();
+    const int columns = std::min (area.getWidth(), envelope.getNumColumns());
 
     if (columns < 1)
         return;
 
-    const int centreY = y + h / 2;
-    const auto rowOf = [centreY, h] (float value) { return centreY - (int) (juce::jlimit (-1.0f, 1.0f, value) * (float) h * 0.4f); };
+    const int centreY = area.getY() + area.getHeight() / 2;
     const auto edgeColour = colour.getPixelARGB();
-    int previousTop = rowOf (envelope.getMaximum (0));
-    int previousBottom = rowOf (envelope.getMinimum (0));
+    int previousTop = rowOf (envelope.getMaximum (0), area);
+    int previousBottom = rowOf (envelope.getMinimum (0), area);
 
     for (int i = 0; i < columns; ++i)
     {
-        const int top = rowOf (envelope.getMaximum (i));
-        const int bottom = rowOf (envelope.getMinimum (i));
+        const int top = rowOf (envelope.getMaximum (i), area);
+        const int bottom = rowOf (envelope.getMinimum (i), area);
 
         // The span between the minimum, the maximum and the centre row, in the lane's gradient.
         const int fillTop = std::min (top, centreY), fillEnd = std::max (bottom, centreY) + 1;

@@ -77,8 +77,11 @@ private:
     void appendFromRing (int firstSlot, int count);
 
     WaveformEnvelope leftEnvelope, rightEnvelope;
-    /** The background and its grid. */
+    /** The background and its grid: the centre line and nine vertical lines. */
     void paintBackground (juce::Graphics& g) const;
+    static constexpr int numGridLines = 9;
+    /** The x of vertical grid line 1 ... numGridLines across `width` pixels. */
+    static int gridLineX (int line, int width) noexcept;
     /** The background, the grid and both envelopes, painted into `envelopeRaster` and copied in one go. */
     void paintEnvelopes (juce::Graphics& g, juce::Rectangle<int> upper, juce::Rectangle<int> lower);
     /** One channel's envelope into `area` of the raster, one column per pixel: the span
@@ -88,6 +91,8 @@ private:
     /** Repaints what a refresh changed: with only new columns in the envelopes, the rows
         they reach now or reached before; otherwise the whole pane. */
     void repaintChangedRows();
+    /** The row of a sample value in `lane`: clamped to +-1, full scale at 80 % of the half height. */
+    static int rowOf (float value, juce::Rectangle<int> lane) noexcept;
     /** The rows of `area` that rasterEnvelope paints for `envelope` (its fill and edges). */
     juce::Range<int> envelopeRows (const WaveformEnvelope& envelope, juce::Rectangle<int> area) const noexcept;
 
