@@ -48,11 +48,17 @@ void LoudnessMeterComponent::timerCallback()
         repaint();
 }
 
-int LoudnessMeterComponent::barHeightPx() const noexcept
+LoudnessMeterComponent::RowLayout LoudnessMeterComponent::rowLayout() const noexcept
 {
     const int contentHeight = std::max (getHeight() - 8, 0);
-    const int remaining = contentHeight - std::min (contentHeight, 14);
-    const int barAreaHeight = remaining - std::min (remaining, 16);
+    const int titleHeight = std::min (contentHeight, 14);
+    const int remaining = contentHeight - titleHeight;
+    const int bottomRowHeight = std::min (remaining, 16);
+    return { titleHeight, bottomRowHeight, remaining - bottomRowHeight };
+}
+
+int LoudnessMeterComponent::barHeightWithin (int barAreaHeight) noexcept
+{
     const int valueRowHeight = std::min (barAreaHeight, 12);
     const int labelRowHeight = std::min (barAreaHeight - valueRowHeight, 12);
     return barAreaHeight - valueRowHeight - labelRowHeight;
@@ -60,7 +66,7 @@ int LoudnessMeterComponent::barHeightPx() const noexcept
 
 LoudnessMeterComponent::Shown LoudnessMeterComponent::shownReadings() const
 {
-    const auto barHeight = (float) barHeightPx();
+    const auto barHeight = (float) barHeightWithin (rowLayout().barAreaHeight);
     const auto pixelsOf = [barHeight] (float levelDb) { return (int) (scaleFraction (levelDb) * barHeight); };
 
     Shown shown;
@@ -102,24 +108,21 @@ float LoudnessMeterComponent::scaleFraction (float levelDb) noexcept
 void LoudnessMeterComponent::paint (juce::Graphics& g)
 {
     const int width = getWidth();
-    const int height = getHeight();
 
     g.fillAll (juce::Colour (backgroundArgb));
 
     const int contentWidth = std::max (width - 8, 0);
-    const int contentHeight = std::max (height - 8, 0);
     const int contentRight = 4 + contentWidth;
 
-    const int titleHeight = std::min (contentHeight, 14);
-    texts.draw (g, titleText, juce::Rectangle<int> (4, 4, std::min (contentWidth, 140), titleHeight), juce::Font (10.0f),
+    const auto rows = rowLayout();
+    texts.draw (g, titleText, juce::Rectangle<int> (4, 4, std::min (contentWidth, 140), rows.titleHeight), juce::Font (10.0f),
                 juce::Colour (titleArgb), juce::Justification::centredLeft);
 
-    const int top = titleHeight + 4;
-    const int remaining = contentHeight - titleHeight;
-    const int bottomRowHeight = std::min (remaining, 16);
-    const int barAreaHeight = remaining - bottomRowHeight;
-    // Every bar keeps 24 px under it for its label and value rows.
-    const int scaleHeight = std::max (barAreaHeight, 24) - 24;
+    const int top = rows.titleHeight + 4;
+    const int bottomRowHeight = rows.bottomRowHeight;
+    const int barAreaHeight = rows.barAreaHeight;
+    // The scale spans the bars' own height, above their label and value rows.
+    const int scaleHeight = barHeightWithin (barAreaHeight);
     const int scaleBottom = top + scaleHeight;
     const auto scaleY = [&] (float levelDb) { return scaleBottom - (int) (scaleFraction (levelDb) * (float) scaleHeight); };
 
@@ -193,7 +196,7 @@ void LoudnessMeterComponent::drawMeterBar (juce::Graphics& g, juce::Rectangle<in
 
     const int valueRowHeight = std::min (h, 12);
     const int labelRowHeight = std::min (h - valueRowHeight, 12);
-    const int barHeight = h - valueRowHeight - labelRowHeight;
+    const int barHeight = barHeightWithin (h);
     const int barBottom = y + barHeight;
     const auto barRect = juce::Rectangle<int> (x, y, w, barHeight).toFloat();
 

@@ -98,8 +98,15 @@ private:
     };
 
     Shown shownReadings() const;
-    /** The bars' height without their label and value rows, pixels, as paint lays them out. */
-    int barHeightPx() const noexcept;
+    /** The pane's rows, pixels: the title, the bars with their label and value rows, the bottom line. */
+    struct RowLayout
+    {
+        int titleHeight, bottomRowHeight, barAreaHeight;
+    };
+
+    RowLayout rowLayout() const noexcept;
+    /** A bar's own height in a bar area `barAreaHeight` high, without its label and value rows. */
+    static int barHeightWithin (int barAreaHeight) noexcept;
 
     LoudnessAnalyzer& analyzer;
     float momentary = LoudnessAnalyzer::noValue;
