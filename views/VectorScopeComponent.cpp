@@ -98,13 +98,28 @@ juce::Colour VectorScopeComponent::bandChipColour (float levelDb, float bandCorr
     return juce::Colour (positiveArgb).withAlpha (0.5f * bandCorrelation + 0.4f);
 }
 
+juce::Rectangle<int> VectorScopeComponent::scopeAndScaleArea() const noexcept
+{
+    return scopeArea.expanded (10).getIntersection (getLocalBounds());   // the scale's labels sit outside the scope
+}
+
+float VectorScopeComponent::correlationBarHalfHeight (juce::Rectangle<int> strip) noexcept
+{
+    return 0.5f * (float) (strip.getHeight() - 20);   // 10 px above for the title, 10 below for the value
+}
+
+float VectorScopeComponent::balanceTrackWidth (juce::Rectangle<int> row) noexcept
+{
+    return (float) std::max (row.getWidth() - 40, 0);   // 20 px either side for L and R
+}
+
 VectorScopeComponent::Shown VectorScopeComponent::shownReadings() const
 {
     // Quarter pixels for the bars drawn at fractional positions, the texts as written,
     // the chips' colours.
     const auto quarterPixels = [] (float px) { return (int) std::lround (4.0f * px); };
-    const float halfStrip = 0.5f * (float) (correlationStrip.getHeight() - 20);
-    const auto trackWidth = (float) std::max (balanceRow.getWidth() - 40, 0);
+    const float halfStrip = correlationBarHalfHeight (correlationStrip);
+    const auto trackWidth = balanceTrackWidth (balanceRow);
 
     Shown shown;
     shown.strip = { quarterPixels (juce::jlimit (-1.0f, 1.0f, smoothedCorrelation) * halfStrip), fixedText (smoothedCorrelation, 2) };
@@ -151,7 +166,7 @@ void VectorScopeComponent::timerCallback()
     // Only the parts where something visible changed: the scope (its dots and readouts),
     // the correlation strip, the balance row, the band row.
     const std::pair<bool, juce::Rectangle<int>> parts[] = {
-        { pointsMoved || after.readouts != before.readouts, scopeArea.expanded (10).getIntersection (getLocalBounds()) },
+        { pointsMoved || after.readouts != before.readouts, scopeAndScaleArea() },
         { after.strip != before.strip, correlationStrip },
         { after.balance != before.balance, balanceRow },
         { after.chips != before.chips, bandRow },
@@ -209,7 +224,7 @@ void VectorScopeComponent::paint (juce::Graphics& g)
 
     // The flat background is cheaper filled than copied; the scope's circles, lines and
     // labels are cached over the scope area and its margin only.
-    const auto scopeAndScale = scopeArea.expanded (10).getIntersection (getLocalBounds());   // the scale's labels sit outside
+    const auto scopeAndScale = scopeAndScaleArea();
 
     {
         juce::Graphics::ScopedSaveState outside (g);
@@ -481,8 +496,8 @@ void VectorScopeComponent::paintCorrelationStrip (juce::Graphics& g, juce::Recta
     const int h = area.getHeight();
 
     const auto barX = (float) (x + w / 2 - 10);
-    const auto barHeight = (float) (h - 20);
-    const float halfHeight = barHeight * 0.5f;
+    const float halfHeight = correlationBarHalfHeight (area);
+    const float barHeight = 2.0f * halfHeight;
     const float centreY = (float) (y + 10) + halfHeight;
 
     g.setColour (juce::Colour (troughArgb));
@@ -520,7 +535,7 @@ void VectorScopeComponent::paintBalanceRow (juce::Graphics& g, juce::Rectangle<i
 {
     const auto x = (float) area.getX();
     const int h = area.getHeight();
-    const auto trackWidth = (float) std::max (area.getWidth() - 40, 0);
+    const auto trackWidth = balanceTrackWidth (area);
     const int trackTop = area.getY() + h / 2 - 5;
 
     g.setColour (juce::Colour (troughArgb));

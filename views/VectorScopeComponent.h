@@ -151,6 +151,13 @@ private:
 
     Shown shownReadings() const;
 
+    /** The scope area with the margin its scale's labels use, within the pane. */
+    juce::Rectangle<int> scopeAndScaleArea() const noexcept;
+    /** Half the correlation bar's height in `strip`, pixels (negative in a strip under 20 px). */
+    static float correlationBarHalfHeight (juce::Rectangle<int> strip) noexcept;
+    /** The width of the balance track in `row`, pixels. */
+    static float balanceTrackWidth (juce::Rectangle<int> row) noexcept;
+
     DiscLayer dots;
     /** The band names, readouts and their labels, drawn from images. */
     mutable TextStamps texts;
