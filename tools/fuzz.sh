@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (in build-fuzz/) and runs one of them.
 # Usage: tools/fuzz.sh [TARGET] [SECONDS] [extra libFuzzer flags...]
-#   TARGET   state_blob (default), preset_file or audio_file
-#   SECONDS  how long to fuzz (default 60)
+#   TARGET   state_blob (default), preset_file, audio_file, or vst3_state / lv2_state
+#            (the built VST3 / LV2 binary through its format's own state entry point)
+#   SECONDS  how long to fuzz (default 60; 0 for no limit, e.g. with -runs=N)
 # Findings are written to build-fuzz/findings/TARGET/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -24,7 +25,13 @@ if [ ! -f "$build/build.ninja" ]; then
         -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         -DPRISMET_BUILD_FUZZERS=ON -DPRISMET_BUILD_TESTS=OFF
 fi
-cmake --build "$build" --target "prismet_fuzz_$target" --parallel "$(nproc)"
+binary="prismet_fuzz_$target"
+case "$target" in
+    vst3_state|lv2_state)
+        binary=prismet_fuzz_wrapper_state
+        export PRISMET_FUZZ_FORMAT="${target%_state}" ;;
+esac
+cmake --build "$build" --target "$binary" --parallel "$(nproc)"
 
 corpus="$build/corpus/$target"
 findings="$build/findings/$target"
@@ -53,6 +60,11 @@ if [ "$target" = preset_file ]; then
     "$build/tests/fuzz/prismet_make_preset_seeds" "$corpus"
 fi
 
+# Wrapper seeds are real saved states, written by the fuzzer itself before it starts.
+case "$target" in
+    vst3_state|lv2_state) export PRISMET_FUZZ_SEEDS="$corpus" ;;
+esac
+
 cd "$findings"
-"$build/tests/fuzz/prismet_fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
+"$build/tests/fuzz/$binary" -max_total_time="$seconds" -print_final_stats=1 \
     -rss_limit_mb=2048 -timeout=10 "$@" "$corpus"

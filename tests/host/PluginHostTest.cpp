@@ -4,87 +4,19 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "host/HostStateCodecs.h"
 #include "support/TreeBlob.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
-
-    /** Reads and writes the plug-in's own state blob inside a host's saved state. */
-    struct StateCodec
-    {
-        virtual ~StateCodec() = default;
-        /** The plug-in blob inside a host state, empty if there is none. */
-        virtual juce::MemoryBlock extract (const juce::MemoryBlock& hostState) const = 0;
-        /** The host state with its plug-in blob replaced. */
-        virtual juce::MemoryBlock inject (const juce::MemoryBlock& hostState, const juce::MemoryBlock& pluginBlob) const = 0;
-    };
-
-    // The framework's VST3 host saves an XML "VST3PluginState" whose "IComponent"
-    // element holds the component state in base 64. The plug-in side of the framework
-    // appends its own private-data trailer behind the plug-in's blob.
-    struct Vst3StateCodec : StateCodec
-    {
-        juce::MemoryBlock extract (const juce::MemoryBlock& hostState) const override
-        {
-            juce::MemoryBlock blob;
-
-            if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-                if (auto* component = xml->getChildByName ("IComponent"))
-                    blob.fromBase64Encoding (component->getAllSubText());
-
-            return blob;
-        }
-
-        juce::MemoryBlock inject (const juce::MemoryBlock& hostState, const juce::MemoryBlock& pluginBlob) const override
-        {
-            auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-
-            if (xml == nullptr)
-                return {};
-
-            xml->deleteAllChildElementsWithTagName ("IComponent");
-            xml->createNewChildElement ("IComponent")->addTextElement (pluginBlob.toBase64Encoding());
-
-            juce::MemoryBlock result;
-            juce::AudioProcessor::copyXmlToBinary (*xml, result);
-            return result;
-        }
-    };
-
-    // The framework's LV2 host saves a Turtle preset; the plug-in's blob is its
-    // StateString property in the framework's "size.base64" text form.
-    struct Lv2StateCodec : StateCodec
-    {
-        static constexpr const char* key = ":StateString> \"";
-
-        juce::MemoryBlock extract (const juce::MemoryBlock& hostState) const override
-        {
-            const auto text = hostState.toString();
-            juce::MemoryBlock blob;
-            blob.fromBase64Encoding (text.fromFirstOccurrenceOf (key, false, false).upToFirstOccurrenceOf ("\"", false, false));
-            return blob;
-        }
-
-        juce::MemoryBlock inject (const juce::MemoryBlock& hostState, const juce::MemoryBlock& pluginBlob) const override
-        {
-            const auto text = hostState.toString();
-
-            if (! text.contains (key))
-                return {};
-
-            const auto rest = text.fromFirstOccurrenceOf (key, false, false);
-            const auto result = text.upToFirstOccurrenceOf (key, true, false) + pluginBlob.toBase64Encoding()
-                              + rest.fromFirstOccurrenceOf ("\"", true, false);
-            return { result.toRawUTF8(), result.getNumBytesAsUTF8() };
-        }
-    };
 
     struct Format
     {
@@ -313,6 +245,159 @@ TEST_P (HostedPlugin, ViewStateRestoresAFreshInstanceWithTheWindowOpenOrClosed)
         EXPECT_EQ (juce::MemoryBlock (restored.getData(), expected.getSize()), expected);
         window.reset();
     }
+}
+
+namespace
+{
+    struct HostileInput
+    {
+        const char* label;
+        juce::MemoryBlock raw;
+    };
+
+    juce::MemoryBlock bytesOf (std::initializer_list<juce::MemoryBlock> parts)
+    {
+        juce::MemoryBlock result;
+        for (const auto& part : parts)
+            result.append (part.getData(), part.getSize());
+        return result;
+    }
+
+    juce::MemoryBlock int64Le (juce::uint64 value)
+    {
+        const auto littleEndian = juce::ByteOrder::swapIfBigEndian (value);
+        return { &littleEndian, sizeof (littleEndian) };
+    }
+
+    juce::MemoryBlock textBytes (const char* text) { return { text, std::strlen (text) }; }
+
+    /** The framework's compressed int as its binary tree stream writes it. */
+    juce::MemoryBlock compressedInt (int value)
+    {
+        juce::MemoryOutputStream out;
+        out.writeCompressedInt (value);
+        return out.getMemoryBlock();
+    }
+
+    const juce::MemoryBlock privateId = textBytes ("JUCEPrivateData");
+
+    /** A VST3 component state as the wrapper writes it: the plug-in blob, a zero
+        int64, the private data, its size and the identifier; `sizeField` replaces the
+        size when given. */
+    juce::MemoryBlock vst3State (const juce::MemoryBlock& blob, const juce::MemoryBlock& privateData,
+                                 std::optional<juce::uint64> sizeField = {})
+    {
+        return bytesOf ({ blob, int64Le (0), privateData, int64Le (sizeField.value_or (privateData.getSize())), privateId });
+    }
+
+    /** Component states (VST3) or state strings (LV2) that a damaged project file can
+        hand the plug-in's wrapper; `current` is the blob the plug-in holds. A damaged
+        size must make the wrapper refuse the whole state (the plug-in blob in front is
+        then a different one); damaged private data behind the current blob must be
+        ignored without harm. */
+    std::vector<HostileInput> hostileInputs (const juce::String& format, const juce::MemoryBlock& current)
+    {
+        const auto other = treeBlobOf (juce::ValueTree ("KorvelState").setProperty ("targetLufs", -14.0, nullptr));
+        const auto bypassData = treeBlobOf (juce::ValueTree ("JUCEPrivateData").setProperty ("Bypass", false, nullptr));
+        const auto manyChildren = bytesOf ({ textBytes ("JUCEPrivateData"), juce::MemoryBlock (1, true), compressedInt (0), compressedInt (0x7fffffff) });
+        const auto manyProperties = bytesOf ({ textBytes ("JUCEPrivateData"), juce::MemoryBlock (1, true), compressedInt (0x7fffffff) });
+
+        if (format == "VST3")
+            return {
+                // A 31-byte state whose trailer declares 2^63 + 100 bytes of private data.
+                { "trailer size 2^63+100", bytesOf ({ juce::MemoryBlock (8, true), int64Le (0x8000000000000064ull), privateId }) },
+                { "trailer size one past the data", vst3State (other, bypassData, bypassData.getSize() + other.getSize() + 1) },
+                { "trailer size -1", vst3State (other, bypassData, ~0ull) },
+                { "trailer size 2^31", vst3State (other, bypassData, 0x80000000ull) },
+                { "trailer with no room for its zero int64", bytesOf ({ bypassData, int64Le (bypassData.getSize()), privateId }) },
+                { "private data declaring 2^31-1 children", vst3State (current, manyChildren) },
+                { "private data declaring 2^31-1 properties", vst3State (current, manyProperties) },
+                { "private data of random bytes", vst3State (current, juce::MemoryBlock ("\x07\xff\x80garbage", 10)) },
+                { "the identifier alone", privateId },
+                { "one byte", juce::MemoryBlock (1, true) },
+            };
+
+        auto tooManyChildren = bytesOf ({ textBytes ("KorvelState"), juce::MemoryBlock (1, true), compressedInt (0), compressedInt (0x7fffffff) });
+        return {
+            // The state string a damaged project gave the LV2 wrapper: a negative size.
+            { "size -8", textBytes ("-8.AAAAAAAA") },
+            { "size 2^31-1", textBytes ("2147483647.AAAAAAAA") },
+            { "size of twenty digits", textBytes ("99999999999999999999.AAAAAAAA") },
+            { "size larger than the text fills", textBytes ("64.AAAAAAAA") },
+            { "size with a sign", textBytes ("+6.AAAAAAAA") },
+            { "no size", textBytes (".AAAAAAAA") },
+            { "no dot", textBytes ("AAAAAAAA") },
+            { "empty string", juce::MemoryBlock() },
+            { "tree declaring 2^31-1 children", textBytes (tooManyChildren.toBase64Encoding().toRawUTF8()) },
+            { "a well-formed string of random bytes", textBytes (juce::MemoryBlock ("\x01\x02\x03garbage", 10).toBase64Encoding().toRawUTF8()) },
+        };
+    }
+
+    /** Processes noise and checks that it leaves bit-identical. */
+    void expectBitExactPassThrough (juce::AudioPluginInstance& instance)
+    {
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 4; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            fillWithNoise (buffer, 100 + block);
+            const juce::AudioBuffer<float> original (buffer);
+            instance.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_EQ (std::memcmp (buffer.getReadPointer (ch), original.getReadPointer (ch), sizeof (float) * blockSize), 0);
+        }
+    }
+}
+
+// A damaged project hands the wrapper hostile bytes in the format's own form. The host
+// survives, the plug-in keeps processing bit-exact and keeps the state it had, and a
+// good state still restores afterwards.
+TEST_P (HostedPlugin, HostileWrapperStateLeavesThePluginLoadedWithItsState)
+{
+    const auto format = formats()[GetParam()];
+    const auto& codec = *format.codec;
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (sampleRate, blockSize);
+
+    juce::MemoryBlock hostState;
+    instance->getStateInformation (hostState);
+    const auto configured = codec.inject (hostState, treeBlobOf (completeViewState()));
+    instance->setStateInformation (configured.getData(), (int) configured.getSize());
+
+    juce::MemoryBlock savedBefore;
+    instance->getStateInformation (savedBefore);
+    const auto blobBefore = codec.extract (savedBefore);
+    ASSERT_TRUE (blobBefore.toString().contains ("KorvelState"));
+    const auto pluginBlob = treeBlobOf (completeViewState());
+
+    for (const auto& input : hostileInputs (format.label, pluginBlob))
+    {
+        SCOPED_TRACE (input.label);
+        const auto damaged = codec.injectRaw (savedBefore, input.raw);
+        ASSERT_GT (damaged.getSize(), 0u);
+        instance->setStateInformation (damaged.getData(), (int) damaged.getSize());
+
+        expectBitExactPassThrough (*instance);
+
+        juce::MemoryBlock savedAfter;
+        instance->getStateInformation (savedAfter);
+        EXPECT_EQ (codec.extract (savedAfter), blobBefore);
+    }
+
+    // Still alive to a good state.
+    const auto other = treeBlobOf (juce::ValueTree ("KorvelState").setProperty ("targetLufs", -16.0, nullptr));
+    const auto good = codec.inject (savedBefore, other);
+    instance->setStateInformation (good.getData(), (int) good.getSize());
+    juce::MemoryBlock savedGood;
+    instance->getStateInformation (savedGood);
+    const auto restored = codec.extract (savedGood);
+    ASSERT_GE (restored.getSize(), other.getSize());
+    EXPECT_EQ (juce::MemoryBlock (restored.getData(), other.getSize()), other);
+    instance->releaseResources();
 }
 
 // Two instances of the built VST3 in one host process share the instance registry:
