@@ -12,6 +12,7 @@ namespace
     constexpr const char* usage =
         "usage: prismet-analyze [--json] [--csv FILE] [--block N] [--report PATH]\n"
         "                       [--target LUFS[:TOL]] [--max-true-peak DBTP] [--preset NAME] FILE...\n"
+        "       prismet-analyze --help | --version\n"
         "\n"
         "Measures each audio file (WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3, M4A) as Prismet does live:\n"
         "integrated loudness, loudness range, maximum momentary and short-term loudness\n"
@@ -29,6 +30,8 @@ namespace
         "  --preset NAME         the target of a factory preset (streaming -14, broadcast -23,\n"
         "                        podcast -16, club -9 LUFS) within 1 LU, true peak at most -1 dBTP;\n"
         "                        --target and --max-true-peak override its values\n"
+        "  --help                print this help and exit\n"
+        "  --version             print the program's version and exit\n"
         "\n"
         "Exit status: 0 all files measured (and delivered, when checked), 1 a file could\n"
         "not be measured or is damaged (what was decoded is still measured), 2 wrong usage,\n"
@@ -37,6 +40,8 @@ namespace
     struct Options
     {
         bool json = false;
+        bool help = false;
+        bool version = false;
         juce::String csvPath;
         juce::String reportPath;
         int blockSize = OfflineAnalyzer::defaultBlockSize;
@@ -101,6 +106,14 @@ namespace
             {
                 options.json = true;
             }
+            else if (arg == "--help" || arg == "-h")
+            {
+                options.help = true;
+            }
+            else if (arg == "--version")
+            {
+                options.version = true;
+            }
             else if (arg == "--report" && i + 1 < argc)
             {
                 options.reportPath = juce::String (juce::CharPointer_UTF8 (argv[++i]));
@@ -143,6 +156,9 @@ namespace
 
         if (ceiling.isNotEmpty() && ! options.delivery.parseCeiling (ceiling))
             return false;
+
+        if (options.help || options.version)
+            return true;
 
         return ! options.files.isEmpty() && reportTargetsAreValid (options);
     }
@@ -280,6 +296,12 @@ int main (int argc, char** argv)
     {
         std::cerr << usage;
         return 2;
+    }
+
+    if (options.help || options.version)
+    {
+        std::cout << (options.help ? juce::String (usage) : juce::String ("prismet-analyze " JucePlugin_VersionString "\n"));
+        return 0;
     }
 
     std::unique_ptr<juce::FileOutputStream> csv;

@@ -14,7 +14,7 @@ public:
     static constexpr int preferredHeight = 190;
 
     static constexpr const char* titleText = "Korvel Audio \xe2\x80\x94 Prismet";
-    static constexpr const char* versionText = "v4.1.0 Release";
+    static constexpr const char* versionText = "v" JucePlugin_VersionString " Release";
     static constexpr const char* taglineText = "Real-time audio analyzer";
     static constexpr const char* featuresText = "Waveform \xc2\xb7 Vectorscope \xc2\xb7 Spectrum \xc2\xb7 Loudness";
 

@@ -113,7 +113,7 @@ public:
 
     static constexpr const char* titleText = "KORVEL AUDIO  PRISMET";
     static constexpr const char* frozenText = "DISPLAY FROZEN";
-    static constexpr const char* versionText = "4.1.0";
+    static constexpr const char* versionText = JucePlugin_VersionString;
 
     /** Builds the "KorvelState" tree from the live views and hands it to the
         processor. Does nothing while a state is being applied. [message thread] */

@@ -14,6 +14,7 @@ prismet_packages=(
     fonts-dejavu-core xvfb xauth x11-utils imagemagick
     jackd2 jalv lilv-utils sox lame python3 libebur128-dev libfftw3-dev xdotool chromium
     libavformat-dev libavcodec-dev libavutil-dev ffmpeg
+    dpkg-dev lintian desktop-file-utils man-db file bsdextrautils serdi
 )
 
 prismet_install_packages() {

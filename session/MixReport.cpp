@@ -102,7 +102,7 @@ namespace MixReport
              << "</style></head><body>"
              << utf8 ("<h1>Mix Report \xe2\x80\x94 Korvel Audio Prismet</h1>")
              << "<div class='sub'>Session length " << formatLength (s.lengthMs) << utf8 (" \xc2\xb7 generated ")
-             << formatGenerationTime (generatedAt) << utf8 (" \xc2\xb7 ") << "v4.1.0 Release" << "</div>";
+             << formatGenerationTime (generatedAt) << utf8 (" \xc2\xb7 ") << "v" JucePlugin_VersionString " Release" << "</div>";
 
         html << "<div class='grid'>"
              << card (s.integratedLufs > -8.0f ? red : green, fixed (s.integratedLufs, 1) + " LUFS", "Integrated")

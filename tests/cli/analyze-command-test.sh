@@ -27,6 +27,13 @@ for args in "--block 0 x.wav" "--block abc x.wav" "--block 99999999999 x.wav" "-
     check "'$args': exit 2" test $status -eq 2
 done
 
+"$analyze" --version >"$work/out" 2>"$work/err"; status=$?
+check "--version: exit 0" test $status -eq 0
+check "--version: the program and its version" grep -Eqx 'prismet-analyze [0-9]+\.[0-9]+\.[0-9]+' "$work/out"
+"$analyze" --help >"$work/out" 2>"$work/err"; status=$?
+check "--help: exit 0, usage on stdout" test $status -eq 0 -a ! -s "$work/err"
+check "--help: every option" bash -c 'for o in --json --csv --block --report --target --max-true-peak --preset --help --version; do grep -q -- "$o" "$1" || exit 1; done' _ "$work/out"
+
 "$analyze" "$work/tone.wav" >"$work/out" 2>"$work/err"; status=$?
 check "text: exit 0" test $status -eq 0
 check "text: integrated loudness line" grep -Eq 'Integrated loudness +-20\.0 LUFS' "$work/out"

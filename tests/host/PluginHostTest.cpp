@@ -86,6 +86,8 @@ TEST_P (HostedPlugin, DescribesItselfAsAStereoAnalyser)
     const auto& description = *descriptions[0];
 
     EXPECT_EQ (description.name, "KorvelAudio.Prismet");
+    if (juce::String (formats()[GetParam()].label) == "VST3")
+        EXPECT_EQ (description.version, PRISMET_VERSION);
     EXPECT_EQ (description.manufacturerName, "Korvel Audio");
     EXPECT_FALSE (description.isInstrument);
     EXPECT_EQ (description.numInputChannels, 2);

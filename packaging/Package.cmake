@@ -1,0 +1,99 @@
+# Installation layout and the Debian package (./package.sh builds it with CPack).
+# Everything takes its version from the project's.
+
+include(GNUInstallDirs)
+
+set(PRISMET_PACKAGING_DIR "${CMAKE_CURRENT_SOURCE_DIR}/packaging")
+set(PRISMET_GENERATED_DOCS "${CMAKE_BINARY_DIR}/packaging")
+
+install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Prismet_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        DESTINATION "lib/vst3" USE_SOURCE_PERMISSIONS)
+install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Prismet_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+        DESTINATION "lib/lv2" USE_SOURCE_PERMISSIONS)
+install(PROGRAMS "$<TARGET_FILE:Prismet_Standalone>" DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME prismet)
+install(TARGETS prismet-analyze RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+
+# The manual pages and the changelog, compressed as Debian keeps them.
+configure_file(cli/prismet-analyze.1.in "${PRISMET_GENERATED_DOCS}/prismet-analyze.1" @ONLY)
+configure_file(packaging/prismet.1.in "${PRISMET_GENERATED_DOCS}/prismet.1" @ONLY)
+configure_file(packaging/changelog.in "${PRISMET_GENERATED_DOCS}/changelog" @ONLY)
+find_program(PRISMET_GZIP gzip REQUIRED)
+set(PRISMET_COMPRESSED_DOCS "")
+foreach(doc prismet-analyze.1 prismet.1 changelog)
+    add_custom_command(OUTPUT "${PRISMET_GENERATED_DOCS}/${doc}.gz"
+        COMMAND ${PRISMET_GZIP} -9nkf "${PRISMET_GENERATED_DOCS}/${doc}"
+        DEPENDS "${PRISMET_GENERATED_DOCS}/${doc}"
+        VERBATIM)
+    list(APPEND PRISMET_COMPRESSED_DOCS "${PRISMET_GENERATED_DOCS}/${doc}.gz")
+endforeach()
+
+# The app's icon: the product logo in its tint on the window's background, at the
+# sizes desktops look for.
+find_program(PRISMET_CONVERT convert REQUIRED)
+set(PRISMET_ICON_SIZES 16 24 32 48 64 128 256 512)
+set(PRISMET_ICONS "")
+foreach(size ${PRISMET_ICON_SIZES})
+    math(EXPR logo_width "${size} * 7 / 8")
+    math(EXPR corner "${size} * 5 / 32")
+    math(EXPR last "${size} - 1")
+    set(icon "${PRISMET_GENERATED_DOCS}/icons/${size}x${size}/prismet.png")
+    add_custom_command(OUTPUT "${icon}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${PRISMET_GENERATED_DOCS}/icons/${size}x${size}"
+        COMMAND ${PRISMET_CONVERT} -size ${size}x${size} xc:none -fill "#121216"
+                -draw "roundrectangle 0,0 ${last},${last} ${corner},${corner}"
+                "(" "${CMAKE_CURRENT_SOURCE_DIR}/resources/ProductLogo.png" -fill "#D9E6E4" -colorize 100 -resize ${logo_width}x ")"
+                -gravity center -composite -depth 8 -strip "${icon}"
+        DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/resources/ProductLogo.png"
+        VERBATIM)
+    list(APPEND PRISMET_ICONS "${icon}")
+    install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
+endforeach()
+add_custom_target(prismet_package_files ALL DEPENDS ${PRISMET_COMPRESSED_DOCS} ${PRISMET_ICONS})
+
+install(FILES packaging/prismet.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${PRISMET_GENERATED_DOCS}/prismet-analyze.1.gz" "${PRISMET_GENERATED_DOCS}/prismet.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES packaging/copyright "${PRISMET_GENERATED_DOCS}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/prismet")
+
+# Installed binaries carry no debug information when the install is asked to strip
+# (cmake --install --strip, and the package).
+install(CODE [[
+    if(CMAKE_INSTALL_DO_STRIP)
+        set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+        file(GLOB_RECURSE binaries "${root}/bin/prismet" "${root}/bin/prismet-analyze"
+             "${root}/lib/lv2/Prismet.lv2/*.so" "${root}/lib/vst3/Prismet.vst3/*.so")
+        foreach(binary ${binaries})
+            execute_process(COMMAND strip --strip-unneeded --remove-section=.comment --remove-section=.note "${binary}"
+                            RESULT_VARIABLE failed)
+            if(failed)
+                message(FATAL_ERROR "cannot strip ${binary}")
+            endif()
+        endforeach()
+    endif()
+]])
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME prismet)
+set(CPACK_PACKAGE_VENDOR "Korvel Audio")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_CONTACT "Korvel Audio <packages@korvel.audio>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time audio analyser (LV2, VST3, standalone and command line)")
+set(CPACK_PACKAGE_DESCRIPTION "Prismet passes stereo audio through untouched and shows, in one resizable
+window, a stereo waveform, a vectorscope, a spectrum analyser with reference
+tools, an ITU-R BS.1770 loudness meter with true peak, a session timeline with
+an HTML mix report and plain-language mix health findings.
+.
+This package holds the LV2 and VST3 plug-ins, the standalone application
+(prismet) and prismet-analyze, which measures audio files offline.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://korvel.audio")
+# Libraries the binaries link are found by dpkg-shlibdeps. The framework loads JACK
+# and the X11 libraries at run time, and text needs a font: those are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libjack-jackd2-0 | libjack-0.125, libx11-6, libxext6, libxcursor1, libxinerama1, libxrender1, libxrandr2, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
