@@ -31,6 +31,32 @@ namespace
     }
 }
 
+/** The loudspeakers a decoder's layout names; the usual layout for the count when
+    it names none (unspecified order, or one naming no front pair or an unknown one). */
+static ChannelLayout layoutOf (const AVChannelLayout& layout)
+{
+    if (layout.order != AV_CHANNEL_ORDER_NATIVE && layout.order != AV_CHANNEL_ORDER_CUSTOM)
+        return ChannelLayout::defaultFor (layout.nb_channels);
+
+    juce::StringArray names;
+
+    for (int i = 0; i < layout.nb_channels; ++i)
+    {
+        char speaker[32] = {};
+        av_channel_name (speaker, sizeof (speaker), av_channel_layout_channel_from_index (&layout, (unsigned int) i));
+        names.add (speaker);
+    }
+
+    char description[64] = {};
+    av_channel_layout_describe (&layout, description, sizeof (description));
+    const auto named = ChannelLayout::fromSpeakerNames (names, description);
+
+    if (layout.nb_channels > 1 && ! named.hasStereoPair())
+        return ChannelLayout::defaultFor (layout.nb_channels);
+
+    return named;
+}
+
 struct AudioFileDecoder::Impl
 {
     ~Impl()
@@ -204,6 +230,7 @@ bool AudioFileDecoder::finishOpening()
     else
         declaredLength = -1;
 
+    channelLayout = layoutOf (d.codec->ch_layout);
     formatDescription = juce::String (d.format->iformat->name) + " / " + decoder->name;
     framesDelivered = 0;
     return true;

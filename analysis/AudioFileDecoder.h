@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChannelLayout.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <memory>
@@ -46,6 +48,9 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
     int getNumChannels() const noexcept { return numChannels; }
+    /** The loudspeakers of the channels as the file names them (a WAV channel mask,
+        the codec's layout), or the usual layout for the count when it names none. */
+    const ChannelLayout& getChannelLayout() const noexcept { return channelLayout; }
     /** The format's and the codec's names, e.g. "wav / pcm_s24le". */
     juce::String getFormatDescription() const { return formatDescription; }
     /** The length the file declares, in frames; -1 when it declares none. Informational only. */
@@ -82,6 +87,7 @@ private:
     juce::int64 declaredLength = -1;
     juce::int64 framesDelivered = 0;
     juce::String formatDescription;
+    ChannelLayout channelLayout;
     juce::String error;
 
     JUCE_DECLARE_NON_COPYABLE (AudioFileDecoder)

@@ -73,15 +73,38 @@ void LoudnessAnalyzer::prepare (double newSampleRate, int maximumBlockSize)
     rlbFilter = makeRlbFilter (sampleRate);
 
     truePeak.prepare (maximumBlockSize);
+
+    for (auto& detector : moreTruePeaks)
+        detector.prepare (maximumBlockSize);
+
     silence.assign ((size_t) truePeak.getMaximumBlockSize(), 0.0f);
+
+    reset();
+}
+
+void LoudnessAnalyzer::setChannelWeights (const std::vector<float>& weights)
+{
+    channelWeights = weights.empty() ? std::vector<float> { 1.0f, 1.0f } : weights;
+
+    for (auto& weight : channelWeights)
+        weight = juce::jlimit (0.0f, 10.0f, std::isfinite (weight) ? weight : 0.0f);
+
+    preStates.assign (channelWeights.size(), {});
+    rlbStates.assign (channelWeights.size(), {});
+
+    const auto extraPairs = (channelWeights.size() + 1) / 2 - 1;
+    moreTruePeaks.resize (extraPairs);
+
+    for (auto& detector : moreTruePeaks)
+        detector.prepare (truePeak.getMaximumBlockSize());
 
     reset();
 }
 
 void LoudnessAnalyzer::reset()
 {
-    preStates = {};
-    rlbStates = {};
+    std::fill (preStates.begin(), preStates.end(), FilterState {});
+    std::fill (rlbStates.begin(), rlbStates.end(), FilterState {});
     kWeightedSum = 0.0;
     sampleCount = 0;
     std::fill (subBlockPowers.begin(), subBlockPowers.end(), 0.0);
@@ -90,11 +113,16 @@ void LoudnessAnalyzer::reset()
 
     fineSliceSum = 0.0;
     fineSampleCount = 0;
+    samplesMeasured = 0;
+    maxFineMomentaryEndSample.store (-1);
     fineSlicePowers = {};
     fineRingIndex = 0;
     fineFilledSlices = 0;
 
     truePeak.reset();
+
+    for (auto& detector : moreTruePeaks)
+        detector.reset();
 
     {
         const juce::ScopedLock sl (historyLock);
@@ -119,11 +147,19 @@ void LoudnessAnalyzer::resetIntegration()
 
     maxTruePeakDb.store (noValue);
     maxFineMomentaryLufs.store (noValue);
+    maxFineMomentaryEndSample.store (-1);
+}
+
+void LoudnessAnalyzer::copyHistories (LoudnessHistogram::Snapshot& momentary, LoudnessHistogram::Snapshot& shortTerm) const
+{
+    const juce::ScopedLock sl (historyLock);
+    momentaryHistory.snapshotTo (momentary);
+    shortTermHistory.snapshotTo (shortTerm);
 }
 
 void LoudnessAnalyzer::pushBlock (const juce::AudioBuffer<float>& block) noexcept
 {
-    const int numChannels = std::min (block.getNumChannels(), 2);
+    const int numChannels = std::min (block.getNumChannels(), (int) channelWeights.size());
     const int numSamples = block.getNumSamples();
 
     if (numChannels == 0 || numSamples == 0)
@@ -143,6 +179,11 @@ void LoudnessAnalyzer::pushBlock (const juce::AudioBuffer<float>& block) noexcep
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
+            const auto weight = channelWeights[(size_t) ch];
+
+            if (weight == 0.0f)
+                continue;
+
             const float* input = block.getReadPointer (ch, start);
             auto pre = preStates[(size_t) ch];
             auto rlb = rlbStates[(size_t) ch];
@@ -164,13 +205,14 @@ void LoudnessAnalyzer::pushBlock (const juce::AudioBuffer<float>& block) noexcep
 
             preStates[(size_t) ch] = pre;
             rlbStates[(size_t) ch] = rlb;
-            runSum += channelSum;
+            runSum += weight == 1.0f ? channelSum : (double) weight * channelSum;
         }
 
         kWeightedSum += runSum;
         fineSliceSum += runSum;
         sampleCount += length;
         fineSampleCount += length;
+        samplesMeasured += length;
         start += length;
 
         if (fineSampleCount >= fineSliceLength)
@@ -197,7 +239,23 @@ void LoudnessAnalyzer::measureTruePeak (const juce::AudioBuffer<float>& block) n
         right = block.getReadPointer (std::min (block.getNumChannels(), 2) - 1);
     }
 
-    const float peak = truePeak.process (left, right, numSamples);
+    float peak = truePeak.process (left, right, numSamples);
+
+    // Further channel pairs of a multichannel layout (the last may be a single channel).
+    const int numChannels = std::min (block.getNumChannels(), (int) channelWeights.size());
+
+    for (size_t pair = 0; pair < moreTruePeaks.size() && ! block.hasBeenCleared(); ++pair)
+    {
+        const int first = 2 * (int) pair + 2;
+
+        if (first >= numChannels)
+            break;
+
+        peak = std::max (peak, moreTruePeaks[pair].process (block.getReadPointer (first),
+                                                            block.getReadPointer (std::min (first + 1, numChannels - 1)),
+                                                            numSamples));
+    }
+
     const float peakDb = peak > 0.0f ? std::max (noValue, 20.0f * std::log10 (peak)) : noValue;
     truePeakDb.store (peakDb);
     raiseTo (maxTruePeakDb, peakDb);
@@ -258,7 +316,13 @@ void LoudnessAnalyzer::finishFineSlice() noexcept
     for (double slice : fineSlicePowers)
         windowSum += slice;
 
-    raiseTo (maxFineMomentaryLufs, toLufs (windowSum / (double) (fineSlicesPerWindow * fineSliceLength)));
+    const float windowLufs = toLufs (windowSum / (double) (fineSlicesPerWindow * fineSliceLength));
+
+    if (windowLufs > maxFineMomentaryLufs.load())
+    {
+        raiseTo (maxFineMomentaryLufs, windowLufs);
+        maxFineMomentaryEndSample.store (samplesMeasured);
+    }
 }
 
 void LoudnessAnalyzer::appendToHistory (LoudnessHistogram& history, float value) noexcept

@@ -61,9 +61,21 @@ public:
         Sizes and coefficients stay. [host thread] */
     void reset();
 
-    /** Measures one block: channel 0 and, if present, channel 1 (further channels
-        are ignored; a mono block counts one channel). A block longer than the
-        prepared size skips only the true peak.
+    /** The BS.1770 weight G_i of each input channel, from channel 0 on: 1.0 for left,
+        right and centre, 1.41 (+1.5 dB) for the surround channels, 0 for a channel
+        left out of the loudness (LFE). Channels beyond the list are ignored by the
+        loudness; the true peak covers every channel of the list. The default,
+        {1, 1}, measures channel 0 and, if present, channel 1. Weights are clamped to
+        0 ... 10; an empty list restores the default. Resets.
+        [host thread] Allocates. */
+    void setChannelWeights (const std::vector<float>& weights);
+
+    /** The weights in use, one per measured channel. [host thread] */
+    const std::vector<float>& getChannelWeights() const noexcept { return channelWeights; }
+
+    /** Measures one block: the channels `setChannelWeights` lists (by default
+        channel 0 and, if present, channel 1; a mono block counts one channel). A
+        block longer than the prepared size skips only the true peak.
         [audio thread] Never allocates: the histograms are sized at construction. */
     void pushBlock (const juce::AudioBuffer<float>& block) noexcept;
 
@@ -83,6 +95,16 @@ public:
         evaluated every 10 ms (as EBU Tech 3341 requires of a maximum), LUFS; -100
         while there is none. Separate from the 100 ms `momentaryLufs`. [any thread] */
     float getMaxMomentaryLufs() const noexcept { return maxFineMomentaryLufs.load(); }
+
+    /** Where the highest momentary loudness (`getMaxMomentaryLufs`) was measured: the
+        end of its 400 ms window, in samples measured since the last reset; -1 while
+        there is none. [any thread] */
+    juce::int64 getMaxMomentaryEndSample() const noexcept { return maxFineMomentaryEndSample.load(); }
+
+    /** Copies the gating blocks (momentary values above -70 LUFS) and the short-term
+        values since the last reset: what several programmes pool for their loudness
+        as one (an album). [any thread] Allocates. */
+    void copyHistories (LoudnessHistogram::Snapshot& momentary, LoudnessHistogram::Snapshot& shortTerm) const;
 
     /** The K-weighting biquad coefficients, a0 normalised to 1. */
     struct Biquad
@@ -121,7 +143,8 @@ private:
     static float toLufs (double meanSquare) noexcept;
 
     Biquad preFilter, rlbFilter;
-    std::array<FilterState, 2> preStates {}, rlbStates {};
+    std::vector<float> channelWeights { 1.0f, 1.0f };
+    std::vector<FilterState> preStates = std::vector<FilterState> (2), rlbStates = std::vector<FilterState> (2);
 
     double kWeightedSum = 0.0;
     int sampleCount = 0;
@@ -137,6 +160,8 @@ private:
     int fineRingIndex = 0;
     int fineFilledSlices = 0;
     std::atomic<float> maxFineMomentaryLufs { noValue };
+    std::atomic<juce::int64> maxFineMomentaryEndSample { -1 };
+    juce::int64 samplesMeasured = 0;
 
     juce::CriticalSection historyLock;
     /** Every momentary value above -70 LUFS since the last reset: the gating blocks of
@@ -145,8 +170,11 @@ private:
     /** Every short-term value above -70 LUFS since the last reset: the basis of the range. */
     LoudnessHistogram shortTermHistory;
 
-    /** Usable once prepared; blocks longer than its size skip the true peak. */
+    /** Usable once prepared; blocks longer than its size skip the true peak. The
+        first covers channels 0 and 1; with more weighted channels, each further pair
+        has one of `moreTruePeaks`. */
     TruePeakDetector truePeak;
+    std::vector<TruePeakDetector> moreTruePeaks;
     /** Stands in for the channels of a block flagged as clear. */
     std::vector<float> silence;
 

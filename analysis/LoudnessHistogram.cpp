@@ -79,6 +79,46 @@ void LoudnessHistogram::clear() noexcept
     highestBin = -1;
 }
 
+void LoudnessHistogram::Snapshot::add (const Snapshot& other)
+{
+    if (other.count == 0)
+        return;
+
+    if (count == 0)
+    {
+        *this = other;
+        return;
+    }
+
+    const bool bothExact = isExact() && other.isExact() && count + other.count <= (std::uint64_t) exactCapacity;
+    const int first = std::min (lowestBin, other.lowestBin);
+    const int last = std::max (lowestBin + (int) counts.size(), other.lowestBin + (int) other.counts.size());
+    std::vector<std::uint32_t> merged ((size_t) (last - first), 0);
+
+    for (size_t i = 0; i < counts.size(); ++i)
+        merged[(size_t) (lowestBin - first) + i] += counts[i];
+
+    for (size_t i = 0; i < other.counts.size(); ++i)
+        merged[(size_t) (other.lowestBin - first) + i] += other.counts[i];
+
+    counts = std::move (merged);
+    lowestBin = first;
+    count += other.count;
+    energy += other.energy;
+
+    if (bothExact)
+    {
+        const auto middle = exact.insert (exact.end(), other.exact.begin(), other.exact.end());
+        std::inplace_merge (exact.begin(), middle, exact.end());
+    }
+    else
+    {
+        // Beyond the exact capacity every value stands for its bin; the kept values
+        // only mark the snapshot as inexact.
+        exact.clear();
+    }
+}
+
 void LoudnessHistogram::snapshotTo (Snapshot& destination) const
 {
     destination.count = count;

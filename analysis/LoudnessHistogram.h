@@ -48,6 +48,11 @@ public:
         std::vector<float> exact;
 
         bool isExact() const noexcept { return count == (std::uint64_t) exact.size(); }
+
+        /** Adds another snapshot's values, as if both programmes had been stored in
+            one histogram: counts, energy and (while the total fits `exactCapacity`)
+            the sorted values. Allocates. */
+        void add (const Snapshot& other);
     };
 
     LoudnessHistogram();

@@ -1,54 +1,24 @@
 // prismet-analyze: measures audio files with the same processor the plug-in runs.
 
+#include "AlbumLoudness.h"
+#include "CommandLine.h"
 #include "DeliveryCheck.h"
-#include "../analysis/AudioFileDecoder.h"
+#include "InputFiles.h"
 #include "OfflineAnalyzer.h"
+#include "ResultJson.h"
+#include "../analysis/AudioFileDecoder.h"
 #include "../session/MixReport.h"
 
+#include <condition_variable>
 #include <iostream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <unistd.h>
 
 namespace
 {
-    constexpr const char* usage =
-        "usage: prismet-analyze [--json] [--csv FILE] [--block N] [--report PATH]\n"
-        "                       [--target LUFS[:TOL]] [--max-true-peak DBTP] [--preset NAME] FILE...\n"
-        "       prismet-analyze --help | --version\n"
-        "\n"
-        "Measures each audio file (WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3, M4A) as Prismet does live:\n"
-        "integrated loudness, loudness range, maximum momentary and short-term loudness\n"
-        "(ITU-R BS.1770, EBU Tech 3341/3342), maximum true peak, and the Mix Health\n"
-        "findings with their times in the file.\n"
-        "\n"
-        "  --json                print one JSON array with an object per file\n"
-        "  --csv FILE            write the 100 ms time series of every file to FILE\n"
-        "  --block N             process in blocks of N samples (1 to 1048576, default 512)\n"
-        "  --report PATH         write the HTML mix report of each file: to PATH for one file,\n"
-        "                        into the existing folder PATH as NAME.html for several\n"
-        "  --target LUFS[:TOL]   check the integrated loudness against LUFS, within TOL LU\n"
-        "                        (default 1)\n"
-        "  --max-true-peak DBTP  check that the maximum true peak is at most DBTP\n"
-        "  --preset NAME         the target of a factory preset (streaming -14, broadcast -23,\n"
-        "                        podcast -16, club -9 LUFS) within 1 LU, true peak at most -1 dBTP;\n"
-        "                        --target and --max-true-peak override its values\n"
-        "  --help                print this help and exit\n"
-        "  --version             print the program's version and exit\n"
-        "\n"
-        "Exit status: 0 all files measured (and delivered, when checked), 1 a file could\n"
-        "not be measured or is damaged (what was decoded is still measured), 2 wrong usage,\n"
-        "3 a file failed the delivery check.\n";
-
-    struct Options
-    {
-        bool json = false;
-        bool help = false;
-        bool version = false;
-        juce::String csvPath;
-        juce::String reportPath;
-        int blockSize = OfflineAnalyzer::defaultBlockSize;
-        juce::StringArray files;
-        DeliveryCheck delivery;
-    };
-
     juce::File resolve (const juce::String& path)
     {
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
@@ -56,11 +26,11 @@ namespace
 
     /** Where the report of `input` goes: PATH itself for a single file (unless it is a
         folder), else NAME.html inside the folder PATH. */
-    juce::File reportFileFor (const Options& options, const juce::String& input)
+    juce::File reportFileFor (const CommandLine& options, size_t numInputs, const juce::String& input)
     {
         const auto target = resolve (options.reportPath);
 
-        if (options.files.size() == 1 && ! target.isDirectory())
+        if (numInputs == 1 && ! target.isDirectory())
             return target;
 
         return target.getChildFile (resolve (input).getFileNameWithoutExtension() + ".html");
@@ -68,99 +38,21 @@ namespace
 
     /** With several files the report path must be an existing folder, and no two
         inputs may share a report file. */
-    bool reportTargetsAreValid (const Options& options)
+    bool reportTargetsAreValid (const CommandLine& options, const std::vector<InputFiles::Input>& inputs)
     {
         if (options.reportPath.isEmpty())
             return true;
 
-        if (options.files.size() > 1 && ! resolve (options.reportPath).isDirectory())
+        if (inputs.size() > 1 && ! resolve (options.reportPath).isDirectory())
             return false;
 
-        juce::StringArray targets;
+        std::set<juce::String> targets;
 
-        for (const auto& input : options.files)
-            targets.addIfNotAlreadyThere (reportFileFor (options, input).getFullPathName());
-
-        return targets.size() == options.files.size();
-    }
-
-    /** Parses the command line; returns false on wrong usage. */
-    bool parse (int argc, char** argv, Options& options)
-    {
-        bool onlyFiles = false;
-        juce::String target, ceiling, preset;
-
-        for (int i = 1; i < argc; ++i)
-        {
-            const juce::String arg (juce::CharPointer_UTF8 (argv[i]));
-
-            if (onlyFiles || ! arg.startsWith ("-") || arg == "-")
-            {
-                options.files.add (arg);
-            }
-            else if (arg == "--")
-            {
-                onlyFiles = true;
-            }
-            else if (arg == "--json")
-            {
-                options.json = true;
-            }
-            else if (arg == "--help" || arg == "-h")
-            {
-                options.help = true;
-            }
-            else if (arg == "--version")
-            {
-                options.version = true;
-            }
-            else if (arg == "--report" && i + 1 < argc)
-            {
-                options.reportPath = juce::String (juce::CharPointer_UTF8 (argv[++i]));
-
-                if (options.reportPath.isEmpty())
-                    return false;
-            }
-            else if (arg == "--csv" && i + 1 < argc)
-            {
-                options.csvPath = juce::String (juce::CharPointer_UTF8 (argv[++i]));
-            }
-            else if ((arg == "--target" || arg == "--max-true-peak" || arg == "--preset") && i + 1 < argc)
-            {
-                (arg == "--target" ? target : arg == "--preset" ? preset : ceiling) = juce::String (juce::CharPointer_UTF8 (argv[++i]));
-            }
-            else if (arg == "--block" && i + 1 < argc)
-            {
-                const juce::String value (argv[++i]);
-
-                if (! value.containsOnly ("0123456789") || value.length() > 8)
-                    return false;
-
-                options.blockSize = value.getIntValue();
-
-                if (options.blockSize < 1 || options.blockSize > OfflineAnalyzer::maxBlockSize)
-                    return false;
-            }
-            else
-            {
+        for (const auto& input : inputs)
+            if (! targets.insert (reportFileFor (options, inputs.size(), input.path).getFullPathName()).second)
                 return false;
-            }
-        }
 
-        // A preset gives the defaults; an explicit target or ceiling wins, in any order.
-        if (preset.isNotEmpty() && ! options.delivery.applyPreset (preset))
-            return false;
-
-        if (target.isNotEmpty() && ! options.delivery.parseTarget (target))
-            return false;
-
-        if (ceiling.isNotEmpty() && ! options.delivery.parseCeiling (ceiling))
-            return false;
-
-        if (options.help || options.version)
-            return true;
-
-        return ! options.files.isEmpty() && reportTargetsAreValid (options);
+        return true;
     }
 
     juce::String level (float value, const char* unit)
@@ -168,20 +60,9 @@ namespace
         return (value <= -99.0f ? juce::String ("-inf") : juce::String (value, 1)) + " " + unit;
     }
 
-    juce::String number (double value, int decimals)
+    juce::String atTime (double seconds)
     {
-        return juce::String (value, decimals);
-    }
-
-    template <typename Values>
-    juce::String numberList (const Values& values)
-    {
-        juce::StringArray items;
-
-        for (auto v : values)
-            items.add (number (v, 3));
-
-        return "[" + items.joinIntoString (", ") + "]";
+        return seconds >= 0.0 ? "  (at " + juce::String (seconds, 3) + " s)" : juce::String();
     }
 
     const char* severityName (int severity)
@@ -194,87 +75,70 @@ namespace
         }
     }
 
-    void printText (const OfflineAnalyzer::Result& r, const DeliveryCheck& delivery)
-    {
-        std::cout << r.file << "\n"
-                  << "  Integrated loudness  " << level (r.integratedLufs, "LUFS") << "\n"
-                  << "  Loudness range       " << juce::String (r.loudnessRangeLu, 1) << " LU\n"
-                  << "  Max momentary        " << level (r.maxMomentaryLufs, "LUFS") << "\n"
-                  << "  Max short-term       " << level (r.maxShortTermLufs, "LUFS") << "\n"
-                  << "  Max true peak        " << level (r.maxTruePeakDbtp, "dBTP") << "\n"
-                  << "  Correlation          " << juce::String (r.correlation, 2) << " (lowest " << juce::String (r.minCorrelation, 2) << ")\n"
-                  << "  Balance              " << juce::String (r.balance, 2) << "\n"
-                  << "  Width                " << juce::String (r.width, 2) << "\n"
-                  << "  Sample rate          " << juce::String (r.sampleRate, 0) << " Hz\n"
-                  << "  Channels             " << r.channels << "\n"
-                  << "  Duration             " << juce::String (r.seconds, 3) << " s\n";
-
-        if (delivery.isRequested())
-        {
-            const auto verdict = delivery.judge (r.integratedLufs, r.maxTruePeakDbtp);
-            std::cout << "  Delivery             " << (verdict.pass ? "pass" : "FAIL") << "\n";
-
-            for (const auto& reason : verdict.reasons)
-                std::cout << "    " << reason << "\n";
-        }
-
-        for (const auto& finding : r.findings)
-            std::cout << "  Finding at " << juce::String ((double) finding.timeMs / 1000.0, 3) << " s (" << severityName (finding.severity)
-                      << "): " << finding.text << "\n";
-    }
-
-    juce::String optionalNumber (const std::optional<float>& value)
-    {
-        return value.has_value() ? number (*value, 3) : juce::String ("null");
-    }
-
-    juce::String deliveryJson (const OfflineAnalyzer::Result& r, const DeliveryCheck& delivery)
-    {
-        const auto verdict = delivery.judge (r.integratedLufs, r.maxTruePeakDbtp);
-        juce::StringArray reasons;
-
-        for (const auto& reason : verdict.reasons)
-            reasons.add (juce::JSON::toString (juce::var (reason)));
-
-        return "{\"targetLufs\": " + optionalNumber (delivery.targetLufs)
-             + ", \"toleranceLu\": " + (delivery.targetLufs.has_value() ? number (delivery.toleranceLu, 3) : juce::String ("null"))
-             + ", \"maxTruePeakDbtp\": " + optionalNumber (delivery.maxTruePeakDbtp)
-             + ", \"pass\": " + (verdict.pass ? "true" : "false")
-             + ", \"reasons\": [" + reasons.joinIntoString (", ") + "]}";
-    }
-
-    juce::String findingsJson (const OfflineAnalyzer::Result& r)
+    juce::String weightsText (const std::vector<float>& weights)
     {
         juce::StringArray items;
 
-        for (const auto& finding : r.findings)
-            items.add ("{\"timeSeconds\": " + number ((double) finding.timeMs / 1000.0, 3)
-                       + ", \"severity\": " + juce::String (finding.severity)
-                       + ", \"text\": " + juce::JSON::toString (juce::var (finding.text)) + "}");
+        for (auto w : weights)
+            items.add (juce::String (w, 2).trimCharactersAtEnd ("0").trimCharactersAtEnd ("."));
 
-        return "[" + items.joinIntoString (", ") + "]";
+        return items.joinIntoString (" ");
     }
 
-    juce::String toJson (const OfflineAnalyzer::Result& r, const DeliveryCheck& delivery)
+    juce::String textOf (const OfflineAnalyzer::Result& r, const CommandLine& options)
     {
-        return "  {\"file\": " + juce::JSON::toString (juce::var (r.file))
-             + ", \"sampleRate\": " + number (r.sampleRate, 0)
-             + ", \"channels\": " + juce::String (r.channels)
-             + ", \"seconds\": " + number (r.seconds, 3)
-             + ", \"integratedLufs\": " + number (r.integratedLufs, 3)
-             + ", \"loudnessRangeLu\": " + number (r.loudnessRangeLu, 3)
-             + ", \"maxMomentaryLufs\": " + number (r.maxMomentaryLufs, 3)
-             + ", \"maxShortTermLufs\": " + number (r.maxShortTermLufs, 3)
-             + ", \"maxTruePeakDbtp\": " + number (r.maxTruePeakDbtp, 3)
-             + ", \"correlation\": " + number (r.correlation, 3)
-             + ", \"balance\": " + number (r.balance, 3)
-             + ", \"width\": " + number (r.width, 3)
-             + ", \"minCorrelation\": " + number (r.minCorrelation, 3)
-             + ", \"bandCorrelations\": " + numberList (r.bandCorrelations)
-             + ", \"bandLevelsDb\": " + numberList (r.bandLevelsDb)
-             + ", \"findings\": " + findingsJson (r)
-             + (delivery.isRequested() ? ", \"delivery\": " + deliveryJson (r, delivery) : juce::String())
-             + "}";
+        juce::String out;
+        out << r.file << "\n"
+            << "  Integrated loudness  " << level (r.integratedLufs, "LUFS") << "\n"
+            << "  Loudness range       " << juce::String (r.loudnessRangeLu, 1) << " LU\n"
+            << "  Max momentary        " << level (r.maxMomentaryLufs, "LUFS") << atTime (r.maxMomentaryAtSeconds) << "\n"
+            << "  Max short-term       " << level (r.maxShortTermLufs, "LUFS") << atTime (r.maxShortTermAtSeconds) << "\n"
+            << "  Max true peak        " << level (r.maxTruePeakDbtp, "dBTP") << atTime (r.maxTruePeakAtSeconds) << "\n";
+
+        if (r.hasStereoFigures)
+            out << "  Correlation          " << juce::String (r.correlation, 2) << " (lowest " << juce::String (r.minCorrelation, 2) << ")\n"
+                << "  Balance              " << juce::String (r.balance, 2) << "\n"
+                << "  Width                " << juce::String (r.width, 2) << "\n";
+        else
+            out << "  Stereo figures       none (mono)\n";
+
+        out << "  Sample rate          " << juce::String (r.sampleRate, 0) << " Hz\n"
+            << "  Channels             " << r.channels << "\n"
+            << "  Layout               " << r.layout << " (BS.1770 weights " << weightsText (r.channelWeights)
+            << (r.layoutGuessed ? "; no usual layout for this count: every channel weighs 1" : "") << ")\n"
+            << "  Duration             " << juce::String (r.seconds, 3) << " s\n";
+
+        if (options.delivery.isRequested())
+        {
+            const auto verdict = options.delivery.judge (r.integratedLufs, r.maxTruePeakDbtp, r.maxShortTermLufs);
+            out << "  Delivery             " << (verdict.pass ? "pass" : "FAIL")
+                << (options.delivery.presetTitle.isNotEmpty() ? " (" + options.delivery.presetTitle + ")" : juce::String()) << "\n";
+
+            for (const auto& reason : verdict.reasons)
+                out << "    " << reason << "\n";
+        }
+
+        if (options.allFindings)
+        {
+            for (const auto& finding : r.findings)
+                out << "  Finding at " << juce::String ((double) finding.timeMs / 1000.0, 3) << " s (" << severityName (finding.severity)
+                    << "): " << finding.text << "\n";
+        }
+        else
+        {
+            for (const auto& rule : r.findingsSummary.getRulesThatFired())
+                out << "  Finding (" << severityName (rule.severity) << "): " << rule.text << "\n"
+                    << "    switched on " << rule.switchOns << (rule.switchOns == 1 ? " time" : " times") << ", active "
+                    << juce::roundToInt (100.0 * r.findingsSummary.activeShare (rule)) << " % of the file, first at "
+                    << juce::String (rule.firstSeconds, 3) << " s, worst " << juce::String (rule.worstValue, 1) << "\n";
+        }
+
+        return out;
+    }
+
+    juce::String number (double value, int decimals)
+    {
+        return juce::String (value, decimals);
     }
 
     /** A CSV field: quoted, with inner quotes doubled, when it needs to be. */
@@ -285,31 +149,141 @@ namespace
 
         return "\"" + text.replace ("\"", "\"\"") + "\"";
     }
+
+    /** What measuring one input gave: written out in input order by the main thread. */
+    struct Outcome
+    {
+        std::optional<OfflineAnalyzer::Result> result;
+        juce::String error;       ///< the file could not be measured
+        juce::StringArray problems; ///< further stderr lines (damage, a report not written)
+        juce::String csvRows;
+    };
+
+    Outcome measure (const InputFiles::Input& input, const CommandLine& options, size_t numInputs)
+    {
+        Outcome outcome;
+        OfflineAnalyzer analyzer;
+        analyzer.dualMono = options.dualMono;
+        analyzer.keepHistories = options.album;
+
+        // The time series costs a gating pass per row: only when a CSV file is wanted.
+        std::function<void (const OfflineAnalyzer::Row&)> writeRow;
+        const auto fileField = csvField (input.path);
+
+        if (options.csvPath.isNotEmpty())
+            writeRow = [&] (const OfflineAnalyzer::Row& row)
+            {
+                outcome.csvRows << fileField << "," << number (row.seconds, 3) << "," << number (row.momentaryLufs, 3) << ","
+                                << number (row.shortTermLufs, 3) << "," << number (row.integratedLufs, 3) << ","
+                                << number (row.loudnessRangeLu, 3) << "," << number (row.truePeakDbtp, 3) << "\n";
+            };
+
+        std::unique_ptr<SessionRecorder> recorder;
+
+        if (options.reportPath.isNotEmpty())
+            recorder = std::make_unique<SessionRecorder>();
+
+        outcome.result = analyzer.analyse (resolve (input.path), options.blockSize, outcome.error, writeRow, recorder.get());
+
+        if (! outcome.result)
+            return outcome;
+
+        if (outcome.result->warning.isNotEmpty())
+            outcome.problems.add (outcome.result->warning + "; the figures cover the audio before it");
+
+        if (recorder != nullptr)
+        {
+            const auto reportFile = reportFileFor (options, numInputs, input.path);
+            const bool written = ! recorder->frames.empty()
+                && MixReport::writeAtomically (reportFile, MixReport::buildDocument (recorder->frames, recorder->msPerFrame,
+                                                                                     juce::Time::getCurrentTime()));
+
+            if (! written)
+                outcome.problems.add (recorder->frames.empty() ? juce::String ("no report: shorter than 100 ms")
+                                                               : "cannot write the report " + reportFile.getFullPathName());
+        }
+
+        return outcome;
+    }
+
+    /** "1:02:03" or "2:03". */
+    juce::String clockText (double seconds)
+    {
+        const auto total = (juce::int64) std::max (0.0, seconds);
+        const auto h = total / 3600, m = (total / 60) % 60, s = total % 60;
+        return (h > 0 ? juce::String (h) + ":" + juce::String (m).paddedLeft ('0', 2) : juce::String (m)) + ":"
+             + juce::String (s).paddedLeft ('0', 2);
+    }
+
+    /** The progress line on a terminal's stderr, rewritten in place. */
+    class Progress
+    {
+    public:
+        Progress (bool enabled, size_t totalFiles) : on (enabled), total (totalFiles) {}
+
+        void fileDone (double audioSeconds)
+        {
+            ++done;
+            audio += audioSeconds;
+
+            if (! on)
+                return;
+
+            const double elapsed = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
+            const double left = done > 0 ? elapsed * (double) (total - done) / (double) done : 0.0;
+            std::cerr << "\r\033[K" << done << " of " << total << " files, " << juce::String (audio / 3600.0, 2)
+                      << " h of audio, " << clockText (elapsed) << " elapsed, about " << clockText (left) << " left" << std::flush;
+        }
+
+        void finish()
+        {
+            if (on && done > 0)
+                std::cerr << "\r\033[K" << std::flush;
+        }
+
+    private:
+        bool on;
+        size_t total, done = 0;
+        double audio = 0.0;
+        double startMs = juce::Time::getMillisecondCounterHiRes();
+    };
 }
 
 int main (int argc, char** argv)
 {
     AudioFileDecoder::silenceLibraryLog();
-    Options options;
+    CommandLine options;
 
-    if (! parse (argc, argv, options))
+    switch (CommandLine::parse (argc, argv, options))
     {
-        std::cerr << usage;
-        return 2;
+        case CommandLine::Outcome::help:         std::cout << CommandLine::usage; return 0;
+        case CommandLine::Outcome::version:      std::cout << "prismet-analyze " JucePlugin_VersionString "\n"; return 0;
+        case CommandLine::Outcome::listPresets:  std::cout << DeliveryCheck::describePresets(); return 0;
+        case CommandLine::Outcome::usageError:   std::cerr << CommandLine::usage; return 2;
+        case CommandLine::Outcome::run:          break;
     }
 
-    if (options.help || options.version)
+    juce::StringArray folderProblems;
+    const auto inputs = InputFiles::expand (options.inputs, juce::File::getCurrentWorkingDirectory(), folderProblems);
+    int failures = 0;
+
+    for (const auto& problem : folderProblems)
     {
-        std::cout << (options.help ? juce::String (usage) : juce::String ("prismet-analyze " JucePlugin_VersionString "\n"));
-        return 0;
+        std::cerr << "prismet-analyze: " << problem << "\n";
+        ++failures;
+    }
+
+    if (! reportTargetsAreValid (options, inputs))
+    {
+        std::cerr << CommandLine::usage;
+        return 2;
     }
 
     std::unique_ptr<juce::FileOutputStream> csv;
 
     if (options.csvPath.isNotEmpty())
     {
-        const auto csvFile = resolve (options.csvPath);
-        csv = std::make_unique<juce::FileOutputStream> (csvFile);
+        csv = std::make_unique<juce::FileOutputStream> (resolve (options.csvPath));
 
         if (! csv->openedOk() || ! csv->setPosition (0) || ! csv->truncate().wasOk())
         {
@@ -320,76 +294,153 @@ int main (int argc, char** argv)
         *csv << "file,seconds,momentaryLufs,shortTermLufs,integratedLufs,loudnessRangeLu,truePeakDbtp\n";
     }
 
-    OfflineAnalyzer analyzer;
-    int failures = 0;
-    int undelivered = 0;
-    juce::StringArray jsonObjects;
-
-    for (const auto& path : options.files)
+    // Albums: one per folder argument, and one for the files given as files.
+    std::map<int, AlbumLoudness> albums;
+    const auto albumOf = [&] (const InputFiles::Input& input) -> AlbumLoudness&
     {
-        const auto file = resolve (path);
-        juce::String error;
-        const auto fileField = csv != nullptr ? csvField (path) : juce::String();
+        const int key = input.fromFolder ? input.argumentIndex : -1;
+        return albums.try_emplace (key, input.fromFolder ? options.inputs[input.argumentIndex] : juce::String ("(files)")).first->second;
+    };
 
-        // The time series costs a gating pass per row: only when a CSV file is wanted.
-        std::function<void (const OfflineAnalyzer::Row&)> writeRow;
+    // Workers measure up to `window` inputs ahead of the one written next, so memory
+    // stays bounded however many files there are; results are written in input order.
+    const size_t jobs = (size_t) std::max (1, std::min (options.jobs, (int) std::max<size_t> (1, inputs.size())));
+    const size_t window = 2 * jobs;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<size_t, Outcome> finished;
+    size_t nextToStart = 0, nextToWrite = 0;
 
-        if (csv != nullptr)
-            writeRow = [&] (const OfflineAnalyzer::Row& row)
-            {
-                *csv << fileField << "," << number (row.seconds, 3) << "," << number (row.momentaryLufs, 3) << ","
-                     << number (row.shortTermLufs, 3) << "," << number (row.integratedLufs, 3) << ","
-                     << number (row.loudnessRangeLu, 3) << "," << number (row.truePeakDbtp, 3) << "\n";
-            };
+    std::vector<std::thread> workers;
 
-        std::unique_ptr<SessionRecorder> recorder;
-
-        if (options.reportPath.isNotEmpty())
-            recorder = std::make_unique<SessionRecorder>();
-
-        const auto result = analyzer.analyse (file, options.blockSize, error, writeRow, recorder.get());
-
-        if (! result)
+    for (size_t w = 0; w < jobs; ++w)
+        workers.emplace_back ([&]
         {
-            std::cerr << "prismet-analyze: " << path << ": " << error << "\n";
+            for (;;)
+            {
+                size_t index;
+                {
+                    std::unique_lock<std::mutex> lock (mutex);
+                    changed.wait (lock, [&] { return nextToStart >= inputs.size() || nextToStart < nextToWrite + window; });
+
+                    if (nextToStart >= inputs.size())
+                        return;
+
+                    index = nextToStart++;
+                }
+
+                auto outcome = measure (inputs[index], options, inputs.size());
+                {
+                    const std::lock_guard<std::mutex> lock (mutex);
+                    finished.emplace (index, std::move (outcome));
+                }
+                changed.notify_all();
+            }
+        });
+
+    Progress progress (! options.quiet && isatty (STDERR_FILENO) != 0, inputs.size());
+    int undelivered = 0;
+    bool firstJson = true;
+
+    if (options.json)
+        std::cout << (options.album ? "{\"files\": [\n" : "[\n");
+
+    for (size_t index = 0; index < inputs.size(); ++index)
+    {
+        Outcome outcome;
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            changed.wait (lock, [&] { return finished.count (index) > 0; });
+            outcome = std::move (finished[index]);
+            finished.erase (index);
+            nextToWrite = index + 1;
+        }
+        changed.notify_all();
+
+        const auto& input = inputs[index];
+
+        if (! outcome.result)
+        {
+            // An explicit file that cannot be decoded is an error; so is one found in a folder.
+            std::cerr << "prismet-analyze: " << input.path << ": " << outcome.error << "\n";
             ++failures;
+            progress.fileDone (0.0);
             continue;
         }
 
-        if (result->warning.isNotEmpty())
+        const auto& result = *outcome.result;
+
+        for (const auto& problem : outcome.problems)
         {
-            std::cerr << "prismet-analyze: " << path << ": " << result->warning << "; the figures cover the audio before it\n";
+            std::cerr << "prismet-analyze: " << input.path << ": " << problem << "\n";
             ++failures;
         }
 
-        if (recorder != nullptr)
-        {
-            const auto reportFile = reportFileFor (options, path);
-            const bool written = ! recorder->frames.empty()
-                && MixReport::writeAtomically (reportFile, MixReport::buildDocument (recorder->frames, recorder->msPerFrame,
-                                                                                     juce::Time::getCurrentTime()));
+        if (csv != nullptr)
+            *csv << outcome.csvRows;
 
-            if (! written)
-            {
-                std::cerr << "prismet-analyze: " << path << ": "
-                          << (recorder->frames.empty() ? juce::String ("no report: shorter than 100 ms")
-                                                       : "cannot write the report " + reportFile.getFullPathName())
-                          << "\n";
-                ++failures;
-            }
-        }
-
-        if (options.delivery.isRequested() && ! options.delivery.judge (result->integratedLufs, result->maxTruePeakDbtp).pass)
+        if (options.delivery.isRequested()
+            && ! options.delivery.judge (result.integratedLufs, result.maxTruePeakDbtp, result.maxShortTermLufs).pass)
             ++undelivered;
 
+        if (options.album)
+            albumOf (input).add (result);
+
         if (options.json)
-            jsonObjects.add (toJson (*result, options.delivery));
+        {
+            std::cout << (firstJson ? "  " : ",\n  ") << ResultJson::ofFile (result, options.delivery).dump();
+            firstJson = false;
+        }
+        else if (options.jsonl)
+        {
+            std::cout << ResultJson::ofFile (result, options.delivery).dump() << "\n" << std::flush;
+        }
         else
-            printText (*result, options.delivery);
+        {
+            std::cout << textOf (result, options) << std::flush;
+        }
+
+        progress.fileDone (result.seconds);
     }
 
+    for (auto& worker : workers)
+        worker.join();
+
+    progress.finish();
+
     if (options.json)
-        std::cout << "[\n" << jsonObjects.joinIntoString (",\n") << (jsonObjects.isEmpty() ? "" : "\n") << "]\n";
+    {
+        std::cout << (firstJson ? "" : "\n") << "]";
+
+        if (options.album)
+        {
+            std::cout << ",\n\"albums\": [\n";
+            bool firstAlbum = true;
+
+            for (const auto& [key, album] : albums)
+            {
+                std::cout << (firstAlbum ? "  " : ",\n  ") << ResultJson::ofAlbum (album).dump();
+                firstAlbum = false;
+            }
+
+            std::cout << (firstAlbum ? "" : "\n") << "]}";
+        }
+
+        std::cout << "\n";
+    }
+    else if (options.album)
+    {
+        for (const auto& [key, album] : albums)
+        {
+            if (options.jsonl)
+                std::cout << ResultJson::ofAlbum (album).dump() << "\n";
+            else
+                std::cout << "Album " << album.getName() << " (" << album.getNumFiles() << (album.getNumFiles() == 1 ? " file, " : " files, ")
+                          << juce::String (album.getSeconds(), 1) << " s): integrated " << level (album.getIntegratedLufs(), "LUFS")
+                          << ", range " << juce::String (album.getLoudnessRangeLu(), 1) << " LU, max true peak "
+                          << level (album.getMaxTruePeakDbtp(), "dBTP") << "\n";
+        }
+    }
 
     if (csv != nullptr)
     {

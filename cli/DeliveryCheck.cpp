@@ -27,7 +27,7 @@ namespace
     }
 }
 
-DeliveryCheck::Verdict DeliveryCheck::judge (float integratedLufs, float maxTruePeakDb) const
+DeliveryCheck::Verdict DeliveryCheck::judge (float integratedLufs, float maxTruePeakDb, float maxShortTerm) const
 {
     Verdict verdict;
 
@@ -51,6 +51,10 @@ DeliveryCheck::Verdict DeliveryCheck::judge (float integratedLufs, float maxTrue
     if (maxTruePeakDbtp.has_value() && maxTruePeakDb > *maxTruePeakDbtp)
         verdict.reasons.add ("maximum true peak " + figure (maxTruePeakDb) + " dBTP is above the ceiling "
                              + figure (*maxTruePeakDbtp) + " dBTP");
+
+    if (maxShortTermLufs.has_value() && maxShortTerm > *maxShortTermLufs)
+        verdict.reasons.add ("maximum short-term loudness " + figure (maxShortTerm) + " LUFS is above the limit "
+                             + figure (*maxShortTermLufs) + " LUFS");
 
     verdict.pass = verdict.reasons.isEmpty();
     return verdict;
@@ -83,6 +87,46 @@ bool DeliveryCheck::parseCeiling (const juce::String& text)
     return true;
 }
 
+const std::vector<DeliveryCheck::PublishedSpec>& DeliveryCheck::getPublishedSpecs()
+{
+    static const std::vector<PublishedSpec> specs {
+        { "ebu-r128", "EBU R 128 (2020)", -23.0f, 1.0f, -1.0f, std::nullopt,
+          "EBU R 128 v4.0 (August 2020), Loudness normalisation and permitted maximum level of audio signals" },
+        { "ebu-r128-s1", "EBU R 128 s1 (2014), short-form content", -23.0f, 1.0f, -1.0f, -18.0f,
+          "EBU R 128 s1 (December 2014), Loudness parameters for short-form content (advertisements, promos)" },
+        { "atsc-a85", "ATSC A/85:2013", -24.0f, 2.0f, -2.0f, std::nullopt,
+          "ATSC A/85:2013, Techniques for establishing and maintaining audio loudness for digital television" },
+        { "spotify", "Spotify loudness normalization", -14.0f, 1.0f, -1.0f, std::nullopt,
+          "Spotify for Artists, Loudness normalization (target -14 LUFS integrated, below -1 dBTP)" },
+        { "apple-podcasts", "Apple Podcasts audio requirements", -16.0f, 1.0f, -1.0f, std::nullopt,
+          "Apple Podcasts for Creators, Audio requirements (-16 LKFS +/- 1 dB, true peak at most -1 dBFS)" },
+    };
+
+    return specs;
+}
+
+juce::String DeliveryCheck::describePresets()
+{
+    juce::String text;
+
+    for (const auto& preset : NimbrelAudioProcessorEditor::getFactoryPresets())
+        text << juce::String (preset.name.toLowerCase()).paddedRight (' ', 16) << "factory preset: " << figure (preset.targetLufs)
+             << " LUFS +/- " << figure (defaultToleranceLu) << " LU, true peak at most " << figure (presetTruePeakCeilingDbtp) << " dBTP\n";
+
+    for (const auto& spec : getPublishedSpecs())
+    {
+        text << juce::String (spec.name).paddedRight (' ', 16) << spec.title << ": " << figure (spec.targetLufs) << " LUFS +/- "
+             << figure (spec.toleranceLu) << " LU, true peak at most " << figure (spec.maxTruePeakDbtp) << " dBTP";
+
+        if (spec.maxShortTermLufs.has_value())
+            text << ", short-term at most " << figure (*spec.maxShortTermLufs) << " LUFS";
+
+        text << "\n";
+    }
+
+    return text;
+}
+
 bool DeliveryCheck::applyPreset (const juce::String& name)
 {
     for (const auto& preset : NimbrelAudioProcessorEditor::getFactoryPresets())
@@ -92,6 +136,21 @@ bool DeliveryCheck::applyPreset (const juce::String& name)
             targetLufs = preset.targetLufs;
             toleranceLu = defaultToleranceLu;
             maxTruePeakDbtp = presetTruePeakCeilingDbtp;
+            maxShortTermLufs.reset();
+            presetTitle = preset.name;
+            return true;
+        }
+    }
+
+    for (const auto& spec : getPublishedSpecs())
+    {
+        if (name.equalsIgnoreCase (spec.name))
+        {
+            targetLufs = spec.targetLufs;
+            toleranceLu = spec.toleranceLu;
+            maxTruePeakDbtp = spec.maxTruePeakDbtp;
+            maxShortTermLufs = spec.maxShortTermLufs;
+            presetTitle = spec.title;
             return true;
         }
     }

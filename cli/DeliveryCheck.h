@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <vector>
 
 /**
     Whether a file meets a delivery specification: an integrated loudness target
@@ -16,6 +17,29 @@ struct DeliveryCheck
     float toleranceLu = defaultToleranceLu;
     /** Highest allowed maximum true peak, dBTP; none when only the target is checked. */
     std::optional<float> maxTruePeakDbtp;
+    /** Highest allowed maximum short-term loudness, LUFS (EBU R 128 s1); none unchecked. */
+    std::optional<float> maxShortTermLufs;
+    /** The preset the check came from ("EBU R 128 (2020)", ...); empty for explicit values. */
+    juce::String presetTitle;
+
+    /** A published delivery specification, by the name `--preset` takes. */
+    struct PublishedSpec
+    {
+        const char* name;
+        const char* title;      ///< the spec and its version
+        float targetLufs;
+        float toleranceLu;
+        float maxTruePeakDbtp;
+        std::optional<float> maxShortTermLufs;
+        const char* source;     ///< where the figures are published
+    };
+
+    /** EBU R 128, its short-form supplement s1, ATSC A/85, and the streaming and
+        podcast targets their services publish. */
+    static const std::vector<PublishedSpec>& getPublishedSpecs();
+
+    /** One line per preset, factory and published, with its figures (`--preset list`). */
+    static juce::String describePresets();
 
     static constexpr float defaultToleranceLu = 1.0f;
     /** The ceiling a factory preset's delivery check uses, dBTP. */
@@ -29,12 +53,12 @@ struct DeliveryCheck
     };
 
     /** True when a target or a ceiling is set. */
-    bool isRequested() const noexcept { return targetLufs.has_value() || maxTruePeakDbtp.has_value(); }
+    bool isRequested() const noexcept { return targetLufs.has_value() || maxTruePeakDbtp.has_value() || maxShortTermLufs.has_value(); }
 
     /** Judges the measured figures. A file without an integrated loudness (-100:
         silent or too short) fails a target; a measured value exactly at the edge of
-        the tolerance or at the ceiling passes. */
-    Verdict judge (float integratedLufs, float maxTruePeakDb) const;
+        the tolerance or at a ceiling passes. */
+    Verdict judge (float integratedLufs, float maxTruePeakDb, float maxShortTerm = -100.0f) const;
 
     /** Reads "LUFS" or "LUFS:TOLERANCE" into the target and tolerance; false (nothing
         changed) unless both are finite numbers, the target within -70 ... 0 LUFS and
@@ -44,8 +68,8 @@ struct DeliveryCheck
     /** Reads a ceiling within -70 ... +20 dBTP; false (nothing changed) otherwise. */
     bool parseCeiling (const juce::String& text);
 
-    /** Takes the factory preset's target (by name, any case: "streaming", "broadcast",
-        "podcast", "club") with the default tolerance and the -1 dBTP ceiling; false
-        for an unknown name. */
+    /** Takes a factory preset's target (by name, any case: "streaming", "broadcast",
+        "podcast", "club") with the default tolerance and the -1 dBTP ceiling, or a
+        published spec's figures (by its name, any case); false for an unknown name. */
     bool applyPreset (const juce::String& name);
 };

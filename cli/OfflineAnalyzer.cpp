@@ -3,6 +3,7 @@
 #include "../analysis/AudioFileDecoder.h"
 #include "../plugin/PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -52,8 +53,31 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
         return std::nullopt;
     }
 
+    // The processor sees the front pair first (its stereo analyser reads channels 0
+    // and 1), then the file's other channels in order.
+    const auto& fileLayout = decoder.getChannelLayout();
+    const bool asDualMono = dualMono && numChannels == 1;
+    const auto layout = asDualMono ? ChannelLayout::dualMono() : fileLayout;
+    std::vector<int> order;
+
+    if (asDualMono)
+        order = { 0, 0 };
+    else if (layout.hasStereoPair())
+        order = { layout.getFrontLeft(), layout.getFrontRight() };
+
+    for (int ch = 0; ch < numChannels && ! asDualMono; ++ch)
+        if (std::find (order.begin(), order.end(), ch) == order.end())
+            order.push_back (ch);
+
+    const auto fileWeights = layout.loudnessWeights();
+    std::vector<float> processorWeights;
+
+    for (auto ch : order)
+        processorWeights.push_back (fileWeights[(size_t) (asDualMono ? 0 : ch)]);
+
     NimbrelAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
+    processor.loudnessAnalyzer.setChannelWeights (processorWeights);
 
     auto& loudness = processor.loudnessAnalyzer;
     const int subBlockLength = loudness.getSubBlockLength();
@@ -62,8 +86,13 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
     result.file = file.getFullPathName();
     result.sampleRate = sampleRate;
     result.channels = numChannels;
+    result.layout = layout.getName();
+    result.channelWeights = asDualMono ? std::vector<float> { 1.0f } : fileWeights;
+    result.layoutGuessed = layout.isGuessed();
+    result.hasStereoFigures = layout.hasStereoPair();
 
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    std::vector<float*> orderedChannels (order.size());
     juce::MidiBuffer midi;
     float subBlockPeak = -100.0f;
 
@@ -90,11 +119,20 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
 
         buffer.setSize (numChannels, numSamples, true, false, true);
 
-        processor.processBlock (buffer, midi);
+        for (size_t i = 0; i < order.size(); ++i)
+            orderedChannels[i] = buffer.getWritePointer (order[i]);
+
+        juce::AudioBuffer<float> ordered (orderedChannels.data(), (int) orderedChannels.size(), numSamples);
+        const float maxTruePeakBefore = loudness.maxTruePeakDb.load();
+        processor.processBlock (ordered, midi);
+
+        if (loudness.maxTruePeakDb.load() > maxTruePeakBefore)
+            result.maxTruePeakAtSeconds = (double) position / sampleRate;
+
         position += numSamples;
 
         // Before the 1024-frame ring has filled, the correlation is the reset value, not a measurement.
-        if (numChannels >= 2 && position >= StereoImageAnalyzer::ringSize)
+        if (result.hasStereoFigures && position >= StereoImageAnalyzer::ringSize)
             result.minCorrelation = std::min (result.minCorrelation, processor.stereoAnalyzer.correlation.load());
         subBlockPeak = std::max (subBlockPeak, loudness.truePeakDb.load());
 
@@ -104,7 +142,10 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
             const auto metrics = processor.takeHealthSnapshot();
 
             if (metrics.hasSignal)
+            {
                 processor.healthMonitor.evaluate (metrics, stepMs);
+                result.findingsSummary.addStep (processor.healthMonitor, metrics, stepMs);
+            }
 
             collectFindings (processor.healthMonitor, stepMs, result.findings);
             nextHealthPosition = healthStepPosition (++healthStep);
@@ -116,7 +157,12 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
                 recorder->record (processor.takeHealthSnapshot(), processor.healthMonitor.getMaxActiveSeverity(), {});
 
             const float shortTerm = loudness.shortTermLufs.load();
-            result.maxShortTermLufs = std::max (result.maxShortTermLufs, shortTerm);
+
+            if (shortTerm > result.maxShortTermLufs)
+            {
+                result.maxShortTermLufs = shortTerm;
+                result.maxShortTermAtSeconds = (double) position / sampleRate;
+            }
 
             if (onRow)
                 onRow ({ (double) position / sampleRate, loudness.momentaryLufs.load(), shortTerm,
@@ -139,6 +185,15 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
     result.loudnessRangeLu = loudness.getLoudnessRange();
     result.maxMomentaryLufs = loudness.getMaxMomentaryLufs();
     result.maxTruePeakDbtp = loudness.maxTruePeakDb.load();
+
+    if (const auto endSample = loudness.getMaxMomentaryEndSample(); endSample >= 0)
+        result.maxMomentaryAtSeconds = (double) endSample / sampleRate;
+
+    if (result.maxTruePeakDbtp <= LoudnessAnalyzer::noValue)
+        result.maxTruePeakAtSeconds = -1.0;
+
+    if (keepHistories)
+        loudness.copyHistories (result.momentaryBlocks, result.shortTermValues);
 
     const auto& stereo = processor.stereoAnalyzer;
     result.correlation = stereo.correlation.load();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "../analysis/LoudnessHistogram.h"
 #include "../session/HealthMonitor.h"
 #include "../session/SessionRecorder.h"
+#include "FindingsSummary.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -12,6 +14,13 @@
 /**
     Runs an audio file through a NimbrelAudioProcessor, exactly as a host would
     play it, and collects the figures a user checks a file against.
+
+    Every channel of the file is measured: the loudness weighs each as ITU-R
+    BS.1770 says for its loudspeaker (ChannelLayout: surrounds +1.5 dB, LFE left
+    out), the true peak is the highest of all channels, and the stereo figures
+    come from the front left / right pair (the processor sees that pair first,
+    then the other channels). A mono file has no stereo figures; with `dualMono`
+    it is measured as the same signal on two loudspeakers.
 
     The processor is prepared at the file's rate for blocks of `blockSize`
     samples. Blocks are also cut at every 100 ms sub-block boundary of the
@@ -31,6 +40,14 @@ public:
         juce::String file;
         double sampleRate = 0.0;
         int channels = 0;
+        /** The layout's name ("stereo", "5.1", "mono (dual-mono)", "6 channels"), the
+            BS.1770 weight of each channel of the file (in the file's order), and
+            whether the layout is a guess for a count with no usual one. */
+        juce::String layout;
+        std::vector<float> channelWeights;
+        bool layoutGuessed = false;
+        /** False for a mono file (measured as mono): the stereo figures have no value. */
+        bool hasStereoFigures = true;
         double seconds = 0.0;
         float integratedLufs = -100.0f;
         float loudnessRangeLu = 0.0f;
@@ -38,6 +55,12 @@ public:
         float maxMomentaryLufs = -100.0f;
         float maxShortTermLufs = -100.0f;
         float maxTruePeakDbtp = -100.0f;
+        /** Media time of each maximum, seconds; -1 when there is none. The momentary
+            and short-term times are the end of their window; the true peak's is the
+            start of the block it was found in (within one block). */
+        double maxMomentaryAtSeconds = -1.0;
+        double maxShortTermAtSeconds = -1.0;
+        double maxTruePeakAtSeconds = -1.0;
 
         /** Stereo figures at the end of the file; mono files keep the reset values. */
         float correlation = 0.0f;
@@ -51,6 +74,12 @@ public:
         /** The health findings in the order they were logged; `timeMs` is the media
             time in milliseconds from the start of the file. */
         std::vector<HealthMonitor::Finding> findings;
+        /** Each rule's switch-ons, active share, first time and worst value. */
+        FindingsSummary findingsSummary;
+
+        /** With `keepHistories`: the file's gating blocks and short-term values, for
+            pooling an album. */
+        LoudnessHistogram::Snapshot momentaryBlocks, shortTermValues;
 
         /** Set when the file is damaged after some audio: where and why decoding
             stopped. The figures then cover the audio before that point. */
@@ -72,6 +101,11 @@ public:
     static constexpr int maxBlockSize = 1 << 20;
 
     OfflineAnalyzer();
+
+    /** Measure a mono file as the same signal on two loudspeakers (+3.01 dB). */
+    bool dualMono = false;
+    /** Keep the loudness histories in the result (album loudness). */
+    bool keepHistories = false;
 
     /** Analyses one file, decoded with AudioFileDecoder until its stream ends.
         Returns nothing and sets `error` to a one-line reason when the file is

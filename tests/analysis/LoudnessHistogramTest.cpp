@@ -97,3 +97,36 @@ TEST (LoudnessHistogram, EdgesOfTheScale)
     histogram.add (-25.0f);
     EXPECT_NEAR (histogram.integratedLufs(), -25.0f, 0.001f);
 }
+
+// Pooling two programmes' snapshots gives what one histogram of both gives, while
+// every value is kept and beyond.
+TEST (LoudnessHistogram, PooledSnapshotsEqualOneHistogramOfBoth)
+{
+    for (const int perProgramme : { 500, 30000 })
+    {
+        SCOPED_TRACE (perProgramme);
+        LoudnessHistogram first, second, both;
+        juce::Random random (perProgramme);
+
+        for (int i = 0; i < perProgramme; ++i)
+        {
+            const float loud = -30.0f + 20.0f * random.nextFloat(), quiet = -45.0f + 20.0f * random.nextFloat();
+            first.add (loud);
+            second.add (quiet);
+            both.add (loud);
+            both.add (quiet);
+        }
+
+        LoudnessHistogram::Snapshot a, b, pooled, whole;
+        first.snapshotTo (a);
+        second.snapshotTo (b);
+        both.snapshotTo (whole);
+        pooled.add (a);
+        pooled.add (b);
+
+        EXPECT_EQ (pooled.count, whole.count);
+        EXPECT_EQ (pooled.isExact(), whole.isExact());
+        EXPECT_NEAR (LoudnessHistogram::integratedLufs (pooled), LoudnessHistogram::integratedLufs (whole), 0.001);
+        EXPECT_NEAR (LoudnessHistogram::loudnessRange (pooled), LoudnessHistogram::loudnessRange (whole), 0.005);
+    }
+}

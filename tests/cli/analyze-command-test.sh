@@ -99,15 +99,18 @@ assert p["text"].endswith("dBTP \u2014 inter-sample clipping risk on lossy encod
 # Time stamps fall on the 96 ms steps of the audio.
 assert all(abs(f["timeSeconds"] * 1000 / 96 - round(f["timeSeconds"] * 1000 / 96)) < 1e-6 for f in findings), findings
 PY
+"$analyze" --findings "$work/clip.wav" >"$work/clip.txt" 2>&1
+check "--findings: one text line per finding" grep -Eq '^  Finding at 4\.[0-4][0-9]* s \(critical\): True peak' "$work/clip.txt"
 "$analyze" "$work/clip.wav" >"$work/clip.txt" 2>&1
-check "findings: one text line per finding" grep -Eq '^  Finding at 4\.[0-4][0-9]* s \(critical\): True peak' "$work/clip.txt"
+check "findings: one summary line per rule" test "$(grep -c '^  Finding (critical): True peak' "$work/clip.txt")" -eq 1
+check "findings: how often, how long, when first, how bad" grep -Eq '^    switched on 1 time, active [0-9]+ % of the file, first at 4\.[0-9]+ s, worst [0-9.+-]+$' "$work/clip.txt"
 
 # Delivery checks: the broadcast preset (-23 LUFS within 1 LU, true peak at most -1 dBTP).
 sox -n -r 48000 -c 2 -b 24 "$work/broadcast.wav" synth 6 sine 1000 gain -23
 sox -n -r 48000 -c 2 -b 24 "$work/loud-broadcast.wav" synth 6 sine 1000 gain -21
 "$analyze" --preset broadcast "$work/broadcast.wav" >"$work/out" 2>"$work/err"; status=$?
 check "delivery: a -23 LUFS file meets --preset broadcast (exit 0)" test $status -eq 0
-check "delivery: the text says pass" grep -Eq '^  Delivery +pass$' "$work/out"
+check "delivery: the text says pass" grep -Eq '^  Delivery +pass \(BROADCAST\)$' "$work/out"
 "$analyze" --json --preset broadcast "$work/loud-broadcast.wav" >"$work/out.json" 2>"$work/err"; status=$?
 check "delivery: 2 LU too loud exits 3" test $status -eq 3
 check "delivery: JSON verdict with the reason" python3 - "$work/out.json" <<'PY'

@@ -1,0 +1,150 @@
+#include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <thread>
+
+const char* const CommandLine::usage =
+    "usage: prismet-analyze [--json | --jsonl] [--csv FILE] [--block N] [--report PATH] [-j N]\n"
+    "                       [--target LUFS[:TOL]] [--max-true-peak DBTP] [--preset NAME]\n"
+    "                       [--dual-mono] [--album] [--findings] [--quiet] FILE|FOLDER...\n"
+    "       prismet-analyze --help | --version | --preset list\n"
+    "\n"
+    "Measures each audio file (WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3, M4A) as Prismet does live:\n"
+    "integrated loudness, loudness range, maximum momentary and short-term loudness\n"
+    "(ITU-R BS.1770, EBU Tech 3341/3342) and when they happen, maximum true peak, and\n"
+    "the Mix Health findings. Every channel counts, weighted as BS.1770 says for its\n"
+    "loudspeaker (surrounds +1.5 dB, LFE left out); a folder means every audio file under it.\n"
+    "\n"
+    "  --json                print one JSON array with an object per file\n"
+    "  --jsonl               print one JSON object per file, one per line, as each is done\n"
+    "  --csv FILE            write the 100 ms time series of every file to FILE\n"
+    "  --block N             process in blocks of N samples (1 to 1048576, default 512)\n"
+    "  --report PATH         write the HTML mix report of each file: to PATH for one file,\n"
+    "                        into the existing folder PATH as NAME.html for several\n"
+    "  -j, --jobs N          measure N files at once (1 to 256, default: the number of cores);\n"
+    "                        the output is the same in the same order\n"
+    "  --target LUFS[:TOL]   check the integrated loudness against LUFS, within TOL LU\n"
+    "                        (default 1)\n"
+    "  --max-true-peak DBTP  check that the maximum true peak is at most DBTP\n"
+    "  --preset NAME         the figures of a factory preset (streaming -14, broadcast -23,\n"
+    "                        podcast -16, club -9 LUFS, within 1 LU, true peak at most -1 dBTP)\n"
+    "                        or of a published spec (ebu-r128, ebu-r128-s1, atsc-a85, spotify,\n"
+    "                        apple-podcasts); --preset list prints them all with their figures;\n"
+    "                        --target and --max-true-peak override a preset's values\n"
+    "  --dual-mono           measure a mono file as the same signal on two loudspeakers\n"
+    "                        (+3.01 dB), as a mono programme played on a stereo system\n"
+    "  --album               also measure each folder given (and the files given as files)\n"
+    "                        as one programme: integrated loudness, range, max true peak\n"
+    "  --findings            list every switch-on of a Mix Health rule instead of one\n"
+    "                        summary line per rule\n"
+    "  --quiet               no progress line on a terminal\n"
+    "  --help                print this help and exit\n"
+    "  --version             print the program's version and exit\n"
+    "\n"
+    "Exit status: 0 all files measured (and delivered, when checked), 1 a file could\n"
+    "not be measured or is damaged (what was decoded is still measured), 2 wrong usage,\n"
+    "3 a file failed the delivery check.\n";
+
+namespace
+{
+    /** A whole number of at most eight digits within [lowest, highest]. */
+    bool parseCount (const std::string& text, int lowest, int highest, int& value)
+    {
+        const juce::String digits (text);
+
+        if (digits.isEmpty() || digits.length() > 8 || ! digits.containsOnly ("0123456789"))
+            return false;
+
+        value = digits.getIntValue();
+        return value >= lowest && value <= highest;
+    }
+}
+
+CommandLine::Outcome CommandLine::parse (int argc, const char* const* argv, CommandLine& options)
+{
+    CLI::App app ("prismet-analyze");
+    app.set_help_flag();
+    app.allow_extras (false);
+
+    bool help = false, version = false;
+    std::string csv, report, block, jobsText, target, ceiling, preset;
+    std::vector<std::string> inputs;
+
+    app.add_flag ("--json", options.json);
+    app.add_flag ("--jsonl", options.jsonl);
+    app.add_flag ("--dual-mono", options.dualMono);
+    app.add_flag ("--album", options.album);
+    app.add_flag ("--findings", options.allFindings);
+    app.add_flag ("--quiet", options.quiet);
+    app.add_flag ("-h,--help", help);
+    app.add_flag ("--version", version);
+    auto* csvOption = app.add_option ("--csv", csv);
+    auto* reportOption = app.add_option ("--report", report);
+    auto* blockOption = app.add_option ("--block", block);
+    auto* jobsOption = app.add_option ("-j,--jobs", jobsText);
+    auto* targetOption = app.add_option ("--target", target);
+    auto* ceilingOption = app.add_option ("--max-true-peak", ceiling);
+    auto* presetOption = app.add_option ("--preset", preset);
+    app.add_option ("inputs", inputs);
+
+    try
+    {
+        app.parse (argc, argv);
+    }
+    catch (const CLI::ParseError&)
+    {
+        return Outcome::usageError;
+    }
+
+    if (help)
+        return Outcome::help;
+
+    if (version)
+        return Outcome::version;
+
+    if (presetOption->count() > 0 && preset == "list")
+        return Outcome::listPresets;
+
+    if (options.json && options.jsonl)
+        return Outcome::usageError;
+
+    if (csvOption->count() > 0)
+    {
+        if (csv.empty())
+            return Outcome::usageError;
+
+        options.csvPath = juce::String (juce::CharPointer_UTF8 (csv.c_str()));
+    }
+
+    if (reportOption->count() > 0)
+    {
+        if (report.empty())
+            return Outcome::usageError;
+
+        options.reportPath = juce::String (juce::CharPointer_UTF8 (report.c_str()));
+    }
+
+    if (blockOption->count() > 0 && ! parseCount (block, 1, OfflineAnalyzer::maxBlockSize, options.blockSize))
+        return Outcome::usageError;
+
+    options.jobs = (int) std::max (1u, std::thread::hardware_concurrency());
+
+    if (jobsOption->count() > 0 && ! parseCount (jobsText, 1, 256, options.jobs))
+        return Outcome::usageError;
+
+    // A preset gives the defaults; an explicit target or ceiling wins, in any order.
+    if (presetOption->count() > 0 && ! options.delivery.applyPreset (juce::String (preset)))
+        return Outcome::usageError;
+
+    if (targetOption->count() > 0 && ! options.delivery.parseTarget (juce::String (target)))
+        return Outcome::usageError;
+
+    if (ceilingOption->count() > 0 && ! options.delivery.parseCeiling (juce::String (ceiling)))
+        return Outcome::usageError;
+
+    for (const auto& input : inputs)
+        options.inputs.add (juce::String (juce::CharPointer_UTF8 (input.c_str())));
+
+    return options.inputs.isEmpty() ? Outcome::usageError : Outcome::run;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "../session/HealthMonitor.h"
+
+#include <vector>
+
+/**
+    What each Mix Health rule did over a file, summed up from the monitor's
+    evaluations: how often it switched on, for how many evaluations it was
+    active (so the share of the file), when it first switched on and its worst
+    value while active, with the rule's text at that moment.
+
+    The worst value is the figure the rule looks at, in the direction that makes
+    it fire: the highest true peak, the lowest bass or broadband correlation, the
+    loudest or quietest integrated loudness, the largest balance, the lowest
+    loudness range, the highest correlation for the near-mono rule.
+
+    [any thread] One per file.
+*/
+class FindingsSummary
+{
+public:
+    struct RuleSummary
+    {
+        int rule = 0;              ///< the rule's place in the monitor's fixed order
+        int severity = 0;          ///< 1 information, 2 warning, 3 critical
+        juce::String text;         ///< the rule's text at its worst value
+        int switchOns = 0;
+        int activeSteps = 0;
+        double firstSeconds = 0.0; ///< media time it first switched on
+        float worstValue = 0.0f;   ///< in the rule's own unit (dBTP, LUFS, LU, correlation, balance)
+    };
+
+    /** Call after every `evaluate` of the monitor, with the metrics it was given and
+        the step's media time in ms. */
+    void addStep (const HealthMonitor& monitor, const HealthMetrics& metrics, juce::int64 stepMs);
+
+    /** Steps taken, active or not. */
+    int getNumSteps() const noexcept { return numSteps; }
+
+    /** The rules that switched on at least once, in the monitor's order. */
+    std::vector<RuleSummary> getRulesThatFired() const;
+
+    /** The share of the steps a rule was active, 0 ... 1. */
+    double activeShare (const RuleSummary& rule) const noexcept;
+
+    /** The figure rule `rule` looks at, and whether a higher value is worse. */
+    static float valueOf (int rule, const HealthMetrics& metrics, bool& higherIsWorse) noexcept;
+
+private:
+    struct Tracked
+    {
+        RuleSummary summary;
+        bool wasActive = false;
+        bool hasWorst = false;
+    };
+
+    std::vector<Tracked> tracked;
+    int numSteps = 0;
+};

@@ -1,0 +1,120 @@
+#include "ResultJson.h"
+
+#include <cmath>
+
+namespace ResultJson
+{
+    nlohmann::ordered_json number (double value, int decimals)
+    {
+        const double scale = std::pow (10.0, decimals);
+        return std::isfinite (value) ? nlohmann::ordered_json (std::round (value * scale) / scale) : nlohmann::ordered_json();
+    }
+
+    static nlohmann::ordered_json timeOrNull (double seconds)
+    {
+        return seconds >= 0.0 ? number (seconds) : nlohmann::ordered_json();
+    }
+
+    template <typename Values>
+    static nlohmann::ordered_json numbers (const Values& values, bool present)
+    {
+        auto list = nlohmann::ordered_json::array();
+
+        for (auto v : values)
+            list.push_back (present ? number (v) : nlohmann::ordered_json());
+
+        return list;
+    }
+
+    static nlohmann::ordered_json optionalNumber (const std::optional<float>& value)
+    {
+        return value.has_value() ? number (*value) : nlohmann::ordered_json();
+    }
+
+    nlohmann::ordered_json ofFile (const OfflineAnalyzer::Result& r, const DeliveryCheck& delivery)
+    {
+        const bool stereo = r.hasStereoFigures;
+        const auto stereoFigure = [stereo] (float value) { return stereo ? number (value) : nlohmann::ordered_json(); };
+
+        nlohmann::ordered_json json;
+        json["file"] = r.file.toStdString();
+        json["sampleRate"] = (long long) std::llround (r.sampleRate);
+        json["channels"] = r.channels;
+        json["layout"] = r.layout.toStdString();
+        json["channelWeights"] = numbers (r.channelWeights, true);
+        json["seconds"] = number (r.seconds);
+        json["integratedLufs"] = number (r.integratedLufs);
+        json["loudnessRangeLu"] = number (r.loudnessRangeLu);
+        json["maxMomentaryLufs"] = number (r.maxMomentaryLufs);
+        json["maxMomentaryAtSeconds"] = timeOrNull (r.maxMomentaryAtSeconds);
+        json["maxShortTermLufs"] = number (r.maxShortTermLufs);
+        json["maxShortTermAtSeconds"] = timeOrNull (r.maxShortTermAtSeconds);
+        json["maxTruePeakDbtp"] = number (r.maxTruePeakDbtp);
+        json["maxTruePeakAtSeconds"] = timeOrNull (r.maxTruePeakAtSeconds);
+        json["correlation"] = stereoFigure (r.correlation);
+        json["balance"] = stereoFigure (r.balance);
+        json["width"] = stereoFigure (r.width);
+        json["minCorrelation"] = stereoFigure (r.minCorrelation);
+        json["bandCorrelations"] = numbers (r.bandCorrelations, stereo);
+        json["bandLevelsDb"] = numbers (r.bandLevelsDb, stereo);
+
+        auto findings = nlohmann::ordered_json::array();
+
+        for (const auto& finding : r.findings)
+            findings.push_back ({ { "timeSeconds", number ((double) finding.timeMs / 1000.0) },
+                                  { "severity", finding.severity },
+                                  { "text", finding.text.toStdString() } });
+
+        json["findings"] = findings;
+
+        auto summary = nlohmann::ordered_json::array();
+
+        for (const auto& rule : r.findingsSummary.getRulesThatFired())
+            summary.push_back ({ { "severity", rule.severity },
+                                 { "text", rule.text.toStdString() },
+                                 { "switchedOn", rule.switchOns },
+                                 { "activeShare", number (r.findingsSummary.activeShare (rule)) },
+                                 { "firstSeconds", number (rule.firstSeconds) },
+                                 { "worstValue", number (rule.worstValue) } });
+
+        json["findingsSummary"] = summary;
+
+        if (delivery.isRequested())
+        {
+            const auto verdict = delivery.judge (r.integratedLufs, r.maxTruePeakDbtp, r.maxShortTermLufs);
+            auto reasons = nlohmann::ordered_json::array();
+
+            for (const auto& reason : verdict.reasons)
+                reasons.push_back (reason.toStdString());
+
+            nlohmann::ordered_json check;
+            check["targetLufs"] = optionalNumber (delivery.targetLufs);
+            check["toleranceLu"] = delivery.targetLufs.has_value() ? number (delivery.toleranceLu) : nlohmann::ordered_json();
+            check["maxTruePeakDbtp"] = optionalNumber (delivery.maxTruePeakDbtp);
+
+            if (delivery.maxShortTermLufs.has_value())
+                check["maxShortTermLufs"] = number (*delivery.maxShortTermLufs);
+
+            if (delivery.presetTitle.isNotEmpty())
+                check["preset"] = delivery.presetTitle.toStdString();
+
+            check["pass"] = verdict.pass;
+            check["reasons"] = reasons;
+            json["delivery"] = check;
+        }
+
+        return json;
+    }
+
+    nlohmann::ordered_json ofAlbum (const AlbumLoudness& album)
+    {
+        nlohmann::ordered_json json;
+        json["album"] = album.getName().toStdString();
+        json["files"] = album.getNumFiles();
+        json["seconds"] = number (album.getSeconds());
+        json["integratedLufs"] = number (album.getIntegratedLufs());
+        json["loudnessRangeLu"] = number (album.getLoudnessRangeLu());
+        json["maxTruePeakDbtp"] = number (album.getMaxTruePeakDbtp());
+        return json;
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "AlbumLoudness.h"
+#include "DeliveryCheck.h"
+#include "OfflineAnalyzer.h"
+
+#include <nlohmann/json.hpp>
+
+/**
+    The JSON of prismet-analyze's results, built with nlohmann::json so that
+    escaping and nesting are the library's. Keys keep their order. Figures are
+    rounded to three decimals; -100 means no value for levels, null for the
+    stereo figures of a mono file and for a maximum's time when there is none.
+*/
+namespace ResultJson
+{
+    /** One file's object: its figures, layout, the times of its maxima, every
+        finding and their summary, and the delivery verdict when one is asked for. */
+    nlohmann::ordered_json ofFile (const OfflineAnalyzer::Result& result, const DeliveryCheck& delivery);
+
+    /** One album's object: its name, files, seconds, integrated loudness, range and
+        maximum true peak. */
+    nlohmann::ordered_json ofAlbum (const AlbumLoudness& album);
+
+    /** `value` rounded to `decimals` places, as a JSON number. */
+    nlohmann::ordered_json number (double value, int decimals = 3);
+}
