@@ -294,11 +294,14 @@ int main (int argc, char** argv)
         *csv << "file,seconds,momentaryLufs,shortTermLufs,integratedLufs,loudnessRangeLu,truePeakDbtp\n";
     }
 
-    // Albums: one per folder argument, and one for the files given as files.
+    // Albums: one per folder argument, and one for the files given as files (in the
+    // place of the first of them), in the order of the arguments.
     std::map<int, AlbumLoudness> albums;
+    const auto firstFile = std::find_if (inputs.begin(), inputs.end(), [] (const auto& input) { return ! input.fromFolder; });
+    const int filesAlbumKey = firstFile != inputs.end() ? firstFile->argumentIndex : -1;
     const auto albumOf = [&] (const InputFiles::Input& input) -> AlbumLoudness&
     {
-        const int key = input.fromFolder ? input.argumentIndex : -1;
+        const int key = input.fromFolder ? input.argumentIndex : filesAlbumKey;
         return albums.try_emplace (key, input.fromFolder ? options.inputs[input.argumentIndex] : juce::String ("(files)")).first->second;
     };
 
