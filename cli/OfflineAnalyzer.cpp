@@ -76,6 +76,7 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
         processorWeights.push_back (fileWeights[(size_t) (asDualMono ? 0 : ch)]);
 
     NimbrelAudioProcessor processor;
+    processor.setDisplayAnalysersEnabled (false);
     processor.prepareToPlay (sampleRate, blockSize);
     processor.loudnessAnalyzer.setChannelWeights (processorWeights);
 

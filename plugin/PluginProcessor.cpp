@@ -51,7 +51,11 @@ void NimbrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 {
     waveformBuffer.prepare (sampleRate);
     stereoAnalyzer.prepare (sampleRate);
-    spectrumAnalyzer.prepare (sampleRate);
+
+    // The spectrum's transform is planned only for a processor that will feed it.
+    if (feedDisplayAnalysers)
+        spectrumAnalyzer.prepare (sampleRate);
+
     loudnessAnalyzer.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 }
 
@@ -77,14 +81,20 @@ void NimbrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     // Every analyser sees the same input samples, in this fixed order.
     const int numChannels = buffer.getNumChannels();
-    waveformBuffer.pushBlock (buffer);
+
+    if (feedDisplayAnalysers)
+        waveformBuffer.pushBlock (buffer);
+    else if (numSamples > 0)
+        waveformBuffer.hasData.store (true);
 
     if (numChannels >= 2 && numSamples > 0)
         stereoAnalyzer.pushBlock (buffer.getReadPointer (0), buffer.getReadPointer (1), numSamples);
 
     if (numChannels >= 1 && numSamples > 0)
     {
-        spectrumAnalyzer.pushBlock (buffer);
+        if (feedDisplayAnalysers)
+            spectrumAnalyzer.pushBlock (buffer);
+
         loudnessAnalyzer.pushBlock (buffer);
     }
 

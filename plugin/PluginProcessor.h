@@ -60,6 +60,13 @@ public:
         analysers; in the standalone app the output is silent instead. [audio thread]
         No allocation, no lock of the processor's own. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+
+    /** Whether processBlock feeds what only a window shows: the waveform ring's samples
+        and the spectrum analyser. The offline analyser turns them off (no figure it
+        reports depends on them; the spectrum is then not even prepared);
+        `waveformBuffer.hasData` still follows the audio.
+        [host thread] Before prepareToPlay. */
+    void setDisplayAnalysersEnabled (bool shouldFeed) noexcept { feedDisplayAnalysers = shouldFeed; }
     using AudioProcessor::processBlock;
 
     double getTailLengthSeconds() const override;
@@ -145,6 +152,8 @@ public:
     SessionRecorder sessionRecorder;
 
 private:
+    bool feedDisplayAnalysers = true;
+
     /** Steps the health monitor while no editor does. */
     class HealthTimer : public juce::Timer
     {

@@ -31,7 +31,9 @@ case "$target" in
         binary=prismet_fuzz_wrapper_state
         export PRISMET_FUZZ_FORMAT="${target%_state}" ;;
 esac
-cmake --build "$build" --target "$binary" --parallel "$(nproc)"
+# The LV2 helper loads the instrumented bundle at build time, after the sanitizer
+# runtime's preferred place in the load order: let it.
+ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 cmake --build "$build" --target "$binary" --parallel "$(nproc)"
 
 corpus="$build/corpus/$target"
 findings="$build/findings/$target"
@@ -61,8 +63,10 @@ if [ "$target" = preset_file ]; then
 fi
 
 # Wrapper seeds are real saved states, written by the fuzzer itself before it starts.
+# The framework inside the bundles keeps singletons to the end of the process: leak
+# checking is for the system's own fuzz targets.
 case "$target" in
-    vst3_state|lv2_state) export PRISMET_FUZZ_SEEDS="$corpus" ;;
+    vst3_state|lv2_state) export PRISMET_FUZZ_SEEDS="$corpus" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" ;;
 esac
 
 cd "$findings"

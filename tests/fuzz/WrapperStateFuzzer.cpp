@@ -94,7 +94,9 @@ namespace
             juce::MemoryBlock floats (480 * sizeof (float), true);
             refs.appendChild (juce::ValueTree ("ref").setProperty ("name", "MASTER", nullptr).setProperty ("n", 480, nullptr)
                                                    .setProperty ("data", floats.toBase64Encoding(), nullptr), nullptr);
-            full.appendChild (juce::ValueTree ("Spectrum").setProperty ("lens", 2, nullptr).appendChild (refs, nullptr), nullptr);
+            juce::ValueTree spectrum ("Spectrum");
+            spectrum.setProperty ("lens", 2, nullptr).appendChild (refs, nullptr);
+            full.appendChild (spectrum, nullptr);
             const juce::ValueTree small = juce::ValueTree ("KorvelState").setProperty ("targetLufs", -14.0, nullptr);
 
             int index = 0;
