@@ -196,7 +196,9 @@ namespace
             const auto reportFile = reportFileFor (options, numInputs, input.path);
             const bool written = ! recorder->frames.empty()
                 && MixReport::writeAtomically (reportFile, MixReport::buildDocument (recorder->frames, recorder->msPerFrame,
-                                                                                     juce::Time::getCurrentTime()));
+                                                                                     juce::Time::getCurrentTime(),
+                                                                                     resolve (input.path).getFileName() + ", "
+                                                                                       + outcome.result->layout));
 
             if (! written)
                 outcome.problems.add (recorder->frames.empty() ? juce::String ("no report: shorter than 100 ms")

@@ -17,6 +17,12 @@ namespace
         return juce::String (juce::CharPointer_UTF8 (text));
     }
 
+    /** Text made safe inside an HTML element. */
+    juce::String escapeHtml (const juce::String& text)
+    {
+        return text.replace ("&", "&amp;").replace ("<", "&lt;").replace (">", "&gt;").replace ("\"", "&quot;").replace ("'", "&#39;");
+    }
+
     juce::String card (const juce::String& colour, const juce::String& value, const char* label)
     {
         return "<div class='card'><div class='v' style='color:" + colour + "'>" + value + "</div><div class='l'>" + label
@@ -80,7 +86,8 @@ namespace MixReport
         return chartHeight * juce::jlimit (0.0, 1.0, -(double) shortTermLufs / 40.0);
     }
 
-    juce::String buildDocument (const std::vector<SessionRecorder::Frame>& frames, int msPerFrame, juce::Time generatedAt)
+    juce::String buildDocument (const std::vector<SessionRecorder::Frame>& frames, int msPerFrame, juce::Time generatedAt,
+                                const juce::String& source)
     {
         const auto s = summarise (frames, msPerFrame);
         const auto chartW = juce::String (chartWidth);
@@ -102,7 +109,8 @@ namespace MixReport
              << "</style></head><body>"
              << utf8 ("<h1>Mix Report \xe2\x80\x94 Korvel Audio Prismet</h1>")
              << "<div class='sub'>Session length " << formatLength (s.lengthMs) << utf8 (" \xc2\xb7 generated ")
-             << formatGenerationTime (generatedAt) << utf8 (" \xc2\xb7 ") << "v" JucePlugin_VersionString " Release" << "</div>";
+             << formatGenerationTime (generatedAt) << utf8 (" \xc2\xb7 ") << "v" JucePlugin_VersionString " Release"
+             << (source.isEmpty() ? juce::String() : utf8 (" \xc2\xb7 ") + escapeHtml (source)) << "</div>";
 
         html << "<div class='grid'>"
              << card (s.integratedLufs > -8.0f ? red : green, fixed (s.integratedLufs, 1) + " LUFS", "Integrated")

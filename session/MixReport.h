@@ -51,8 +51,11 @@ namespace MixReport
     double chartY (float shortTermLufs) noexcept;
 
     /** The whole document for the frames, each standing for `msPerFrame` ms, generated
-        at `generatedAt`. A pure function: the same input gives the same bytes. */
-    juce::String buildDocument (const std::vector<SessionRecorder::Frame>& frames, int msPerFrame, juce::Time generatedAt);
+        at `generatedAt`. `source`, when given (the command line names the file and its
+        channel layout there), is added to the header line, escaped. A pure function:
+        the same input gives the same bytes. */
+    juce::String buildDocument (const std::vector<SessionRecorder::Frame>& frames, int msPerFrame, juce::Time generatedAt,
+                                const juce::String& source = {});
 
     /** Writes `document` as UTF-8 without a byte-order mark to a hidden temporary file
         beside `target`, which then replaces `target` in one step. True only if both

@@ -26,9 +26,11 @@ if [ ! -f "$build/build.ninja" ]; then
         -DPRISMET_BUILD_FUZZERS=ON -DPRISMET_BUILD_TESTS=OFF
 fi
 binary="prismet_fuzz_$target"
+program="$build/tests/fuzz/$binary"
 case "$target" in
     vst3_state|lv2_state)
         binary=prismet_fuzz_wrapper_state
+        program="$build/tests/fuzz/${binary}_artefacts/RelWithDebInfo/$binary"
         export PRISMET_FUZZ_FORMAT="${target%_state}" ;;
 esac
 # The LV2 helper loads the instrumented bundle at build time, after the sanitizer
@@ -66,9 +68,13 @@ fi
 # The framework inside the bundles keeps singletons to the end of the process: leak
 # checking is for the system's own fuzz targets.
 case "$target" in
-    vst3_state|lv2_state) export PRISMET_FUZZ_SEEDS="$corpus" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" ;;
+    vst3_state|lv2_state)
+        export PRISMET_FUZZ_SEEDS="$corpus" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+        # The program and the bundles share the shared sanitizer runtime, which must load first.
+        LD_PRELOAD="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)"
+        export LD_PRELOAD ;;
 esac
 
 cd "$findings"
-"$build/tests/fuzz/$binary" -max_total_time="$seconds" -print_final_stats=1 \
+"$program" -max_total_time="$seconds" -print_final_stats=1 \
     -rss_limit_mb=2048 -timeout=10 "$@" "$corpus"

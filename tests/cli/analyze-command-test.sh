@@ -32,7 +32,7 @@ check "--version: exit 0" test $status -eq 0
 check "--version: the program and its version" grep -Eqx 'prismet-analyze [0-9]+\.[0-9]+\.[0-9]+' "$work/out"
 "$analyze" --help >"$work/out" 2>"$work/err"; status=$?
 check "--help: exit 0, usage on stdout" test $status -eq 0 -a ! -s "$work/err"
-check "--help: every option" bash -c 'for o in --json --csv --block --report --target --max-true-peak --preset --help --version; do grep -q -- "$o" "$1" || exit 1; done' _ "$work/out"
+check "--help: every option" bash -c 'for o in --json --jsonl --csv --block --report --jobs --target --max-true-peak --preset --dual-mono --album --findings --quiet --help --version; do grep -q -- "$o" "$1" || exit 1; done' _ "$work/out"
 
 "$analyze" "$work/tone.wav" >"$work/out" 2>"$work/err"; status=$?
 check "text: exit 0" test $status -eq 0
@@ -143,6 +143,7 @@ import json, re, sys
 html = open(sys.argv[1], encoding="utf-8").read()
 assert "\n" not in html and not html.startswith("\ufeff"), "one line of UTF-8 without a BOM"
 assert "Session length 10m 0s \u00b7 generated " in html, html[:1500]
+assert " Release \u00b7 ten.wav, stereo</div>" in html, "the report names the file and its layout"
 path = re.search(r"<path d='([^']*)'", html).group(1)
 points = re.findall(r"[ML]([0-9.]+) ([0-9.]+) ", path)
 assert len(points) == 6000, len(points)

@@ -164,15 +164,18 @@ namespace
         juce::MidiBuffer midi;
     };
 
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> framework;
-    std::unique_ptr<Harness> harness;
+    // Both live to the end of the process and are never destroyed: the host's and the
+    // bundle's copies of the framework would otherwise tear each other's singletons
+    // down in whatever order the exit handlers run.
+    juce::ScopedJuceInitialiser_GUI* framework = nullptr;
+    Harness* harness = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    framework = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    harness = std::make_unique<Harness>();
+    framework = new juce::ScopedJuceInitialiser_GUI();
+    harness = new Harness();
 
     if (const char* seeds = std::getenv ("PRISMET_FUZZ_SEEDS"))
         harness->writeSeeds (juce::File (seeds));

@@ -65,7 +65,7 @@ grep -qx "Exec=prismet" "$root/usr/share/applications/prismet.desktop" || fail "
 
 man -l "$root/usr/share/man/man1/prismet-analyze.1.gz" 2>"$scratch/man.err" | col -b > "$scratch/man.txt"
 [ ! -s "$scratch/man.err" ] || { cat "$scratch/man.err"; fail "man page warnings"; }
-for option in --json --csv --block --report --target --max-true-peak --preset --help --version "EXIT STATUS" EXAMPLES; do
+for option in --json --jsonl --csv --block --report --jobs --target --max-true-peak --preset --dual-mono --album --findings --quiet --help --version "EXIT STATUS" EXAMPLES; do
     grep -q -- "$option" "$scratch/man.txt" || fail "the manual page does not mention $option"
 done
 grep -q "$version" "$scratch/man.txt" || fail "the manual page's version"
