@@ -5,14 +5,7 @@ set -u
 analyze=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-total=0
-
-check() { # description, condition...
-    local what=$1; shift
-    total=$((total + 1))
-    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # A 3 s stereo 1 kHz tone at -20 dBFS, written with sox.
 sox -n -r 48000 -c 2 -b 24 "$work/tone.wav" synth 3 sine 1000 gain -20
@@ -203,5 +196,4 @@ assert len(d) == 2 and 0.5 < d[0]["seconds"] < 2.9 and abs(d[0]["integratedLufs"
 "$analyze" --csv /nonexistent-dir/series.csv "$work/tone.wav" >/dev/null 2>"$work/err"; status=$?
 check "unwritable CSV: exit 1 with a reason" test $status -eq 1 -a -s "$work/err"
 
-echo "analyze-command: $((total - failures)) passed, $failures failed"
-[ $failures -eq 0 ]
+finish analyze-command

@@ -5,18 +5,11 @@
 # multi-machine recipe with GNU parallel run on this machine.
 # Usage: catalogue-test.sh PRISMET_ANALYZE
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 analyze=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-failures=0
-total=0
-
-check() { # description, condition...
-    local what=$1; shift
-    total=$((total + 1))
-    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
 
 mkdir -p music/a music/b/deeper
 sox -n -r 48000 -c 2 -b 16 music/a/01.wav synth 4 sine 1000 gain -18
@@ -91,5 +84,4 @@ parallel -a files.txt -n 2 -k -S : "$analyze" --jsonl -j 1 >merged.jsonl 2>/dev/
 check "GNU parallel: the work was split into several runs" test "$(parallel -a files.txt -n 2 --dry-run echo | wc -l)" -gt 1
 check "GNU parallel: merged lines equal a local -j run" cmp -s merged.jsonl lines.jsonl
 
-echo "catalogue: $((total - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish catalogue
