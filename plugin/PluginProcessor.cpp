@@ -2,7 +2,7 @@
 
 #include "PluginEditor.h"
 #include "TreeStreamReader.h"
-#include "../views/SpectrumComponent.h"
+#include "../analysis/DisplayGrid.h"
 
 std::atomic<int> NimbrelAudioProcessor::nextInstanceId { 1 };
 
@@ -211,7 +211,7 @@ std::vector<float> NimbrelAudioProcessor::currentSpectrumGrid() const
 {
     std::vector<float> bins;
     spectrumAnalyzer.getMagnitudesDb (bins);
-    return SpectrumComponent::resampleBinsToGrid (bins, spectrumAnalyzer.sampleRate.load());
+    return DisplayGrid::resampleBins (bins, spectrumAnalyzer.sampleRate.load());
 }
 
 void NimbrelAudioProcessor::setHealthDrivenByEditor (bool drivenByEditor)

@@ -1,6 +1,6 @@
 #include "ReferenceAnalysis.h"
 
-#include "SpectrumComponent.h"
+#include "../analysis/DisplayGrid.h"
 #include "../analysis/AudioFileDecoder.h"
 #include "../analysis/MagnitudeSpectrum.h"
 
@@ -49,7 +49,7 @@ namespace
             return result;
         }
 
-        result.grid = SpectrumComponent::resampleBinsToGrid (ReferenceAnalysis::levelsFromPowerSums (accumulator.powers, accumulator.frames),
+        result.grid = DisplayGrid::resampleBins (ReferenceAnalysis::levelsFromPowerSums (accumulator.powers, accumulator.frames),
                                                              sampleRate);
         return result;
     }

@@ -8,8 +8,6 @@
 
 namespace
 {
-    /** Half a display-grid step: 2^(1/96). */
-    constexpr double halfGridStep = 1.007246412223704;
     constexpr float minorGridHz[] = { 30, 40, 50, 60, 70, 80, 90, 200, 300, 400, 500, 600, 700, 800, 900,
                                       2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000 };
     constexpr float majorGridHz[] = { 100, 1000, 10000 };
@@ -138,59 +136,17 @@ SpectrumComponent::~SpectrumComponent()
 //==============================================================================
 double SpectrumComponent::gridFrequencyHz (int index) noexcept
 {
-    return (double) gridStartHz * std::exp2 ((double) index / gridPointsPerOctave);
+    return DisplayGrid::frequencyHz (index);
 }
 
 std::vector<float> SpectrumComponent::resampleBinsToGrid (const std::vector<float>& bins, double sampleRate)
 {
-    std::vector<float> grid;
-    resampleBinsToGrid (bins, sampleRate, grid);
-    return grid;
+    return DisplayGrid::resampleBins (bins, sampleRate);
 }
 
 void SpectrumComponent::resampleBinsToGrid (const std::vector<float>& bins, double sampleRate, std::vector<float>& grid)
 {
-    grid.clear();
-    const int n = (int) bins.size();
-
-    if (! (sampleRate > 0.0) || n == 0)
-        return;
-
-    const double binSpacingHz = sampleRate / (2.0 * n);
-    // Index limits: the upper bound wins, so even one or two bins give valid indices.
-    const auto clampIndex = [] (long long value, int lowest, int highest)
-    {
-        return (int) std::min<long long> (std::max<long long> (value, lowest), highest);
-    };
-
-    grid.resize ((size_t) gridSize);
-
-    for (int i = 0; i < gridSize; ++i)
-    {
-        const double p = gridFrequencyHz (i) / binSpacingHz;
-        const auto lo = (long long) std::ceil (p / halfGridStep);
-        const auto hi = (long long) std::floor (p * halfGridStep);
-
-        if (hi < lo)
-        {
-            // No bin within half a step: interpolate, never touching DC.
-            const int e = std::max (clampIndex ((long long) std::floor (p), 1, n - 2), 0);
-            const int next = std::min (e + 1, n - 1);
-            const double fraction = juce::jlimit (0.0, 1.0, p - e);
-            grid[(size_t) i] = (float) (bins[(size_t) e] + (bins[(size_t) next] - bins[(size_t) e]) * fraction);
-        }
-        else
-        {
-            const int first = clampIndex (lo, 1, n - 1);
-            const int last = std::max (first, clampIndex (hi, 0, n - 1));
-            float level = SpectrumAnalyzer::floorDb;
-
-            for (int k = first; k <= last; ++k)
-                level = std::max (level, bins[(size_t) k]);
-
-            grid[(size_t) i] = level;
-        }
-    }
+    DisplayGrid::resampleBins (bins, sampleRate, grid);
 }
 
 //==============================================================================

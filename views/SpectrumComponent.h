@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../analysis/DisplayGrid.h"
 #include "../analysis/SpectrumAnalyzer.h"
 #include "CachedLayer.h"
 #include "CurveRaster.h"
@@ -62,9 +63,9 @@ public:
         double bark = 0.0;    ///< critical-band rate of the centre
     };
 
-    static constexpr int gridSize = 480;
-    static constexpr int gridPointsPerOctave = 48;
-    static constexpr float gridStartHz = 20.0f;
+    static constexpr int gridSize = DisplayGrid::size;
+    static constexpr int gridPointsPerOctave = DisplayGrid::pointsPerOctave;
+    static constexpr float gridStartHz = DisplayGrid::startHz;
     static constexpr float maxDisplayHz = 20000.0f;
     static constexpr float tiltPivotHz = 1000.0f;
     static constexpr int refreshMs = 33;
@@ -194,16 +195,11 @@ public:
     void mouseExit (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
 
-    /** The frequency of display-grid point i, Hz (uncapped: the last is about 20 186 Hz). */
+    /** DisplayGrid::frequencyHz. */
     static double gridFrequencyHz (int index) noexcept;
 
-    /** Analyser bins (DC upwards, covering 0 ... sampleRate / 2) on the display grid:
-        the maximum of the bins within half a grid step either side of each point,
-        or linear interpolation where no bin lies in that span. Empty for no bins or
-        a rate of 0 or less. Depends only on its arguments. [any thread] */
+    /** DisplayGrid::resampleBins, by the pane's name for it. [any thread] */
     static std::vector<float> resampleBinsToGrid (const std::vector<float>& bins, double sampleRate);
-
-    /** The same into `grid`, reusing its storage. [any thread] */
     static void resampleBinsToGrid (const std::vector<float>& bins, double sampleRate, std::vector<float>& grid);
 
     /** The displayed level at a frequency: the live grid (or `frozenGrid` while frozen)
