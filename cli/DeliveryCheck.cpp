@@ -1,6 +1,6 @@
 #include "DeliveryCheck.h"
 
-#include "../plugin/PluginEditor.h"
+#include "../plugin/Presets.h"
 
 #include <cmath>
 
@@ -109,7 +109,7 @@ juce::String DeliveryCheck::describePresets()
 {
     juce::String text;
 
-    for (const auto& preset : NimbrelAudioProcessorEditor::getFactoryPresets())
+    for (const auto& preset : Presets::getFactoryPresets())
         text << juce::String (preset.name.toLowerCase()).paddedRight (' ', 16) << "factory preset: " << figure (preset.targetLufs)
              << " LUFS +/- " << figure (defaultToleranceLu) << " LU, true peak at most " << figure (presetTruePeakCeilingDbtp) << " dBTP\n";
 
@@ -129,7 +129,7 @@ juce::String DeliveryCheck::describePresets()
 
 bool DeliveryCheck::applyPreset (const juce::String& name)
 {
-    for (const auto& preset : NimbrelAudioProcessorEditor::getFactoryPresets())
+    for (const auto& preset : Presets::getFactoryPresets())
     {
         if (preset.name.equalsIgnoreCase (name))
         {

@@ -2,7 +2,6 @@
 
 #include "AboutComponent.h"
 #include "StateValues.h"
-#include "TreeStreamReader.h"
 
 #include <BinaryData.h>
 
@@ -572,33 +571,7 @@ void NimbrelAudioProcessorEditor::handlePresetMenuResult (int result)
 
 juce::ValueTree NimbrelAudioProcessorEditor::presetToTree (const Preset& preset) const
 {
-    juce::ValueTree tree ("KorvelState");
-    tree.setProperty ("version", 1, nullptr);
-    tree.setProperty ("waveformWindow", (double) preset.waveformWindow, nullptr);
-    tree.setProperty ("vectorView", preset.vectorView, nullptr);
-    tree.setProperty ("targetLufs", (double) preset.targetLufs, nullptr);
-
-    juce::ValueTree spectrumState ("Spectrum");
-    spectrumState.setProperty ("avg", preset.averaging, nullptr);
-    spectrumState.setProperty ("hold", (double) preset.holdSeconds, nullptr);
-
-    // A factory preset keeps the lens, the radar, the peak-hold display and the references.
-    if (spectrum != nullptr)
-    {
-        const auto current = spectrum->getStateTree();
-        spectrumState.setProperty ("lens", current.getProperty ("lens", 0), nullptr);
-        spectrumState.setProperty ("mask", current.getProperty ("mask", false), nullptr);
-        spectrumState.setProperty ("showRef", current.getProperty ("showRef", false), nullptr);
-        spectrumState.setProperty ("delta", current.getProperty ("delta", false), nullptr);
-        spectrumState.setProperty ("showPeakHold", current.getProperty ("showPeakHold", true), nullptr);
-        spectrumState.setProperty ("activeRef", current.getProperty ("activeRef", -1), nullptr);
-
-        if (const auto refs = current.getChildWithName ("refs"); refs.isValid())
-            spectrumState.appendChild (refs.createCopy(), nullptr);
-    }
-
-    tree.appendChild (spectrumState, nullptr);
-    return tree;
+    return Presets::toTree (preset, spectrum != nullptr ? spectrum->getStateTree() : juce::ValueTree());
 }
 
 void NimbrelAudioProcessorEditor::savePresetToFile()
@@ -634,30 +607,12 @@ bool NimbrelAudioProcessorEditor::savePresetTo (const juce::File& file)
         return false;
 
     captureState();
-    auto tree = audioProcessor.getPersistentState();
-
-    if (! tree.isValid())
-        return false;
-
-    tree.setProperty ("presetName", file.getFileNameWithoutExtension(), nullptr);
-
-    juce::MemoryOutputStream stream;
-    tree.writeToStream (stream);
-    return file.replaceWithData (stream.getData(), stream.getDataSize());
+    return Presets::write (file, audioProcessor.getPersistentState());
 }
 
 bool NimbrelAudioProcessorEditor::loadPresetFrom (const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
-        return false;
-
-    juce::MemoryBlock bytes;
-
-    if (! file.loadFileAsData (bytes))
-        return false;
-
-    // Preset files come from anywhere: read with every count checked.
-    const auto tree = TreeStreamReader::read (bytes.getData(), bytes.getSize());
+    const auto tree = Presets::read (file);
 
     if (! tree.isValid())
         return false;
@@ -672,18 +627,6 @@ bool NimbrelAudioProcessorEditor::loadPresetFrom (const juce::File& file)
     audioProcessor.setPersistentState (tree);
     setButtonText (presetButton, "PRESET");
     return true;
-}
-
-const std::vector<NimbrelAudioProcessorEditor::Preset>& NimbrelAudioProcessorEditor::getFactoryPresets()
-{
-    static const std::vector<Preset> presets {
-        { "STREAMING", -14.0f, 2.0f, 1, 1, 3.0f },
-        { "BROADCAST", -23.0f, 5.0f, 0, 2, 5.0f },
-        { "PODCAST", -16.0f, 2.0f, 0, 1, 3.0f },
-        { "CLUB", -9.0f, 2.0f, 1, 0, 1.0f },
-    };
-
-    return presets;
 }
 
 void NimbrelAudioProcessorEditor::resized()

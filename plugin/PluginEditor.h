@@ -5,6 +5,7 @@
 #include "InstancesPanelComponent.h"
 #include "KorvelLookAndFeel.h"
 #include "PluginProcessor.h"
+#include "Presets.h"
 #include "../views/CachedLayer.h"
 #include "../views/LoudnessMeterComponent.h"
 #include "../views/SpectrumComponent.h"
@@ -62,21 +63,12 @@ public:
         instances): refreshed once, sized for its rows, its 250 ms timer running. */
     std::unique_ptr<InstancesPanelComponent> createInstancesPanel() const;
 
-    /** A factory preset: a loudness target with an analysis workflow. */
-    struct Preset
-    {
-        juce::String name;
-        float targetLufs;
-        float waveformWindow;
-        int vectorView;
-        int averaging;
-        float holdSeconds;
-    };
+    /** A factory preset: a loudness target with an analysis workflow (plugin/Presets). */
+    using Preset = Presets::Preset;
 
-    static constexpr const char* presetExtension = ".kpxpreset";
-    static constexpr const char* defaultPresetFileName = "KorvelAudioPreset.kpxpreset";
-    /** Larger files are not read as presets (a preset with four references is about 11 kB). */
-    static constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;
+    static constexpr const char* presetExtension = Presets::fileExtension;
+    static constexpr const char* defaultPresetFileName = Presets::defaultFileName;
+    static constexpr juce::int64 maxPresetFileBytes = Presets::maxFileBytes;
 
     /** PRESET: the menu of factory presets, "Save preset as..." and "Load preset...",
         shown asynchronously at the button. */
@@ -107,9 +99,8 @@ public:
         missing file, a folder, a file over 16 MiB or one that is not a tree stream. */
     bool loadPresetFrom (const juce::File& file);
 
-    /** The four factory presets, in menu order: STREAMING, BROADCAST, PODCAST, CLUB.
-        Needs no window: the command line's delivery check reads the targets. [any thread] */
-    static const std::vector<Preset>& getFactoryPresets();
+    /** Presets::getFactoryPresets. [any thread] */
+    static const std::vector<Preset>& getFactoryPresets() { return Presets::getFactoryPresets(); }
 
     static constexpr const char* titleText = "KORVEL AUDIO  PRISMET";
     static constexpr const char* frozenText = "DISPLAY FROZEN";
