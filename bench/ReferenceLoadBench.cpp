@@ -5,8 +5,8 @@
 // Usage: prismet_bench_reference_load [seconds]
 
 #include "BenchProgramme.h"
-#include "views/ReferenceAnalysis.h"
-#include "views/SpectrumComponent.h"
+#include "views/spectrum/ReferenceAnalysis.h"
+#include "views/spectrum/SpectrumComponent.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -2,7 +2,7 @@
 
 #include "SessionRecorder.h"
 #include "TimelineGeometry.h"
-#include "../views/CurveColumns.h"
+#include "../views/paint/CurveColumns.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

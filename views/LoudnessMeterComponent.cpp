@@ -1,5 +1,5 @@
 #include "LoudnessMeterComponent.h"
-#include "NumberText.h"
+#include "paint/NumberText.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../analysis/LoudnessAnalyzer.h"
-#include "TextStamps.h"
+#include "paint/TextStamps.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,5 +1,5 @@
 #include "VectorScopeComponent.h"
-#include "NumberText.h"
+#include "paint/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "../analysis/StereoImageAnalyzer.h"
-#include "CachedLayer.h"
-#include "DiscLayer.h"
-#include "TextStamps.h"
+#include "paint/CachedLayer.h"
+#include "paint/DiscLayer.h"
+#include "paint/TextStamps.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "../analysis/WaveformBuffer.h"
-#include "CachedLayer.h"
-#include "CurveRaster.h"
+#include "paint/CachedLayer.h"
+#include "paint/CurveRaster.h"
 #include "WaveformEnvelope.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #include "support/Signals.h"
 #include "support/ViewTesting.h"
-#include "views/SpectrumComponent.h"
+#include "views/spectrum/SpectrumComponent.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

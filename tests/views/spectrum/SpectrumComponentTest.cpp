@@ -1,4 +1,4 @@
-#include "views/SpectrumComponent.h"
+#include "views/spectrum/SpectrumComponent.h"
 #include "support/ViewTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "support/AllocationGuard.h"
-#include "views/ReferenceSlots.h"
+#include "views/spectrum/ReferenceSlots.h"
 
 #include <gtest/gtest.h>
 

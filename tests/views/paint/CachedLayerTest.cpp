@@ -1,4 +1,4 @@
-#include "views/CachedLayer.h"
+#include "views/paint/CachedLayer.h"
 
 #include <gtest/gtest.h>
 

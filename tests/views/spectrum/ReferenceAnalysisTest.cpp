@@ -1,6 +1,6 @@
 #include "support/ScratchFolder.h"
-#include "views/ReferenceAnalysis.h"
-#include "views/SpectrumComponent.h"
+#include "views/spectrum/ReferenceAnalysis.h"
+#include "views/spectrum/SpectrumComponent.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../analysis/SpectrumAnalyzer.h"
+#include "../../analysis/SpectrumAnalyzer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

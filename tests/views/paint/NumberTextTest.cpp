@@ -1,4 +1,4 @@
-#include "views/NumberText.h"
+#include "views/paint/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/CurveColumns.h"
+#include "views/paint/CurveColumns.h"
 
 #include <gtest/gtest.h>
 

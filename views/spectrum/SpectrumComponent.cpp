@@ -1,10 +1,10 @@
 #include "SpectrumComponent.h"
-#include "NumberText.h"
+#include "../paint/NumberText.h"
 
 #include "MaskingRadar.h"
 #include "ReferenceAnalysis.h"
 #include "TranslationLens.h"
-#include "../plugin/StateValues.h"
+#include "../../plugin/StateValues.h"
 
 namespace
 {

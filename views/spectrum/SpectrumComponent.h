@@ -1,11 +1,11 @@
 #pragma once
 
-#include "../analysis/DisplayGrid.h"
-#include "../analysis/SpectrumAnalyzer.h"
-#include "CachedLayer.h"
-#include "CurveRaster.h"
-#include "TextStamps.h"
-#include "CurveColumns.h"
+#include "../../analysis/DisplayGrid.h"
+#include "../../analysis/SpectrumAnalyzer.h"
+#include "../paint/CachedLayer.h"
+#include "../paint/CurveRaster.h"
+#include "../paint/TextStamps.h"
+#include "../paint/CurveColumns.h"
 #include "MeasurementCursors.h"
 #include "ReferenceSlots.h"
 

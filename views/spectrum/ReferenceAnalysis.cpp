@@ -1,8 +1,8 @@
 #include "ReferenceAnalysis.h"
 
-#include "../analysis/DisplayGrid.h"
-#include "../analysis/AudioFileDecoder.h"
-#include "../analysis/MagnitudeSpectrum.h"
+#include "../../analysis/DisplayGrid.h"
+#include "../../analysis/AudioFileDecoder.h"
+#include "../../analysis/MagnitudeSpectrum.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "views/DiscLayer.h"
+#include "views/paint/DiscLayer.h"
 
 #include <gtest/gtest.h>
 

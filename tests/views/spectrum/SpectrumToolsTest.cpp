@@ -1,8 +1,8 @@
 #include "support/Signals.h"
 #include "support/ViewTesting.h"
-#include "views/MaskingRadar.h"
-#include "views/MeasurementCursors.h"
-#include "views/TranslationLens.h"
+#include "views/spectrum/MaskingRadar.h"
+#include "views/spectrum/MeasurementCursors.h"
+#include "views/spectrum/TranslationLens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/TextStamps.h"
+#include "views/paint/TextStamps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/CurveRaster.h"
+#include "views/paint/CurveRaster.h"
 
 #include <gtest/gtest.h>
 
