@@ -13,9 +13,6 @@ namespace
     constexpr float majorGridHz[] = { 100, 1000, 10000 };
     constexpr float frequencyLabelHz[] = { 50, 100, 200, 500, 1000, 2000, 5000, 10000 };
     constexpr const char* frequencyLabels[] = { "50", "100", "200", "500", "1k", "2k", "5k", "10k" };
-    /** Levels below this take no part in the balance and brightness figures, dB. */
-    constexpr float balanceFloorDb = -70.0f;
-    constexpr double powerFloor = 1.0e-12;
 
     struct ButtonSetup
     {
@@ -52,12 +49,6 @@ namespace
     float tiltAt (float tiltDbPerOct, double freqHz) noexcept
     {
         return tiltDbPerOct * (float) std::log2 (std::max (freqHz, 1.0) / (double) SpectrumComponent::tiltPivotHz);
-    }
-
-    /** Zwicker's critical-band rate, Bark. */
-    double barkOf (double freqHz) noexcept
-    {
-        return 13.0 * std::atan (0.00076 * freqHz) + 3.5 * std::atan ((freqHz / 7500.0) * (freqHz / 7500.0));
     }
 }
 
@@ -306,45 +297,25 @@ juce::Path SpectrumComponent::buildSpectrumPath (const std::vector<float>& bins,
 std::vector<SpectrumComponent::DetectedPeak> SpectrumComponent::findDisplayPeaks() const
 {
     const auto points = sampleSpectrum (peakHoldDb.empty() ? magnitudesDb : peakHoldDb);
-    const int n = (int) points.size();
-    std::vector<DetectedPeak> candidates;
+    std::vector<float> levels, xs;
+    levels.reserve (points.size());
+    xs.reserve (points.size());
 
-    if (n < 2 * tagNeighbourhood + 1)
-        return candidates;
-
-    for (int k = tagNeighbourhood; k <= n - tagNeighbourhood - 1; ++k)
+    for (const auto& point : points)
     {
-        const float level = points[(size_t) k].levelDb;
-
-        if (! (level >= tagFloorDb))
-            continue;
-
-        bool isPeak = true;
-
-        for (int j = k - tagNeighbourhood; j <= k + tagNeighbourhood && isPeak; ++j)
-            isPeak = j == k || points[(size_t) j].levelDb <= level;
-
-        if (isPeak)
-            candidates.push_back ({ points[(size_t) k].x, levelToY (level), points[(size_t) k].freqHz, level });
+        levels.push_back (point.levelDb);
+        xs.push_back (point.x);
     }
 
-    std::stable_sort (candidates.begin(), candidates.end(),
-                      [] (const DetectedPeak& a, const DetectedPeak& b) { return a.levelDb > b.levelDb; });
+    std::vector<DetectedPeak> peaks;
 
-    std::vector<DetectedPeak> kept;
-
-    for (const auto& candidate : candidates)
+    for (const int k : SpectrumMeasurements::pickPeaks (levels, xs, tagFloorDb, tagNeighbourhood, tagSpacingPx, maxTags))
     {
-        const bool clear = std::all_of (kept.begin(), kept.end(), [&candidate] (const DetectedPeak& other)
-                                        { return std::abs (candidate.x - other.x) >= tagSpacingPx; });
-        if (clear)
-            kept.push_back (candidate);
-
-        if ((int) kept.size() == maxTags)
-            break;
+        const auto& point = points[(size_t) k];
+        peaks.push_back ({ point.x, levelToY (point.levelDb), point.freqHz, point.levelDb });
     }
 
-    return kept;
+    return peaks;
 }
 
 //==============================================================================
@@ -355,80 +326,17 @@ std::vector<SpectrumComponent::MaskBand> SpectrumComponent::computeBarkBands() c
 
 std::vector<SpectrumComponent::MaskBand> SpectrumComponent::computeBarkBands (const std::vector<float>& bins, double sampleRate)
 {
-    const int n = (int) bins.size();
-
-    if (n == 0 || ! (sampleRate > 0.0))
-        return {};
-
-    const double binSpacingHz = sampleRate / SpectrumAnalyzer::fftSize;
-    std::vector<MaskBand> bands;
-    bands.reserve (barkEdgesHz.size() - 1);
-
-    for (size_t i = 0; i + 1 < barkEdgesHz.size(); ++i)
-    {
-        MaskBand band;
-        band.lo = barkEdgesHz[i];
-        band.hi = barkEdgesHz[i + 1];
-
-        const auto firstWanted = (long long) std::ceil (band.lo / binSpacingHz);
-        const int first = (int) std::min<long long> (std::max<long long> (firstWanted, 1), n - 1);
-        const int last = std::max (first, (int) std::min<long long> ((long long) std::floor (band.hi / binSpacingHz), n - 1));
-
-        for (int k = first; k <= last; ++k)
-            band.power += std::pow (10.0, bins[(size_t) k] / 10.0);
-
-        band.level = band.power > powerFloor ? (float) (10.0 * std::log10 (band.power)) : SpectrumAnalyzer::floorDb;
-        band.centre = std::sqrt (band.lo * band.hi);
-        band.bark = barkOf (band.centre);
-        bands.push_back (band);
-    }
-
-    return bands;
+    return SpectrumMeasurements::criticalBands (bins, sampleRate);
 }
 
 float SpectrumComponent::measureTiltDbPerOct (const std::vector<float>& bins, double sampleRate)
 {
-    const auto grid = resampleBinsToGrid (bins, sampleRate);
-    double n = 0.0, sumX = 0.0, sumY = 0.0, sumXX = 0.0, sumXY = 0.0;
-
-    for (int i = 0; i < (int) grid.size(); ++i)
-    {
-        if (! (grid[(size_t) i] >= balanceFloorDb))
-            continue;
-
-        const double x = std::log2 (gridFrequencyHz (i));
-        const double y = grid[(size_t) i];
-        n += 1.0;
-        sumX += x;
-        sumY += y;
-        sumXX += x * x;
-        sumXY += x * y;
-    }
-
-    const double denominator = n * sumXX - sumX * sumX;
-
-    if (n < 2.0 || std::abs (denominator) < 1.0e-9)
-        return 0.0f;
-
-    return (float) ((n * sumXY - sumX * sumY) / denominator);
+    return SpectrumMeasurements::tiltDbPerOct (bins, sampleRate);
 }
 
 float SpectrumComponent::measureSharpness (const std::vector<float>& bins, double sampleRate)
 {
-    double totalPower = 0.0, weighted = 0.0;
-
-    for (const auto& band : computeBarkBands (bins, sampleRate))
-    {
-        if (! (band.level >= balanceFloorDb))
-            continue;
-
-        const double z = band.bark;
-        const double g = z <= 15.0 ? 1.0 : 0.066 * std::exp (0.171 * z);
-        totalPower += band.power;
-        weighted += band.power * g * z;
-    }
-
-    return totalPower >= powerFloor ? (float) (0.11 * weighted / totalPower) : 0.0f;
+    return SpectrumMeasurements::sharpness (bins, sampleRate);
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include "../paint/TextStamps.h"
 #include "../paint/CurveColumns.h"
 #include "MeasurementCursors.h"
+#include "SpectrumMeasurements.h"
 #include "ReferenceSlots.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -52,16 +53,8 @@ public:
         float levelDb = 0.0f;
     };
 
-    /** One critical band of the live spectrum. */
-    struct MaskBand
-    {
-        float lo = 0.0f;      ///< lower edge, Hz
-        float hi = 0.0f;      ///< upper edge, Hz
-        float centre = 0.0f;  ///< geometric centre, Hz
-        double power = 0.0;   ///< summed linear power of the band's bins
-        float level = -100.0f; ///< dB; -100 when the power is at most 1e-12
-        double bark = 0.0;    ///< critical-band rate of the centre
-    };
+    /** One critical band of the live spectrum (SpectrumMeasurements). */
+    using MaskBand = SpectrumMeasurements::MaskBand;
 
     static constexpr int gridSize = DisplayGrid::size;
     static constexpr int gridPointsPerOctave = DisplayGrid::pointsPerOctave;
@@ -83,8 +76,7 @@ public:
     static constexpr int maxTags = 4;
 
     /** Zwicker critical-band edges in Hz, the first band starting at 20 Hz. */
-    static constexpr std::array<float, 25> barkEdgesHz { 20, 100, 200, 300, 400, 510, 630, 770, 920, 1080, 1270, 1480, 1720,
-                                                         2000, 2320, 2700, 3150, 3700, 4400, 5300, 6400, 7700, 9500, 12000, 15500 };
+    static constexpr std::array<float, 25> barkEdgesHz = SpectrumMeasurements::barkEdgesHz;
 
     static constexpr juce::uint32 backgroundArgb = 0xFF141418;
     static constexpr juce::uint32 plotTopArgb = 0xFF1A1A22;
@@ -233,19 +225,10 @@ public:
     /** The 24 critical bands of the copied bins; empty before any bins arrived. */
     std::vector<MaskBand> computeBarkBands() const;
 
-    /** The 24 critical bands of bins from a 4096-point FFT at a rate: each band's power
-        sums the bins from ceil(lo / spacing) to floor(hi / spacing) (at least the
-        first; never DC). Empty for no bins. [any thread] */
+    /** SpectrumMeasurements::criticalBands, tiltDbPerOct and sharpness by the pane's
+        names for them. [any thread] */
     static std::vector<MaskBand> computeBarkBands (const std::vector<float>& bins, double sampleRate);
-
-    /** TILT: the least-squares slope, dB per octave, of the untilted spectrum on the
-        display grid over points at or above -70 dB; 0 with fewer than two such points
-        or no data. A spectrum that reads flat on the tilted display measures -4.5. */
     static float measureTiltDbPerOct (const std::vector<float>& bins, double sampleRate);
-
-    /** SHARP: 0.11 x the power-weighted mean of z x g(z) over the critical bands at or
-        above -70 dB (z in Bark, g = 1 up to 15 Bark, 0.066 e^(0.171 z) above): a
-        brightness trend on linear power, not a calibrated sharpness. 0 without power. */
     static float measureSharpness (const std::vector<float>& bins, double sampleRate);
 
     /** Plot geometry for the current size. */

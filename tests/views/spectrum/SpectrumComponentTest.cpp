@@ -94,61 +94,6 @@ namespace
 }
 
 //==============================================================================
-TEST (SpectrumGrid, CriticalBandsSumTheirBins)
-{
-    // 48 kHz: the first band 20 ... 100 Hz takes bins 2 ... 8.
-    const auto bands = SpectrumComponent::computeBarkBands (std::vector<float> (2048, -30.0f), 48000.0);
-    ASSERT_EQ (bands.size(), 24u);
-    EXPECT_NEAR (bands[0].power, 7.0e-3, 1.0e-9);
-    EXPECT_NEAR (bands[0].level, -30.0f + 10.0f * std::log10 (7.0f), 1.0e-4f);
-    EXPECT_EQ (bands[23].lo, 12000.0f);
-    EXPECT_EQ (bands[23].hi, 15500.0f);
-    EXPECT_NEAR (bands[23].power, 299.0e-3, 1.0e-9);   // bins 1024 ... 1322
-
-    // 920 ... 1080 Hz centres just below 1 kHz; Zwicker's rate there is 8.490 Bark.
-    EXPECT_NEAR (bands[8].centre, 996.79f, 0.01f);
-    EXPECT_NEAR (bands[8].bark, 8.490, 0.001);
-
-    // At 768 kHz bins are 187.5 Hz apart: 200 ... 300 Hz has no bin of its own and takes bin 2.
-    std::vector<float> ramp (2048);
-    for (size_t k = 0; k < ramp.size(); ++k)
-        ramp[k] = -(float) k;
-    const auto wide = SpectrumComponent::computeBarkBands (ramp, 768000.0);
-    EXPECT_NEAR (wide[2].power, std::pow (10.0, -0.2), 1.0e-12);
-
-    // At 8 kHz the bands above Nyquist fall back on the last bin; silence gives -100.
-    const auto silent = SpectrumComponent::computeBarkBands (std::vector<float> (2048, -200.0f), 8000.0);
-    EXPECT_EQ (silent[23].level, -100.0f);
-    EXPECT_TRUE (SpectrumComponent::computeBarkBands ({}, 48000.0).empty());
-}
-
-TEST (SpectrumGrid, TiltAndSharpnessFigures)
-{
-    // A spectrum that reads flat on the 4.5 dB/oct display measures -4.5 dB/oct.
-    std::vector<float> flatOnScreen (2048), flat (2048, -40.0f);
-    for (size_t k = 0; k < flatOnScreen.size(); ++k)
-        flatOnScreen[k] = -40.0f - 4.5f * (float) std::log2 ((double) std::max (k, (size_t) 1) * 48000.0 / 4096.0 / 1000.0);
-
-    EXPECT_NEAR (SpectrumComponent::measureTiltDbPerOct (flatOnScreen, 48000.0), -4.5f, 0.05f);
-    EXPECT_NEAR (SpectrumComponent::measureTiltDbPerOct (flat, 48000.0), 0.0f, 1.0e-3f);
-    EXPECT_EQ (SpectrumComponent::measureTiltDbPerOct (std::vector<float> (2048, -80.0f), 48000.0), 0.0f);
-    EXPECT_EQ (SpectrumComponent::measureTiltDbPerOct (flat, 0.0), 0.0f);
-
-    // Only one band above -70 dB: SHARP = 0.11 x its rate (8.490 Bark for 920 ... 1080 Hz);
-    // above 15 Bark the weight grows, so a band at 9.5 ... 12 kHz reads far brighter.
-    const auto onlyBand = [] (double loHz, double hiHz)
-    {
-        std::vector<float> bins (2048, -100.0f);
-        for (int k = (int) std::ceil (loHz / (48000.0 / 4096.0)); k <= (int) (hiHz / (48000.0 / 4096.0)); ++k)
-            bins[(size_t) k] = -20.0f;
-        return bins;
-    };
-
-    EXPECT_NEAR (SpectrumComponent::measureSharpness (onlyBand (920.0, 1080.0), 48000.0), 0.11 * 8.490, 0.001);
-    EXPECT_GT (SpectrumComponent::measureSharpness (onlyBand (9500.0, 12000.0), 48000.0), 5.0f);
-    EXPECT_EQ (SpectrumComponent::measureSharpness (std::vector<float> (2048, -100.0f), 48000.0), 0.0f);
-}
-
 TEST (SpectrumGrid, Labels)
 {
     EXPECT_EQ (SpectrumComponent::tagLabel (440.7f), "440 Hz");

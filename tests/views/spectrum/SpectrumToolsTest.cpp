@@ -95,34 +95,6 @@ TEST (MaskingRadar, GatesTiesLabelsAndShading)
     EXPECT_EQ (MaskingRadar::shadingAlpha (30.0f), 140);
 }
 
-TEST (MaskingRadar, BandLayoutsAtCommonRates)
-{
-    // First and last bins of the lowest band, a middle band and the top band: kLo = ceil(lo / b), kHi = floor(hi / b).
-    struct Case { double rate; int band; int firstBin; int lastBin; };
-    const Case cases[] = {
-        { 44100.0, 0, 2, 9 },     { 44100.0, 9, 101, 117 },  { 44100.0, 23, 1115, 1439 },
-        { 48000.0, 0, 2, 8 },     { 48000.0, 9, 93, 108 },   { 48000.0, 23, 1024, 1322 },
-        { 96000.0, 0, 1, 4 },     { 96000.0, 9, 47, 54 },    { 96000.0, 23, 512, 661 },
-    };
-
-    for (const auto& c : cases)
-    {
-        // One bin at 0 dB at a time: the band that holds it reads 0 dB, its neighbours -100.
-        for (const int bin : { c.firstBin, c.lastBin })
-        {
-            std::vector<float> bins (2048, -200.0f);
-            bins[(size_t) bin] = 0.0f;
-            const auto result = SpectrumComponent::computeBarkBands (bins, c.rate);
-            ASSERT_EQ (result.size(), 24u);
-            EXPECT_NEAR (result[(size_t) c.band].level, 0.0f, 0.001f) << c.rate << " band " << c.band << " bin " << bin;
-        }
-
-        std::vector<float> outside (2048, -200.0f);
-        outside[(size_t) c.lastBin + 1] = 0.0f;
-        EXPECT_EQ (SpectrumComponent::computeBarkBands (outside, c.rate)[(size_t) c.band].level, -100.0f) << c.rate;
-    }
-}
-
 TEST (TranslationLens, ModesCurvesAndShading)
 {
     // Five clicks come back to OFF; a restored 7 is OFF and goes to CAR next.
