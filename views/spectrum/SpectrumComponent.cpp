@@ -1,7 +1,13 @@
 #include "SpectrumComponent.h"
 #include "../paint/NumberText.h"
 
+#include "CursorPainter.h"
+#include "HoverPainter.h"
+#include "LensPainter.h"
+#include "MaskingPainter.h"
 #include "MaskingRadar.h"
+#include "ReferencePainter.h"
+#include "ToneMatchPainter.h"
 #include "ReferenceAnalysis.h"
 #include "TranslationLens.h"
 #include "../../plugin/StateValues.h"
@@ -45,11 +51,6 @@ namespace
                        "response (phone / earbuds / car / club PA). Shaded areas won't be reproduced by that system. "
                        "The audio itself is untouched", false, true, true },
     };
-
-    float tiltAt (float tiltDbPerOct, double freqHz) noexcept
-    {
-        return tiltDbPerOct * (float) std::log2 (std::max (freqHz, 1.0) / (double) SpectrumComponent::tiltPivotHz);
-    }
 }
 
 SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& analyserToShow)
@@ -141,84 +142,36 @@ void SpectrumComponent::resampleBinsToGrid (const std::vector<float>& bins, doub
 }
 
 //==============================================================================
+const SpectrumPlot& SpectrumComponent::plot() const noexcept
+{
+    plotGeometry.update (getWidth(), getHeight(), tiltDbPerOct, lensCurve);
+    return plotGeometry;
+}
+
 juce::Rectangle<int> SpectrumComponent::getPlotArea() const noexcept
 {
-    return { plotLeft, plotTop, std::max (getWidth() - 4, 26) - 26, std::max (getHeight() - 4, 14) - 14 };
+    return SpectrumPlot::areaFor (getWidth(), getHeight());
 }
 
-float SpectrumComponent::frequencyToX (float freqHz) const noexcept
+float SpectrumComponent::frequencyToX (float freqHz) const noexcept { return plot().frequencyToX (freqHz); }
+float SpectrumComponent::xToFrequency (float x) const noexcept { return plot().xToFrequency (x); }
+float SpectrumComponent::levelToY (float levelDb) const noexcept { return plot().levelToY (levelDb); }
+float SpectrumComponent::gridPointX (int index) const noexcept { return plot().gridPointX (index); }
+float SpectrumComponent::displayedLevel (float gridDb, int index) const noexcept { return plot().displayedLevel (gridDb, index); }
+
+const std::vector<float>& SpectrumComponent::shownGrid (std::vector<float>& scratch) const
 {
-    return (float) plotLeft + std::log (freqHz / gridStartHz) / std::log (1000.0f) * (float) getPlotArea().getWidth();
-}
+    if (frozen)
+        return frozenGrid;
 
-float SpectrumComponent::xToFrequency (float x) const noexcept
-{
-    const int width = getPlotArea().getWidth();
-
-    if (width <= 0)
-        return gridStartHz;
-
-    const float t = (x - (float) plotLeft) / (float) width;
-    return t < 0.0f ? gridStartHz : gridStartHz * std::pow (1000.0f, std::min (t, 1.0f));
-}
-
-float SpectrumComponent::levelToY (float levelDb) const noexcept
-{
-    const auto plot = getPlotArea();
-    const float y = (float) plotTop + (-levelDb / 100.0f) * (float) plot.getHeight();
-    return juce::jlimit ((float) plotTop, (float) plot.getBottom(), y);
-}
-
-void SpectrumComponent::updateGridGeometry() const noexcept
-{
-    // Each grid point's x and tilt depend only on the plot's width and the tilt setting.
-    const int plotWidth = getPlotArea().getWidth();
-
-    if (gridGeometryWidth == plotWidth && gridGeometryTilt == tiltDbPerOct)
-        return;
-
-    for (int i = 0; i < gridSize; ++i)
-    {
-        const double freqHz = std::min (gridFrequencyHz (i), (double) maxDisplayHz);
-        gridX[(size_t) i] = frequencyToX ((float) freqHz);
-        gridTiltDb[(size_t) i] = tiltAt (tiltDbPerOct, freqHz);
-    }
-
-    gridGeometryWidth = plotWidth;
-    gridGeometryTilt = tiltDbPerOct;
-}
-
-float SpectrumComponent::gridPointX (int index) const noexcept
-{
-    updateGridGeometry();
-    return index >= 0 && index < gridSize ? gridX[(size_t) index]
-                                          : frequencyToX ((float) std::min (gridFrequencyHz (index), (double) maxDisplayHz));
-}
-
-float SpectrumComponent::displayedLevel (float gridDb, int index) const noexcept
-{
-    updateGridGeometry();
-    const float tiltDb = index >= 0 && index < gridSize ? gridTiltDb[(size_t) index]
-                                                        : tiltAt (tiltDbPerOct, std::min (gridFrequencyHz (index), (double) maxDisplayHz));
-    const float lens = index < (int) lensCurve.size() ? lensCurve[(size_t) index] : 0.0f;
-    return std::min (gridDb + tiltDb + lens, 0.0f);
+    resampleBinsToGrid (magnitudesDb, analyser.sampleRate.load(), scratch);
+    return scratch;
 }
 
 float SpectrumComponent::dbAtFrequency (float freqHz) const
 {
-    const auto live = frozen ? std::vector<float>() : resampleBinsToGrid (magnitudesDb, analyser.sampleRate.load());
-    const auto& grid = frozen ? frozenGrid : live;
-
-    if (grid.empty())
-        return SpectrumAnalyzer::floorDb;
-
-    const int count = (int) grid.size();
-    const double q = std::log2 (std::max ((double) freqHz, (double) gridStartHz) / gridStartHz) * gridPointsPerOctave;
-    const int k = juce::jlimit (0, count - 1, (int) std::floor (q));
-    const int next = std::min (k + 1, count - 1);
-    const double fraction = juce::jlimit (0.0, 1.0, q - k);
-    const double level = grid[(size_t) k] + (grid[(size_t) next] - grid[(size_t) k]) * fraction;
-    return std::min ((float) level + tiltAt (tiltDbPerOct, (double) freqHz), 0.0f);
+    std::vector<float> live;
+    return plot().levelAt (shownGrid (live), freqHz);
 }
 
 std::vector<SpectrumComponent::CurvePoint> SpectrumComponent::sampleSpectrum (const std::vector<float>& bins) const
@@ -239,49 +192,15 @@ std::vector<SpectrumComponent::CurvePoint> SpectrumComponent::sampleSpectrum (co
 std::vector<juce::Point<float>> SpectrumComponent::screenPointsOf (const std::vector<float>& grid) const
 {
     std::vector<juce::Point<float>> points;
-    screenPointsOf (grid, points);
+    plot().screenPointsOf (grid, points);
     return points;
-}
-
-void SpectrumComponent::screenPointsOf (const std::vector<float>& grid, std::vector<juce::Point<float>>& points) const
-{
-    points.clear();
-    points.reserve (grid.size());
-
-    for (int i = 0; i < (int) grid.size(); ++i)
-        points.emplace_back (gridPointX (i), levelToY (displayedLevel (grid[(size_t) i], i)));
 }
 
 juce::Path SpectrumComponent::pathThrough (const std::vector<juce::Point<float>>& points, bool closed) const
 {
     juce::Path path;
-    pathThrough (points, closed, path);
+    plot().pathThrough (points, closed, path);
     return path;
-}
-
-void SpectrumComponent::pathThrough (const std::vector<juce::Point<float>>& points, bool closed, juce::Path& path) const
-{
-    path.clear();
-
-    if (points.empty())
-        return;
-
-    path.preallocateSpace (5 * (int) points.size() + 20);
-    path.startNewSubPath (points.front());
-
-    // Quadratic segments through the midpoints: a smooth curve that touches every point's neighbourhood.
-    for (size_t k = 1; k + 1 < points.size(); ++k)
-        path.quadraticTo (points[k], (points[k] + points[k + 1]) * 0.5f);
-
-    path.lineTo (points.back());
-
-    if (closed)
-    {
-        const auto plot = getPlotArea();
-        path.lineTo ((float) plot.getRight(), (float) plot.getBottom());
-        path.lineTo ((float) plotLeft, (float) plot.getBottom());
-        path.closeSubPath();
-    }
 }
 
 juce::Path SpectrumComponent::buildGridPath (const std::vector<float>& grid, bool closed) const
@@ -569,10 +488,10 @@ void SpectrumComponent::cycleAveraging()
 //==============================================================================
 void SpectrumComponent::paint (juce::Graphics& g)
 {
-    const bool liveCurve = ! frozen && ! isToneMatchShown() && ! magnitudesDb.empty();
+    const bool liveCurveShown = ! frozen && ! isToneMatchShown() && ! magnitudesDb.empty();
 
     // The live curve's raster brings the background under it along.
-    if (! liveCurve)
+    if (! liveCurveShown)
         paintBackgroundAndScales (g);
 
     if (frozen)
@@ -712,75 +631,13 @@ void SpectrumComponent::paintFrozen (juce::Graphics& g) const
     g.strokePath (pathThrough (points, false), juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 }
 
-void SpectrumComponent::flattenCurve (const std::vector<juce::Point<float>>& points)
-{
-    pathThrough (points, false, livePath);
-    flatPoints.clear();
 
-    for (juce::PathFlatteningIterator it (livePath); it.next();)
-    {
-        if (flatPoints.empty())
-            flatPoints.emplace_back (it.x1, it.y1);
 
-        flatPoints.emplace_back (it.x2, it.y2);
-    }
-
-    CurveColumns::decimateToColumns (flatPoints);
-}
-
-void SpectrumComponent::prepareLiveRaster (juce::Rectangle<int> area, float scale)
-{
-    const bool resized = liveRaster.setSize (juce::roundToInt ((float) area.getWidth() * scale),
-                                             juce::roundToInt ((float) area.getHeight() * scale));
-
-    if (! resized && area == liveRasterArea && scale == liveRasterScale)
-        return;
-
-    liveRasterArea = area;
-    liveRasterScale = scale;
-
-    // The backdrop: what the pane paints under the curve there.
-    {
-        juce::Graphics layer (liveRaster.getBackdrop());
-        layer.addTransform (juce::AffineTransform::scale (scale));
-        layer.setOrigin (-area.getPosition());
-        paintBackground (layer);
-        paintAxisLabels (layer);
-    }
-
-    const auto plot = getPlotArea();
-    const juce::Colour colour (spectrumArgb);
-    const juce::ColourGradient fill (colour.withAlpha ((juce::uint8) 0xA6), 0.0f, (float) plotTop,
-                                     colour.withAlpha ((juce::uint8) 0x26), 0.0f, (float) plot.getBottom(), false);
-    liveFillRows.resize ((size_t) liveRaster.getFrame().getHeight());
-
-    for (size_t row = 0; row < liveFillRows.size(); ++row)
-    {
-        const double y = (double) area.getY() + ((double) row + 0.5) / scale;
-        liveFillRows[row] = fill.getColourAtPosition ((y - plotTop) / std::max (plot.getHeight(), 1)).getPixelARGB();
-    }
-}
-
-void SpectrumComponent::rasterColumnsOf (const std::vector<float>& bins)
-{
-    resampleBinsToGrid (bins, analyser.sampleRate.load(), liveGrid);
-    screenPointsOf (liveGrid, livePoints);
-    flattenCurve (livePoints);
-
-    const auto origin = liveRasterArea.getPosition().toFloat();
-    const auto toRaster = [&] (juce::Point<float> p) { return (p - origin) * liveRasterScale; };
-
-    rasterColumns.reset (0, liveRaster.getFrame().getWidth());
-
-    for (size_t i = 1; i < flatPoints.size(); ++i)
-        rasterColumns.addSegment (toRaster (flatPoints[i - 1]), toRaster (flatPoints[i]));
-}
 
 void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g)
 {
     // The glow reaches 4.5 px past the curve, which may run along the plot's edges.
-    const auto plot = getPlotArea();
-    const auto area = plot.expanded (6).getIntersection (getLocalBounds());
+    const auto area = getPlotArea().expanded (6).getIntersection (getLocalBounds());
 
     {
         juce::Graphics::ScopedSaveState outside (g);
@@ -788,55 +645,19 @@ void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g)
         paintBackgroundAndScales (g);
     }
 
-    if (area.isEmpty())
-        return;
-
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    prepareLiveRaster (area, scale);
-    liveRaster.begin();
-
-    // One resampling and one flattening of the smoothed curve serve the fill, the glow
-    // and the line.
-    rasterColumnsOf (magnitudesDb);
-
-    const juce::Colour colour (spectrumArgb);
-    liveRaster.fillUnder (rasterColumns, (float) (plot.getBottom() - area.getY()) * scale, liveFillRows);
-
-    // The glow: three soft widths (9, 6.5 and 4 px), the narrower the stronger.
-    const CurveRaster::GlowBand glow[] = { { 4.5f * scale, 0x0D }, { 3.25f * scale, 0x1A }, { 2.0f * scale, 0x26 } };
-    liveRaster.fillGlow (rasterColumns, colour, glow, (int) std::size (glow));
-
-    liveRaster.strokeLine (rasterColumns, 1.5f * scale, juce::Colour (lineArgb));
-
-    if (showPeakHold && ! peakHoldDb.empty())
-    {
-        rasterColumnsOf (peakHoldDb);
-        liveRaster.strokeLine (rasterColumns, 1.0f * scale, juce::Colour (peakHoldArgb));
-    }
-
-    CachedLayer::drawOver (g, liveRaster.getFrame(), area);
+    liveCurve.paint (g, plot(), area, g.getInternalContext().getPhysicalPixelScaleFactor(), magnitudesDb,
+                     showPeakHold ? &peakHoldDb : nullptr, analyser.sampleRate.load(),
+                     [this] (juce::Graphics& layer)
+                     {
+                         paintBackground (layer);
+                         paintAxisLabels (layer);
+                     });
 }
 
-juce::Rectangle<float> SpectrumComponent::placeTag (juce::Point<float> peak, juce::Rectangle<float> plot,
+juce::Rectangle<float> SpectrumComponent::placeTag (juce::Point<float> peak, juce::Rectangle<float> plotArea,
                                                    const juce::Rectangle<float>* keepClear, int numKeepClear) noexcept
 {
-    juce::Rectangle<float> box (std::max (plot.getX(), std::min (peak.x - 24.0f, plot.getRight() - 48.0f)),
-                                std::max (peak.y - 22.0f, plot.getY()), 48.0f, 14.0f);
-
-    // Each move goes downwards past one rectangle, so this ends within numKeepClear rounds.
-    for (bool moved = true; moved;)
-    {
-        moved = false;
-
-        for (int i = 0; i < numKeepClear; ++i)
-            if (box.intersects (keepClear[i]))
-            {
-                box.setY (keepClear[i].getBottom() + 2.0f);
-                moved = true;
-            }
-    }
-
-    return box;
+    return LiveCurvePainter::placeTag (peak, plotArea, keepClear, numKeepClear);
 }
 
 void SpectrumComponent::paintPeakTags (juce::Graphics& g) const
@@ -856,26 +677,7 @@ void SpectrumComponent::paintPeakTags (juce::Graphics& g) const
         keepClear[(size_t) numKeepClear++] = line.withTrimmedLeft (line.getWidth() - textWidth);
     }
 
-    const auto plot = getPlotArea().toFloat();
-
-    for (const auto& peak : findDisplayPeaks())
-    {
-        const auto box = placeTag ({ peak.x, peak.y }, plot, keepClear.data(), numKeepClear);
-
-        g.setColour (juce::Colour (tagArgb));
-        g.fillRoundedRectangle (box, 3.0f);
-
-        // The pointer leaves the box on the peak's side: down to it, or up when the box had to go below it.
-        juce::Path pointer;
-        if (peak.y >= box.getBottom())
-            pointer.addTriangle (peak.x - 3.0f, box.getBottom(), peak.x + 3.0f, box.getBottom(), peak.x, std::min (peak.y, box.getBottom() + 5.0f));
-        else
-            pointer.addTriangle (peak.x - 3.0f, box.getY(), peak.x + 3.0f, box.getY(), peak.x, std::max (peak.y, box.getY() - 5.0f));
-        g.fillPath (pointer);
-
-        texts.draw (g, tagLabel (peak.freqHz), box.toNearestInt(), juce::Font (9.0f, juce::Font::bold), juce::Colour (tagTextArgb),
-                    juce::Justification::centred);
-    }
+    LiveCurvePainter::paintTags (g, plot(), findDisplayPeaks(), keepClear.data(), numKeepClear, texts);
 }
 
 void SpectrumComponent::paintAxisLabels (juce::Graphics& g) const
@@ -904,36 +706,9 @@ void SpectrumComponent::paintHeader (juce::Graphics& g) const
                     juce::Colour (referenceArgb).withAlpha ((juce::uint8) 0xE6), juce::Justification::centredLeft);
 }
 
-juce::Point<float> SpectrumComponent::gridPoint (int index, float levelDb) const noexcept
-{
-    return { gridPointX (index), levelToY (levelDb) };
-}
-
 void SpectrumComponent::paintReferenceOverlay (juce::Graphics& g) const
 {
-    const auto& lows = references.corridorMin;
-    const auto& highs = references.corridorMax;
-    const juce::Colour colour (referenceArgb);
-
-    if (! lows.empty() && lows.size() == highs.size())
-    {
-        juce::Path corridor;
-        const int n = (int) highs.size();
-        corridor.startNewSubPath (gridPoint (0, displayedLevel (highs[0], 0)));
-
-        for (int i = 1; i < n; ++i)
-            corridor.lineTo (gridPoint (i, displayedLevel (highs[(size_t) i], i)));
-
-        for (int i = n - 1; i >= 0; --i)
-            corridor.lineTo (gridPoint (i, displayedLevel (lows[(size_t) i], i)));
-
-        corridor.closeSubPath();
-        g.setColour (colour.withAlpha ((juce::uint8) 0x1F));
-        g.fillPath (corridor);
-    }
-
-    g.setColour (colour.withAlpha ((juce::uint8) 0xE6));
-    g.strokePath (buildGridPath (refCurve, false), juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    ReferencePainter::paint (g, plot(), refCurve, references.corridorMin, references.corridorMax);
 }
 
 bool SpectrumComponent::paintToneMatch (juce::Graphics& g) const
@@ -946,72 +721,7 @@ bool SpectrumComponent::paintToneMatch (juce::Graphics& g) const
         return false;
     }
 
-    const auto plot = getPlotArea();
-    const float height = (float) plot.getHeight();
-    const float pixelsPerDb = height / 2.0f / ReferenceSlots::toneMatchRangeDb;
-    const float mid = (float) plotTop + height / 2.0f;
-    const auto y = [&] (float differenceDb) { return ReferenceSlots::toneMatchY (differenceDb, mid, pixelsPerDb); };
-
-    if (plot.getWidth() > 0)
-    {
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x40));
-        g.fillRect (plotLeft, (int) mid, plot.getWidth(), 1);
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x12));
-
-        for (const float db : { 6.0f, -6.0f, 12.0f, -12.0f })
-            g.fillRect (plotLeft, (int) (mid - db * pixelsPerDb), plot.getWidth(), 1);
-    }
-
-    g.setColour (juce::Colour (textArgb).withAlpha ((juce::uint8) 0x99));
-    g.setFont (9.0f);
-
-    for (const auto& [db, label] : { std::pair<float, const char*> { 6.0f, "+6" }, { -6.0f, "-6" }, { 12.0f, "+12" }, { -12.0f, "-12" } })
-        g.drawText (label, juce::Rectangle<int> (plot.getRight() - 22, (int) (mid - db * pixelsPerDb) - 6, 20, 12),
-                    juce::Justification::centredRight, false);
-
-    const int n = (int) refCurve.size();
-    const auto& lows = references.corridorMin;
-    const auto& highs = references.corridorMax;
-
-    if (! lows.empty() && (int) lows.size() == n && (int) highs.size() == n)
-    {
-        juce::Path corridor;
-        corridor.startNewSubPath (gridPoint (0, 0.0f).withY (y (highs[0] - refCurve[0])));
-
-        for (int i = 1; i < n; ++i)
-            corridor.lineTo (gridPoint (i, 0.0f).withY (y (highs[(size_t) i] - refCurve[(size_t) i])));
-
-        for (int i = n - 1; i >= 0; --i)
-            corridor.lineTo (gridPoint (i, 0.0f).withY (y (lows[(size_t) i] - refCurve[(size_t) i])));
-
-        corridor.closeSubPath();
-        g.setColour (juce::Colour (referenceArgb).withAlpha ((juce::uint8) 0x1F));
-        g.fillPath (corridor);
-    }
-
-    std::vector<juce::Point<float>> points ((size_t) n);
-    for (int i = 0; i < n; ++i)
-        points[(size_t) i] = gridPoint (i, 0.0f).withY (y (live[(size_t) i] - refCurve[(size_t) i]));
-
-    juce::Path curve;
-    curve.startNewSubPath (points[0]);
-
-    for (int i = 1; i < n - 1; ++i)
-        curve.quadraticTo (points[(size_t) i], (points[(size_t) i] + points[(size_t) i + 1]) * 0.5f);
-
-    if (n > 1)
-        curve.lineTo (points[(size_t) n - 1]);
-
-    auto area = curve;
-    area.lineTo ((float) plot.getRight(), mid);
-    area.lineTo ((float) plotLeft, mid);
-    area.closeSubPath();
-
-    const juce::Colour colour (deltaArgb);
-    g.setColour (colour.withAlpha ((juce::uint8) 0x33));
-    g.fillPath (area);
-    g.setColour (colour);
-    g.strokePath (curve, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    ToneMatchPainter::paint (g, plot(), live, refCurve, references.corridorMin, references.corridorMax);
     return true;
 }
 
@@ -1029,91 +739,19 @@ void SpectrumComponent::setButtonTextIfChanged (juce::TextButton& button, const 
 
 void SpectrumComponent::paintLens (juce::Graphics& g) const
 {
-    const auto plot = getPlotArea();
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x73));
-
-    for (const auto& run : TranslationLens::shadedRuns (lensCurve))
-    {
-        const float x0 = gridPointX (run.first);
-        const float x1 = gridPointX (run.last);
-        g.fillRect (juce::Rectangle<float> (x0, (float) plotTop, std::max (x1 - x0, 1.0f), (float) plot.getHeight()));
-    }
-
-    g.setColour (juce::Colour (0xFFE8A33D));
-    g.setFont (9.0f);
-    g.drawText ("LENS: " + TranslationLens::name (lensMode) + "  (approx.)",
-                juce::Rectangle<int> (32, (int) ((float) plot.getHeight() + 2.0f) - 14, 160, 12), juce::Justification::centredLeft, true);
+    LensPainter::paint (g, plot(), lensCurve, TranslationLens::name (lensMode));
 }
 
 void SpectrumComponent::paintMasking (juce::Graphics& g) const
 {
-    const auto plot = getPlotArea();
-    const auto regions = MaskingRadar::findRegions (computeBarkBands());
-    const int bottom = (int) ((float) plot.getHeight() + 2.0f);
-
-    if (regions.empty())
-    {
-        g.setColour (juce::Colour (0xFFE8A33D));
-        g.setFont (9.0f);
-        g.drawText (MaskingRadar::noMaskingText, juce::Rectangle<int> (32, bottom - 14, 260, 12), juce::Justification::centredLeft, true);
-        return;
-    }
-
-    for (const auto& region : regions)
-    {
-        const float x0 = frequencyToX (region.lo);
-        const float x1 = frequencyToX (region.hi);
-        g.setColour (juce::Colour (0xFFD23B2E).withAlpha (MaskingRadar::shadingAlpha (region.margin)));
-        g.fillRect (juce::Rectangle<float> (x0, (float) plotTop, std::max (x1 - x0, 1.0f), (float) plot.getHeight()));
-    }
-
-    const auto box = juce::Rectangle<int> (32, bottom - 15, 250, 13);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
-    g.fillRoundedRectangle (box.toFloat(), 2.0f);
-    g.setColour (juce::Colour (0xFFFF8A80));
-    g.setFont (juce::Font (9.5f, juce::Font::bold));
-    g.drawText (MaskingRadar::callout (*MaskingRadar::worst (regions)), box, juce::Justification::centredLeft, true);
+    MaskingPainter::paint (g, plot(), computeBarkBands());
 }
 
-void SpectrumComponent::paintCursor (juce::Graphics& g, const MeasurementCursors::Cursor& marker, const char* letter) const
-{
-    if (! marker.active)
-        return;
-
-    const auto plot = getPlotArea();
-    const float x = frequencyToX (marker.freqHz);
-    const float y = (float) plotTop + (0.0f - dbAtFrequency (marker.freqHz)) / 100.0f * (float) plot.getHeight();
-
-    if (plot.getHeight() > 0)
-    {
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x80));
-        g.fillRect ((int) x, plot.getY(), 1, plot.getHeight());
-    }
-
-    g.setColour (juce::Colours::white);
-    g.fillEllipse (x - 3.0f, y - 3.0f, 6.0f, 6.0f);
-    g.setFont (juce::Font (9.0f, juce::Font::bold));
-    g.drawText (MeasurementCursors::label (letter, marker.freqHz), juce::Rectangle<int> ((int) x - 40, plot.getY() + 14, 80, 12),
-                juce::Justification::centred, false);
-}
 
 void SpectrumComponent::paintCursors (juce::Graphics& g) const
 {
-    paintCursor (g, cursors.a, "A");
-    paintCursor (g, cursors.b, "B");
-
-    if (! cursors.bothActive())
-        return;
-
-    const auto plot = getPlotArea().toFloat();
-    const juce::Rectangle<float> box (plot.getX() + plot.getWidth() / 2.0f - 110.0f, plot.getY() + 2.0f, 220.0f, 14.0f);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xA6));
-    g.fillRoundedRectangle (box, 2.0f);
-    g.setColour (juce::Colours::white);
-    g.setFont (juce::Font (10.0f, juce::Font::bold));
-    g.drawText (MeasurementCursors::readout (cursors.a.freqHz, dbAtFrequency (cursors.a.freqHz), cursors.b.freqHz,
-                                             dbAtFrequency (cursors.b.freqHz)),
-                box.toNearestInt(), juce::Justification::centred, false);
+    std::vector<float> live;
+    CursorPainter::paint (g, plot(), cursors, shownGrid (live));
 }
 
 void SpectrumComponent::captureReference()
@@ -1196,26 +834,11 @@ void SpectrumComponent::paintBalanceLine (juce::Graphics& g) const
 
 juce::Rectangle<float> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse) const noexcept
 {
-    const bool flip = mouse.x + 126.0f > (float) getPlotArea().getRight();
-    return { flip ? mouse.x - 126.0f : mouse.x + 8.0f, mouse.y - 16.0f, 118.0f, 14.0f };
+    return HoverPainter::boxFor (plot(), mouse);
 }
 
 void SpectrumComponent::paintHoverReadout (juce::Graphics& g) const
 {
     const float freqHz = xToFrequency (mousePos.x);
-    const auto text = hoverLabel (freqHz) + "  " + fixedText (dbAtFrequency (freqHz), 1) + " dB";
-
-    if (getHeight() - 4 >= 15)
-    {
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x4C));
-        g.fillRect ((int) mousePos.x, plotTop, 1, getPlotArea().getHeight());
-    }
-
-    const auto box = hoverBoxFor (mousePos);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xB2));
-    g.fillRoundedRectangle (box, 3.0f);
-
-    g.setColour (juce::Colours::white);
-    g.setFont (10.0f);
-    g.drawText (text, juce::Rectangle<int> ((int) box.getX(), (int) mousePos.y - 16, 118, 14), juce::Justification::centred, true);
+    HoverPainter::paint (g, plot(), mousePos, hoverLabel (freqHz) + "  " + fixedText (dbAtFrequency (freqHz), 1) + " dB", getHeight());
 }

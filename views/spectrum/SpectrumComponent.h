@@ -6,8 +6,10 @@
 #include "../paint/CurveRaster.h"
 #include "../paint/TextStamps.h"
 #include "../paint/CurveColumns.h"
+#include "LiveCurvePainter.h"
 #include "MeasurementCursors.h"
 #include "SpectrumMeasurements.h"
+#include "SpectrumPlot.h"
 #include "ReferenceSlots.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,13 +47,7 @@ public:
     };
 
     /** A local maximum chosen for a tag, in pixels, Hz and displayed dB. */
-    struct DetectedPeak
-    {
-        float x = 0.0f;
-        float y = 0.0f;
-        float freqHz = 0.0f;
-        float levelDb = 0.0f;
-    };
+    using DetectedPeak = LiveCurvePainter::Peak;
 
     /** One critical band of the live spectrum (SpectrumMeasurements). */
     using MaskBand = SpectrumMeasurements::MaskBand;
@@ -59,14 +55,14 @@ public:
     static constexpr int gridSize = DisplayGrid::size;
     static constexpr int gridPointsPerOctave = DisplayGrid::pointsPerOctave;
     static constexpr float gridStartHz = DisplayGrid::startHz;
-    static constexpr float maxDisplayHz = 20000.0f;
-    static constexpr float tiltPivotHz = 1000.0f;
+    static constexpr float maxDisplayHz = SpectrumPlot::maxDisplayHz;
+    static constexpr float tiltPivotHz = SpectrumPlot::tiltPivotHz;
     static constexpr int refreshMs = 33;
 
     /** Plot insets, pixels: 26 left of the plot for level labels, 14 below it for
         frequency labels, 2 on every side. */
-    static constexpr int plotLeft = 28;
-    static constexpr int plotTop = 2;
+    static constexpr int plotLeft = SpectrumPlot::left;
+    static constexpr int plotTop = SpectrumPlot::top;
 
     /** Peak tags: candidates need this level (displayed dB), this many grid points of
         clearance on either side and this distance (pixels) from louder tags. */
@@ -264,24 +260,16 @@ public:
 
 private:
     juce::Path pathThrough (const std::vector<juce::Point<float>>& points, bool closed) const;
-    void pathThrough (const std::vector<juce::Point<float>>& points, bool closed, juce::Path& path) const;
     std::vector<juce::Point<float>> screenPointsOf (const std::vector<float>& grid) const;
-    void screenPointsOf (const std::vector<float>& grid, std::vector<juce::Point<float>>& points) const;
-    /** Brings gridX and gridTiltDb up to date with the plot width and the tilt. */
-    void updateGridGeometry() const noexcept;
-    /** The live curve and its peak hold, painted by `liveRaster` over the plot and its
+    /** The plot's geometry for the current size, tilt and lens. */
+    const SpectrumPlot& plot() const noexcept;
+    /** The grid the pane shows: `frozenGrid` while frozen, else the live bins resampled into `scratch`. */
+    const std::vector<float>& shownGrid (std::vector<float>& scratch) const;
+    /** The live curve and its peak hold (LiveCurvePainter) over the plot and its
         margins; the background and the scales around them as usual. */
     void paintLiveSpectrum (juce::Graphics& g);
     /** The background, the plot and the scales' labels. */
     void paintBackgroundAndScales (juce::Graphics& g);
-    /** Sizes `liveRaster` to `area` at `scale` (physical pixels per component pixel),
-        repainting its backdrop and the fill's row colours when either changed. */
-    void prepareLiveRaster (juce::Rectangle<int> area, float scale);
-    /** `rasterColumns`: the extent over the raster's columns of the smoothed curve through
-        analyser bins, as displayed. */
-    void rasterColumnsOf (const std::vector<float>& bins);
-    /** `flatPoints`: the smoothed curve through `points` as straight pieces. */
-    void flattenCurve (const std::vector<juce::Point<float>>& points);
     void paintFrozen (juce::Graphics& g) const;
     void paintPeakTags (juce::Graphics& g) const;
     void paintAxisLabels (juce::Graphics& g) const;
@@ -297,10 +285,8 @@ private:
     void paintLens (juce::Graphics& g) const;
     void paintMasking (juce::Graphics& g) const;
     void paintCursors (juce::Graphics& g) const;
-    void paintCursor (juce::Graphics& g, const MeasurementCursors::Cursor& marker, const char* letter) const;
     static void setButtonTextIfChanged (juce::TextButton& button, const juce::String& text);
     bool paintToneMatch (juce::Graphics& g) const;
-    juce::Point<float> gridPoint (int index, float levelDb) const noexcept;
     void notifyStateChanged();
     void showActiveReference();
     void showReferenceFlags();
@@ -320,25 +306,13 @@ private:
     // The level and frequency scales' labels, redrawn only when the size changes.
     std::array<CachedLayer, 2> scaleLayers { CachedLayer (false), CachedLayer (false) };
 
-    // Painting scratch, reused so that a repaint allocates nothing of its own.
-    std::vector<float> liveGrid;
-    std::vector<juce::Point<float>> livePoints, flatPoints;
-    juce::Path livePath;
-
-    // Each grid point's x (pixels) and tilt (dB) for the plot width and tilt they were worked out for.
-    mutable std::vector<float> gridX = std::vector<float> ((size_t) gridSize), gridTiltDb = std::vector<float> ((size_t) gridSize);
-    mutable int gridGeometryWidth = -1;
-    mutable float gridGeometryTilt = 0.0f;
+    // The plot's geometry, with each grid point's x and tilt for the width and tilt it was worked out for.
+    mutable SpectrumPlot plotGeometry;
 
     mutable TextStamps texts;   // the header, the TILT / SHARP line and the peak tags, drawn from images
 
-    // The live curve's raster: its area (component pixels) and pixel scale, the fill's
-    // colour for each of its rows, and the curve's extent over its columns.
-    CurveRaster liveRaster;
-    juce::Rectangle<int> liveRasterArea;
-    float liveRasterScale = 0.0f;
-    std::vector<juce::PixelARGB> liveFillRows;
-    CurveColumns rasterColumns;
+    // The live curve with its raster, kept between frames.
+    LiveCurvePainter liveCurve;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)
 };

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "SpectrumPlot.h"
+
+/** Paints the hover readout: a line at the pointer and a box with the frequency and
+    the shown level there. [message thread] */
+class HoverPainter
+{
+public:
+    /** Where the readout box goes for a pointer position: right of the pointer, or left
+        of it near the plot's right edge. */
+    static juce::Rectangle<float> boxFor (const SpectrumPlot& plot, juce::Point<float> mouse) noexcept;
+
+    /** `text`: the readout; the line is drawn when the pane is at least 19 px high. */
+    static void paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Point<float> mouse, const juce::String& text, int paneHeight);
+};

@@ -1,0 +1,144 @@
+#include "LiveCurvePainter.h"
+
+#include "SpectrumComponent.h"
+#include "../paint/CachedLayer.h"
+
+void LiveCurvePainter::prepare (const SpectrumPlot& plot, juce::Rectangle<int> area, float scale,
+                                const std::function<void (juce::Graphics&)>& paintBackdrop)
+{
+    const bool resized = raster.setSize (juce::roundToInt ((float) area.getWidth() * scale),
+                                         juce::roundToInt ((float) area.getHeight() * scale));
+
+    if (! resized && area == rasterArea && scale == rasterScale)
+        return;
+
+    rasterArea = area;
+    rasterScale = scale;
+
+    // The backdrop: what the pane paints under the curve there.
+    {
+        juce::Graphics layer (raster.getBackdrop());
+        layer.addTransform (juce::AffineTransform::scale (scale));
+        layer.setOrigin (-area.getPosition());
+        paintBackdrop (layer);
+    }
+
+    const auto plotArea = plot.getArea();
+    const juce::Colour colour (SpectrumComponent::spectrumArgb);
+    const juce::ColourGradient fill (colour.withAlpha ((juce::uint8) 0xA6), 0.0f, (float) SpectrumPlot::top,
+                                     colour.withAlpha ((juce::uint8) 0x26), 0.0f, (float) plotArea.getBottom(), false);
+    fillRows.resize ((size_t) raster.getFrame().getHeight());
+
+    for (size_t row = 0; row < fillRows.size(); ++row)
+    {
+        const double y = (double) area.getY() + ((double) row + 0.5) / scale;
+        fillRows[row] = fill.getColourAtPosition ((y - SpectrumPlot::top) / std::max (plotArea.getHeight(), 1)).getPixelARGB();
+    }
+}
+
+void LiveCurvePainter::columnsOf (const SpectrumPlot& plot, const std::vector<float>& bins, double sampleRate)
+{
+    DisplayGrid::resampleBins (bins, sampleRate, grid);
+    plot.screenPointsOf (grid, points);
+
+    // The smoothed curve as straight pieces, at most four points a pixel column.
+    plot.pathThrough (points, false, path);
+    flatPoints.clear();
+
+    for (juce::PathFlatteningIterator it (path); it.next();)
+    {
+        if (flatPoints.empty())
+            flatPoints.emplace_back (it.x1, it.y1);
+
+        flatPoints.emplace_back (it.x2, it.y2);
+    }
+
+    CurveColumns::decimateToColumns (flatPoints);
+
+    const auto origin = rasterArea.getPosition().toFloat();
+    const auto toRaster = [&] (juce::Point<float> p) { return (p - origin) * rasterScale; };
+
+    columns.reset (0, raster.getFrame().getWidth());
+
+    for (size_t i = 1; i < flatPoints.size(); ++i)
+        columns.addSegment (toRaster (flatPoints[i - 1]), toRaster (flatPoints[i]));
+}
+
+void LiveCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Rectangle<int> area, float scale,
+                              const std::vector<float>& liveBins, const std::vector<float>* peakHoldBins, double sampleRate,
+                              const std::function<void (juce::Graphics&)>& paintBackdrop)
+{
+    if (area.isEmpty())
+        return;
+
+    prepare (plot, area, scale, paintBackdrop);
+    raster.begin();
+
+    // One resampling and one flattening of the smoothed curve serve the fill, the glow
+    // and the line.
+    columnsOf (plot, liveBins, sampleRate);
+
+    const juce::Colour colour (SpectrumComponent::spectrumArgb);
+    raster.fillUnder (columns, (float) (plot.getArea().getBottom() - area.getY()) * scale, fillRows);
+
+    // The glow: three soft widths (9, 6.5 and 4 px), the narrower the stronger.
+    const CurveRaster::GlowBand glow[] = { { 4.5f * scale, 0x0D }, { 3.25f * scale, 0x1A }, { 2.0f * scale, 0x26 } };
+    raster.fillGlow (columns, colour, glow, (int) std::size (glow));
+
+    raster.strokeLine (columns, 1.5f * scale, juce::Colour (SpectrumComponent::lineArgb));
+
+    if (peakHoldBins != nullptr && ! peakHoldBins->empty())
+    {
+        columnsOf (plot, *peakHoldBins, sampleRate);
+        raster.strokeLine (columns, 1.0f * scale, juce::Colour (SpectrumComponent::peakHoldArgb));
+    }
+
+    CachedLayer::drawOver (g, raster.getFrame(), area);
+}
+
+juce::Rectangle<float> LiveCurvePainter::placeTag (juce::Point<float> peak, juce::Rectangle<float> plot,
+                                                  const juce::Rectangle<float>* keepClear, int numKeepClear) noexcept
+{
+    juce::Rectangle<float> box (std::max (plot.getX(), std::min (peak.x - 24.0f, plot.getRight() - 48.0f)),
+                                std::max (peak.y - 22.0f, plot.getY()), 48.0f, 14.0f);
+
+    // Each move goes downwards past one rectangle, so this ends within numKeepClear rounds.
+    for (bool moved = true; moved;)
+    {
+        moved = false;
+
+        for (int i = 0; i < numKeepClear; ++i)
+            if (box.intersects (keepClear[i]))
+            {
+                box.setY (keepClear[i].getBottom() + 2.0f);
+                moved = true;
+            }
+    }
+
+    return box;
+}
+
+void LiveCurvePainter::paintTags (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<Peak>& peaks,
+                                  const juce::Rectangle<float>* keepClear, int numKeepClear, TextStamps& texts)
+{
+    const auto area = plot.getArea().toFloat();
+
+    for (const auto& peak : peaks)
+    {
+        const auto box = placeTag ({ peak.x, peak.y }, area, keepClear, numKeepClear);
+
+        g.setColour (juce::Colour (SpectrumComponent::tagArgb));
+        g.fillRoundedRectangle (box, 3.0f);
+
+        // The pointer leaves the box on the peak's side: down to it, or up when the box had to go below it.
+        juce::Path pointer;
+        if (peak.y >= box.getBottom())
+            pointer.addTriangle (peak.x - 3.0f, box.getBottom(), peak.x + 3.0f, box.getBottom(), peak.x, std::min (peak.y, box.getBottom() + 5.0f));
+        else
+            pointer.addTriangle (peak.x - 3.0f, box.getY(), peak.x + 3.0f, box.getY(), peak.x, std::max (peak.y, box.getY() - 5.0f));
+        g.fillPath (pointer);
+
+        texts.draw (g, SpectrumComponent::tagLabel (peak.freqHz), box.toNearestInt(), juce::Font (9.0f, juce::Font::bold),
+                    juce::Colour (SpectrumComponent::tagTextArgb), juce::Justification::centred);
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "SpectrumPlot.h"
+#include "../paint/CurveColumns.h"
+#include "../paint/CurveRaster.h"
+#include "../paint/TextStamps.h"
+
+#include <functional>
+
+/**
+    Paints the live spectrum: the smoothed curve's gradient fill, its three-band
+    glow and its line, and the peak-hold line, column by column into an image over
+    a cached backdrop (CurveRaster), copied onto the pane in one go; and the peak
+    tags, each placed clear of the pane's controls.
+
+    The painter keeps the raster, its backdrop and its working buffers between
+    frames, so that a repaint allocates nothing of its own. [message thread]
+*/
+class LiveCurvePainter
+{
+public:
+    /** A tag's peak: where it is (pixels), its frequency and displayed level. */
+    struct Peak
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float freqHz = 0.0f;
+        float levelDb = 0.0f;
+    };
+
+    /** Paints the live curve (and the peak hold, when given) over `area` (component
+        pixels) at `scale` physical pixels per component pixel. `paintBackdrop`
+        paints what lies under the curve there (the background and the scales'
+        labels); it is called only when the area or the scale changed. */
+    void paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Rectangle<int> area, float scale,
+                const std::vector<float>& liveBins, const std::vector<float>* peakHoldBins, double sampleRate,
+                const std::function<void (juce::Graphics&)>& paintBackdrop);
+
+    /** Where a peak's 48 x 14 tag goes: centred over the peak with its bottom 8 px
+        above it, inside the plot horizontally and not above its top; then, while it
+        overlaps one of the `numKeepClear` rectangles, moved to 2 px below that
+        rectangle. */
+    static juce::Rectangle<float> placeTag (juce::Point<float> peak, juce::Rectangle<float> plot,
+                                            const juce::Rectangle<float>* keepClear, int numKeepClear) noexcept;
+
+    /** Paints a tag for each peak ("440 Hz", "2.5 kHz") with its pointer. */
+    static void paintTags (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<Peak>& peaks,
+                           const juce::Rectangle<float>* keepClear, int numKeepClear, TextStamps& texts);
+
+private:
+    /** Sizes the raster to `area` at `scale`, repainting its backdrop and the fill's
+        row colours when either changed. */
+    void prepare (const SpectrumPlot& plot, juce::Rectangle<int> area, float scale, const std::function<void (juce::Graphics&)>& paintBackdrop);
+    /** `columns`: the extent over the raster's columns of the smoothed curve through bins, as displayed. */
+    void columnsOf (const SpectrumPlot& plot, const std::vector<float>& bins, double sampleRate);
+
+    CurveRaster raster;
+    juce::Rectangle<int> rasterArea;
+    float rasterScale = 0.0f;
+    std::vector<juce::PixelARGB> fillRows;
+    CurveColumns columns;
+
+    // Working buffers, kept between frames.
+    std::vector<float> grid;
+    std::vector<juce::Point<float>> points, flatPoints;
+    juce::Path path;
+};

@@ -1,0 +1,125 @@
+#include "SpectrumPlot.h"
+
+#include "../../analysis/SpectrumAnalyzer.h"
+
+#include <algorithm>
+#include <cmath>
+
+SpectrumPlot::SpectrumPlot()
+    : gridX ((size_t) DisplayGrid::size), gridTiltDb ((size_t) DisplayGrid::size)
+{
+}
+
+juce::Rectangle<int> SpectrumPlot::areaFor (int paneWidth, int paneHeight) noexcept
+{
+    return { left, top, std::max (paneWidth - 4, 26) - 26, std::max (paneHeight - 4, 14) - 14 };
+}
+
+void SpectrumPlot::update (int paneWidth, int paneHeight, float tiltDbPerOct, const std::vector<float>& lensCurve) noexcept
+{
+    area = areaFor (paneWidth, paneHeight);
+    tilt = tiltDbPerOct;
+    lens = &lensCurve;
+
+    // Each grid point's x and tilt depend only on the plot's width and the tilt setting.
+    if (geometryWidth == area.getWidth() && geometryTilt == tilt)
+        return;
+
+    for (int i = 0; i < DisplayGrid::size; ++i)
+    {
+        const double freqHz = std::min (DisplayGrid::frequencyHz (i), (double) maxDisplayHz);
+        gridX[(size_t) i] = frequencyToX ((float) freqHz);
+        gridTiltDb[(size_t) i] = tiltAt (freqHz);
+    }
+
+    geometryWidth = area.getWidth();
+    geometryTilt = tilt;
+}
+
+float SpectrumPlot::frequencyToX (float freqHz) const noexcept
+{
+    return (float) left + std::log (freqHz / DisplayGrid::startHz) / std::log (1000.0f) * (float) area.getWidth();
+}
+
+float SpectrumPlot::xToFrequency (float x) const noexcept
+{
+    const int width = area.getWidth();
+
+    if (width <= 0)
+        return DisplayGrid::startHz;
+
+    const float t = (x - (float) left) / (float) width;
+    return t < 0.0f ? DisplayGrid::startHz : DisplayGrid::startHz * std::pow (1000.0f, std::min (t, 1.0f));
+}
+
+float SpectrumPlot::levelToY (float levelDb) const noexcept
+{
+    const float y = (float) top + (-levelDb / 100.0f) * (float) area.getHeight();
+    return juce::jlimit ((float) top, (float) area.getBottom(), y);
+}
+
+float SpectrumPlot::tiltAt (double freqHz) const noexcept
+{
+    return tilt * (float) std::log2 (std::max (freqHz, 1.0) / (double) tiltPivotHz);
+}
+
+float SpectrumPlot::gridPointX (int index) const noexcept
+{
+    return index >= 0 && index < DisplayGrid::size ? gridX[(size_t) index]
+                                                   : frequencyToX ((float) std::min (DisplayGrid::frequencyHz (index), (double) maxDisplayHz));
+}
+
+float SpectrumPlot::displayedLevel (float gridDb, int index) const noexcept
+{
+    const float tiltDb = index >= 0 && index < DisplayGrid::size ? gridTiltDb[(size_t) index]
+                                                                 : tiltAt (std::min (DisplayGrid::frequencyHz (index), (double) maxDisplayHz));
+    const float lensDb = lens != nullptr && index < (int) lens->size() ? (*lens)[(size_t) index] : 0.0f;
+    return std::min (gridDb + tiltDb + lensDb, 0.0f);
+}
+
+float SpectrumPlot::levelAt (const std::vector<float>& grid, float freqHz) const noexcept
+{
+    if (grid.empty())
+        return SpectrumAnalyzer::floorDb;
+
+    const int count = (int) grid.size();
+    const double q = std::log2 (std::max ((double) freqHz, (double) DisplayGrid::startHz) / DisplayGrid::startHz) * DisplayGrid::pointsPerOctave;
+    const int k = juce::jlimit (0, count - 1, (int) std::floor (q));
+    const int next = std::min (k + 1, count - 1);
+    const double fraction = juce::jlimit (0.0, 1.0, q - k);
+    const double level = grid[(size_t) k] + (grid[(size_t) next] - grid[(size_t) k]) * fraction;
+    return std::min ((float) level + tiltAt ((double) freqHz), 0.0f);
+}
+
+void SpectrumPlot::screenPointsOf (const std::vector<float>& grid, std::vector<juce::Point<float>>& points) const
+{
+    points.clear();
+    points.reserve (grid.size());
+
+    for (int i = 0; i < (int) grid.size(); ++i)
+        points.emplace_back (gridPointX (i), levelToY (displayedLevel (grid[(size_t) i], i)));
+}
+
+void SpectrumPlot::pathThrough (const std::vector<juce::Point<float>>& points, bool closed, juce::Path& path) const
+{
+    path.clear();
+
+    if (points.empty())
+        return;
+
+    path.preallocateSpace (5 * (int) points.size() + 20);
+    path.startNewSubPath (points.front());
+
+    // Quadratic segments through the midpoints: a smooth curve that touches every point's neighbourhood.
+    for (size_t k = 1; k + 1 < points.size(); ++k)
+        path.quadraticTo (points[k], (points[k] + points[k + 1]) * 0.5f);
+
+    path.lineTo (points.back());
+
+    if (closed)
+    {
+        path.lineTo ((float) area.getRight(), (float) area.getBottom());
+        path.lineTo ((float) left, (float) area.getBottom());
+        path.closeSubPath();
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "../../analysis/DisplayGrid.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+/**
+    The spectrum pane's plot geometry, for the pane and its painters: the plot
+    area inside a pane of a given size, the logarithmic frequency axis from 20 Hz
+    (1000:1 across the plot's width), the level axis from 0 dB at the top to
+    -100 dB at the bottom, and each display-grid point's x and displayed level
+    (plus the display tilt about 1 kHz and the translation lens, at most 0 dB).
+
+    Each grid point's x and tilt are worked out once per plot width and tilt, when
+    `update` sees them change. [message thread]
+*/
+class SpectrumPlot
+{
+public:
+    /** Plot insets, pixels: 26 left of the plot for level labels, 14 below it for
+        frequency labels, 2 on every side. */
+    static constexpr int left = 28;
+    static constexpr int top = 2;
+    static constexpr float maxDisplayHz = 20000.0f;
+    static constexpr float tiltPivotHz = 1000.0f;
+
+    SpectrumPlot();
+
+    /** Takes the pane's size, the display tilt (dB per octave) and the lens response
+        (dB per grid point; points beyond its end get 0; it must outlive the plot). */
+    void update (int paneWidth, int paneHeight, float tiltDbPerOct, const std::vector<float>& lensCurve) noexcept;
+
+    /** The plot area inside a pane of that size. */
+    static juce::Rectangle<int> areaFor (int paneWidth, int paneHeight) noexcept;
+    juce::Rectangle<int> getArea() const noexcept { return area; }
+
+    float frequencyToX (float freqHz) const noexcept;
+    /** The frequency at x: 20 Hz left of the plot, 20 kHz right of it. */
+    float xToFrequency (float x) const noexcept;
+    /** The y of a level, within the plot. */
+    float levelToY (float levelDb) const noexcept;
+
+    /** The display tilt at a frequency, dB. */
+    float tiltAt (double freqHz) const noexcept;
+
+    /** Grid point i's x, pixels (frequencies capped at 20 kHz). */
+    float gridPointX (int index) const noexcept;
+    /** The displayed level of grid value `gridDb` at point i: plus tilt and lens, at most 0. */
+    float displayedLevel (float gridDb, int index) const noexcept;
+    /** Grid point i at a displayed level. */
+    juce::Point<float> gridPoint (int index, float levelDb) const noexcept { return { gridPointX (index), levelToY (levelDb) }; }
+
+    /** The displayed level at a frequency of a grid, interpolated, plus the tilt, at
+        most 0 dB; -100 for an empty grid. No lens. */
+    float levelAt (const std::vector<float>& grid, float freqHz) const noexcept;
+
+    /** Each grid point on the screen, as displayed. */
+    void screenPointsOf (const std::vector<float>& grid, std::vector<juce::Point<float>>& points) const;
+
+    /** The smoothed curve through points (quadratic pieces through the midpoints);
+        closed adds the area under it down to the plot's bottom. */
+    void pathThrough (const std::vector<juce::Point<float>>& points, bool closed, juce::Path& path) const;
+
+private:
+    juce::Rectangle<int> area;
+    float tilt = 0.0f;
+    const std::vector<float>* lens = nullptr;
+    std::vector<float> gridX, gridTiltDb;
+    int geometryWidth = -1;
+    float geometryTilt = 0.0f;
+};

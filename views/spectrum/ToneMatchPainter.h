@@ -1,0 +1,15 @@
+#pragma once
+
+#include "SpectrumPlot.h"
+
+/** Paints the tone-match view (DELTA): the live spectrum minus the reference on a
+    +/-24 dB scale about the plot's middle, with its 0, +/-6 and +/-12 dB lines and
+    labels, the corridor relative to the reference, and the difference's area and
+    line. [message thread] */
+class ToneMatchPainter
+{
+public:
+    /** `live` and `refCurve` are display grids of the same length (the caller checks). */
+    static void paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& live, const std::vector<float>& refCurve,
+                       const std::vector<float>& corridorMin, const std::vector<float>& corridorMax);
+};
