@@ -80,8 +80,8 @@ check "progress: none when stderr is a pipe" test ! -s pipe.err
 # out by GNU parallel (here to this machine only, -S :), each share measured with
 # --jsonl, the lines concatenated in order.
 find music -type f \( -name '*.wav' -o -name '*.flac' \) | LC_ALL=C sort > files.txt
-parallel -a files.txt -n 2 -k -S : "$analyze" --jsonl -j 1 >merged.jsonl 2>/dev/null
-check "GNU parallel: the work was split into several runs" test "$(parallel -a files.txt -n 2 --dry-run echo | wc -l)" -gt 1
+parallel --will-cite -a files.txt -n 2 -k -S : "$analyze" --jsonl -j 1 >merged.jsonl 2>/dev/null
+check "GNU parallel: the work was split into several runs" test "$(parallel --will-cite -a files.txt -n 2 --dry-run echo | wc -l)" -gt 1
 check "GNU parallel: merged lines equal a local -j run" cmp -s merged.jsonl lines.jsonl
 
 finish catalogue
