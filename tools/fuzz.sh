@@ -37,6 +37,10 @@ esac
 # runtime's preferred place in the load order: let it.
 ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 cmake --build "$build" --target "$binary" --parallel "$(nproc)"
 
+# Fuzz builds link the shared sanitizer runtime (so that the wrapper target and the
+# instrumented bundles share one); the fuzz programs load it first.
+asanRuntime="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)"
+
 corpus="$build/corpus/$target"
 findings="$build/findings/$target"
 mkdir -p "$corpus" "$findings"
@@ -61,7 +65,7 @@ fi
 # Preset seeds come from the system itself: the factory presets and a preset with references.
 if [ "$target" = preset_file ]; then
     cmake --build "$build" --target prismet_make_preset_seeds --parallel "$(nproc)"
-    "$build/tests/fuzz/prismet_make_preset_seeds" "$corpus"
+    LD_PRELOAD="$asanRuntime" "$build/tests/fuzz/prismet_make_preset_seeds" "$corpus"
 fi
 
 # Wrapper seeds are real saved states, written by the fuzzer itself before it starts.
@@ -69,12 +73,9 @@ fi
 # checking is for the system's own fuzz targets.
 case "$target" in
     vst3_state|lv2_state)
-        export PRISMET_FUZZ_SEEDS="$corpus" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-        # The program and the bundles share the shared sanitizer runtime, which must load first.
-        LD_PRELOAD="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)"
-        export LD_PRELOAD ;;
+        export PRISMET_FUZZ_SEEDS="$corpus" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" ;;
 esac
 
 cd "$findings"
-"$program" -max_total_time="$seconds" -print_final_stats=1 \
+LD_PRELOAD="$asanRuntime" "$program" -max_total_time="$seconds" -print_final_stats=1 \
     -rss_limit_mb=2048 -timeout=10 "$@" "$corpus"
