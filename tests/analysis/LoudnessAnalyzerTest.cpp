@@ -157,6 +157,50 @@ TEST_F (Loudness, MonoBlockTruePeakMatchesStereo)
     EXPECT_NEAR (analyzer.maxTruePeakDb.load(), -6.0f, 0.2f);
 }
 
+// Channel weights as BS.1770 gives them for 5.1 (L R C LFE Ls Rs): the LFE is left out,
+// the surrounds count +1.5 dB, the true peak covers every channel; measuring
+// allocates nothing.
+TEST_F (Loudness, WeightedChannelsSumAsTheStandardSaysWithoutAllocating)
+{
+    const auto tone = signals::sine (rate, 4.0, -20.0, 1);
+    juce::AudioBuffer<float> fiveOne (6, tone.getNumSamples());
+    for (int ch = 0; ch < 6; ++ch)
+        fiveOne.copyFrom (ch, 0, tone, 0, 0, tone.getNumSamples());
+
+    // A louder tone on the right surround only: the true peak must see it.
+    const auto loud = signals::sine (rate, 4.0, -3.0, 1, 997.0);
+    fiveOne.copyFrom (5, 0, loud, 0, 0, loud.getNumSamples());
+
+    analyzer.setChannelWeights ({ 1.0f, 1.0f, 1.0f, 0.0f, 1.41f, 1.41f });
+    auto withoutLfe = fiveOne;
+    withoutLfe.clear (3, 0, withoutLfe.getNumSamples());
+
+    {
+        AllocationGuard guard;
+        push (fiveOne);
+        EXPECT_EQ (guard.getAllocationCount(), 0);
+    }
+
+    // L, R, C at -20 dBFS and Ls at -20 dBFS + 1.5 dB, Rs at -3 dBFS + 1.5 dB, against a
+    // stereo pair at -20 dBFS reading -20 LUFS.
+    const double tonePower = std::pow (10.0, -2.0), loudPower = std::pow (10.0, -0.3);
+    const double expected = -20.0 + 10.0 * std::log10 ((3.0 * tonePower + 1.41 * tonePower + 1.41 * loudPower) / (2.0 * tonePower));
+    EXPECT_NEAR (analyzer.getIntegratedLufs(), expected, 0.05);
+    EXPECT_NEAR (analyzer.maxTruePeakDb.load(), -3.0f, 0.2f);
+
+    LoudnessAnalyzer noLfe;
+    noLfe.prepare (rate, subBlock);
+    noLfe.setChannelWeights (analyzer.getChannelWeights());
+    signals::feed (withoutLfe, subBlock, [&] (const auto& b) { noLfe.pushBlock (b); }, [] (int, int) {});
+    EXPECT_EQ (noLfe.getIntegratedLufs(), analyzer.getIntegratedLufs());
+
+    // Out-of-range weights are clamped, an empty list restores the stereo default.
+    analyzer.setChannelWeights ({ std::nanf (""), 100.0f, -1.0f });
+    EXPECT_EQ (analyzer.getChannelWeights(), (std::vector<float> { 0.0f, 10.0f, 0.0f }));
+    analyzer.setChannelWeights ({});
+    EXPECT_EQ (analyzer.getChannelWeights(), (std::vector<float> { 1.0f, 1.0f }));
+}
+
 TEST_F (Loudness, ClearedBufferMeasuresAsSilence)
 {
     juce::AudioBuffer<float> block (2, subBlock);
