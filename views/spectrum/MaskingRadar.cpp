@@ -10,7 +10,7 @@ namespace MaskingRadar
         return 15.81 + 7.5 * d - 17.5 * std::sqrt (1.0 + d * d);
     }
 
-    std::vector<Region> findRegions (const std::vector<SpectrumComponent::MaskBand>& bands)
+    std::vector<Region> findRegions (const std::vector<SpectrumMeasurements::MaskBand>& bands)
     {
         std::vector<Region> regions;
 
@@ -70,7 +70,7 @@ namespace MaskingRadar
 
     juce::String callout (const Region& region)
     {
-        return "MASK (beta): " + label (region.centre) + " buried " + juce::String ((double) region.margin, 0) + "dB by "
+        return "MASK (beta): " + label (region.centre) + " buried " + juce::String ((double) region.margin, 1) + "dB by "
              + label (region.maskerCentre);
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "SpectrumComponent.h"
+#include "SpectrumMeasurements.h"
+
+#include <juce_core/juce_core.h>
 
 #include <vector>
 
@@ -31,7 +33,7 @@ namespace MaskingRadar
     double spreadingDb (double dz) noexcept;
 
     /** The masked bands, in band order. */
-    std::vector<Region> findRegions (const std::vector<SpectrumComponent::MaskBand>& bands);
+    std::vector<Region> findRegions (const std::vector<SpectrumMeasurements::MaskBand>& bands);
 
     /** The region with the largest margin, the lowest in frequency on ties; nullptr if none. */
     const Region* worst (const std::vector<Region>& regions) noexcept;
@@ -39,7 +41,7 @@ namespace MaskingRadar
     /** "996Hz" below 1 kHz (truncated), "1.2kHz" from 1 kHz. */
     juce::String label (float hz);
 
-    /** "MASK (beta): 996Hz buried 7.5dB by 250Hz". */
+    /** "MASK (beta): 996Hz buried 7.5dB by 250Hz": the margin with one decimal. */
     juce::String callout (const Region& region);
 
     /** The shading's alpha byte: 255 x min(margin / 24, 0.55), rounded. */

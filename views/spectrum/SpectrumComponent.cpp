@@ -4,6 +4,7 @@
 #include "CursorPainter.h"
 #include "HoverPainter.h"
 #include "LensPainter.h"
+#include "MaskingCalloutHold.h"
 #include "MaskingPainter.h"
 #include "MaskingRadar.h"
 #include "ReferencePainter.h"
@@ -526,6 +527,8 @@ void SpectrumComponent::paint (juce::Graphics& g)
 
             if (maskEnabled)
                 paintMasking (g);
+            else
+                maskCallout.reset();
         }
     }
 
@@ -744,7 +747,9 @@ void SpectrumComponent::paintLens (juce::Graphics& g) const
 
 void SpectrumComponent::paintMasking (juce::Graphics& g) const
 {
-    MaskingPainter::paint (g, plot(), computeBarkBands());
+    const auto regions = MaskingRadar::findRegions (computeBarkBands());
+    const auto named = maskCallout.update (regions, (juce::int64) juce::Time::getMillisecondCounter());
+    MaskingPainter::paint (g, plot(), regions, named);
 }
 
 

@@ -7,6 +7,7 @@
 #include "../paint/TextStamps.h"
 #include "../paint/CurveColumns.h"
 #include "LiveCurvePainter.h"
+#include "MaskingCalloutHold.h"
 #include "MeasurementCursors.h"
 #include "SpectrumMeasurements.h"
 #include "SpectrumPlot.h"
@@ -313,6 +314,8 @@ private:
 
     // The live curve with its raster, kept between frames.
     LiveCurvePainter liveCurve;
+    // The band the masking callout names, held from repaint to repaint.
+    mutable MaskingCalloutHold maskCallout;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)
 };

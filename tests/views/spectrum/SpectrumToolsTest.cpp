@@ -1,7 +1,9 @@
 #include "support/Signals.h"
 #include "support/ViewTesting.h"
+#include "views/spectrum/MaskingCalloutHold.h"
 #include "views/spectrum/MaskingRadar.h"
 #include "views/spectrum/MeasurementCursors.h"
+#include "views/spectrum/SpectrumComponent.h"
 #include "views/spectrum/TranslationLens.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +87,10 @@ TEST (MaskingRadar, GatesTiesLabelsAndShading)
     // Two regions with the same margin: the lower one is named.
     const std::vector<MaskingRadar::Region> tied { { 300, 400, 346, -50, 8, 250 }, { 920, 1080, 996.8f, -50, 8, 1171 } };
     EXPECT_EQ (MaskingRadar::worst (tied), &tied[0]);
-    EXPECT_EQ (MaskingRadar::callout (tied[1]), "MASK (beta): 996Hz buried 8dB by 1.2kHz");
+    EXPECT_EQ (MaskingRadar::callout (tied[1]), "MASK (beta): 996Hz buried 8.0dB by 1.2kHz");
+    auto precise = tied[1];
+    precise.margin = 31.9121f;
+    EXPECT_EQ (MaskingRadar::callout (precise), "MASK (beta): 996Hz buried 31.9dB by 1.2kHz");
     EXPECT_EQ (MaskingRadar::label (std::sqrt (920.0f * 1080.0f)), "996Hz");
     EXPECT_EQ (MaskingRadar::label (std::sqrt (1080.0f * 1270.0f)), "1.2kHz");
 
@@ -93,6 +98,47 @@ TEST (MaskingRadar, GatesTiesLabelsAndShading)
     EXPECT_EQ (MaskingRadar::shadingAlpha (4.01f), 43);
     EXPECT_EQ (MaskingRadar::shadingAlpha (13.2f), 140);
     EXPECT_EQ (MaskingRadar::shadingAlpha (30.0f), 140);
+}
+
+// The callout keeps its band until another is worse by 3 dB for a second, or its own
+// band has been gone for a second; "no significant masking" waits as long.
+TEST (MaskingRadar, CalloutHoldsItsBandLongEnoughToRead)
+{
+    using R = MaskingRadar::Region;
+    const R low { 80, 120, 100, -40, 6, 50 }, mid { 920, 1080, 996, -40, 6, 700 };
+    const auto with = [] (R region, float margin) { region.margin = margin; return region; };
+
+    struct Step { juce::int64 ms; std::vector<R> regions; float namedCentre; };   // 0: none
+    const Step steps[] = {
+        { 0,    { low, mid },                       100 },   // the first frame is named as it is
+        { 100,  { with (low, 6), with (mid, 7) },   100 },   // mid a little worse: held
+        { 200,  { with (low, 6), with (mid, 9.5f) }, 100 },  // clearly worse: the wait starts
+        { 700,  { with (low, 6.5f), with (mid, 9.5f) }, 100 }, // still waiting; low's figures follow
+        { 1200, { with (low, 6), with (mid, 9.5f) }, 996 },  // a second of it: mid takes over
+        { 1300, { low },                            996 },   // mid gone: held for a second
+        { 2300, { low },                            100 },
+        { 2400, {},                                 100 },   // nothing masked: held for a second
+        { 3400, {},                                   0 },
+        { 3500, { mid },                              0 },   // masking again: shown after a second
+        { 4500, { mid },                            996 },
+    };
+
+    MaskingCalloutHold hold;
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.ms);
+        const auto named = hold.update (step.regions, step.ms);
+        EXPECT_EQ (named.has_value() ? named->centre : 0.0f, step.namedCentre);
+
+        if (named.has_value())
+            for (const auto& region : step.regions)
+                if (region.centre == named->centre)
+                    EXPECT_EQ (named->margin, region.margin);
+    }
+
+    hold.reset();
+    EXPECT_EQ (hold.update ({ mid }, 5000)->centre, 996.0f);
 }
 
 TEST (TranslationLens, ModesCurvesAndShading)
