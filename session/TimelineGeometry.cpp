@@ -1,5 +1,7 @@
 #include "TimelineGeometry.h"
 
+#include <string>
+
 #include <cmath>
 #include <cstdio>
 
@@ -50,8 +52,20 @@ int TimelineGeometry::frameAt (float x, int count, const juce::Rectangle<int>& p
 juce::String TimelineGeometry::readout (const SessionRecorder::Frame& frame, int index, int msPerFrame)
 {
     const double seconds = (double) index * msPerFrame / 1000.0;
+
+    // Levels without a value read as the meters show them.
+    const auto level = [] (float db)
+    {
+        char text[16];
+        if (db <= -99.0f)
+            return std::string ("-inf");
+        std::snprintf (text, sizeof (text), "%.1f", (double) db);
+        return std::string (text);
+    };
+
     char text[128];
-    std::snprintf (text, sizeof (text), "%d:%04.1f  S %.1f  TP %.1f  \xcf\x86 %.2f", (int) (seconds / 60.0),
-                   std::fmod (seconds, 60.0), (double) frame.shortTermLufs, (double) frame.maxTruePeakDb, (double) frame.correlation);
+    std::snprintf (text, sizeof (text), "%d:%04.1f  S %s  TP %s  \xcf\x86 %.2f", (int) (seconds / 60.0),
+                   std::fmod (seconds, 60.0), level (frame.shortTermLufs).c_str(), level (frame.maxTruePeakDb).c_str(),
+                   (double) frame.correlation);
     return juce::String (juce::CharPointer_UTF8 (text));
 }

@@ -104,6 +104,12 @@ TEST (TimelineGeometry, ReadoutAndButtons)
     EXPECT_EQ (TimelineGeometry::readout (frame, 0, 100), juce::String (juce::CharPointer_UTF8 ("0:00.0  S -13.8  TP -0.9  \xcf\x86 0.42")));
     EXPECT_EQ (TimelineGeometry::readout (frame, 9000, 400), juce::String (juce::CharPointer_UTF8 ("60:00.0  S -13.8  TP -0.9  \xcf\x86 0.42")));
 
+    // No value reads "-inf", as in the meters.
+    auto silent = frame;
+    silent.shortTermLufs = -100.0f;
+    silent.maxTruePeakDb = -99.0f;
+    EXPECT_EQ (TimelineGeometry::readout (silent, 0, 100), juce::String (juce::CharPointer_UTF8 ("0:00.0  S -inf  TP -inf  \xcf\x86 0.42")));
+
     const TimelineGeometry g (588, 42);
     EXPECT_EQ (g.reportButton, juce::Rectangle<int> (530, 3, 56, 11));
     EXPECT_EQ (g.clearButton, juce::Rectangle<int> (530, 16, 28, 11));
