@@ -9,10 +9,12 @@
 #include "../analysis/AudioFileDecoder.h"
 #include "../session/MixReport.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <unistd.h>

@@ -26,7 +26,7 @@ struct DeliveryCheck
     struct PublishedSpec
     {
         const char* name;
-        const char* title;      ///< the spec and its version
+        const char* title;      ///< the published document and its version
         float targetLufs;
         float toleranceLu;
         float maxTruePeakDbtp;

@@ -1,23 +1,5 @@
 #include "FindingsSummary.h"
 
-#include <cmath>
-
-float FindingsSummary::valueOf (int rule, const HealthMetrics& m, bool& higherIsWorse) noexcept
-{
-    switch (rule)
-    {
-        case 0:  higherIsWorse = true;  return m.maxTruePeakDb;
-        case 1:  higherIsWorse = false; return m.bassCorrelation;
-        case 2:  higherIsWorse = false; return m.correlation;
-        case 3:  higherIsWorse = true;  return m.integratedLufs;
-        case 4:  higherIsWorse = true;  return std::abs (m.balance);
-        case 5:  higherIsWorse = false; return m.loudnessRange;
-        case 6:  higherIsWorse = false; return m.integratedLufs;
-        case 7:  higherIsWorse = true;  return m.correlation;
-        default: higherIsWorse = true;  return 0.0f;
-    }
-}
-
 void FindingsSummary::addStep (const HealthMonitor& monitor, const HealthMetrics& metrics, juce::int64 stepMs)
 {
     ++numSteps;
@@ -53,10 +35,9 @@ void FindingsSummary::addStep (const HealthMonitor& monitor, const HealthMetrics
 
         ++s.activeSteps;
 
-        bool higherIsWorse = true;
-        const float value = valueOf ((int) r, metrics, higherIsWorse);
+        const float value = rule.value != nullptr ? rule.value (metrics) : 0.0f;
 
-        if (! t.hasWorst || (higherIsWorse ? value > s.worstValue : value < s.worstValue))
+        if (! t.hasWorst || (rule.higherIsWorse ? value > s.worstValue : value < s.worstValue))
         {
             s.worstValue = value;
             s.text = rule.text;

@@ -10,10 +10,9 @@
     active (so the share of the file), when it first switched on and its worst
     value while active, with the rule's text at that moment.
 
-    The worst value is the figure the rule looks at, in the direction that makes
-    it fire: the highest true peak, the lowest bass or broadband correlation, the
-    loudest or quietest integrated loudness, the largest balance, the lowest
-    loudness range, the highest correlation for the near-mono rule.
+    The worst value is the figure the rule looks at (`HealthMonitor::Rule::value`),
+    in the direction that makes it fire: the highest true peak, the lowest
+    correlation, the largest balance, ...
 
     [any thread] One per file.
 */
@@ -43,9 +42,6 @@ public:
 
     /** The share of the steps a rule was active, 0 ... 1. */
     double activeShare (const RuleSummary& rule) const noexcept;
-
-    /** The figure rule `rule` looks at, and whether a higher value is worse. */
-    static float valueOf (int rule, const HealthMetrics& metrics, bool& higherIsWorse) noexcept;
 
 private:
     struct Tracked

@@ -36,52 +36,63 @@ void HealthMonitor::buildRules()
     rules.reserve (8);
 
     const auto add = [this] (int severity, std::function<bool (const HealthMetrics&)> condition,
-                             std::function<juce::String (const HealthMetrics&)> message)
+                             std::function<juce::String (const HealthMetrics&)> message,
+                             std::function<float (const HealthMetrics&)> value, bool higherIsWorse)
     {
         Rule rule;
         rule.severity = severity;
         rule.condition = std::move (condition);
         rule.message = std::move (message);
+        rule.value = std::move (value);
+        rule.higherIsWorse = higherIsWorse;
         rules.push_back (std::move (rule));
     };
 
     add (3, [] (const HealthMetrics& m) { return m.maxTruePeakDb > -1.0f; },
          [x] (const HealthMetrics& m)
-         { return "True peak " + x (m.maxTruePeakDb) + " dBTP" + utf8 (dash) + "inter-sample clipping risk on lossy encodes"; });
+         { return "True peak " + x (m.maxTruePeakDb) + " dBTP" + utf8 (dash) + "inter-sample clipping risk on lossy encodes"; },
+         [] (const HealthMetrics& m) { return m.maxTruePeakDb; }, true);
 
     add (3, [] (const HealthMetrics& m) { return m.bassCorrelation < 0.4f; },
          [x] (const HealthMetrics& m)
          {
              return "Bass below 150Hz is not mono (corr " + x (m.bassCorrelation) + ")" + utf8 (dash)
                   + "it will weaken on club/vinyl systems";
-         });
+         },
+         [] (const HealthMetrics& m) { return m.bassCorrelation; }, false);
 
     add (2, [] (const HealthMetrics& m) { return m.correlation < -0.2f; },
          [x] (const HealthMetrics& m)
-         { return "Negative correlation (" + x (m.correlation) + ")" + utf8 (dash) + "check stereo width / mono compatibility"; });
+         { return "Negative correlation (" + x (m.correlation) + ")" + utf8 (dash) + "check stereo width / mono compatibility"; },
+         [] (const HealthMetrics& m) { return m.correlation; }, false);
 
     add (2, [] (const HealthMetrics& m) { return m.integratedLufs > -8.0f; },
          [x] (const HealthMetrics& m)
          {
              return "Loud master (" + x (m.integratedLufs) + " LUFS)" + utf8 (dash)
                   + "most streaming platforms target around -14";
-         });
+         },
+         [] (const HealthMetrics& m) { return m.integratedLufs; }, true);
 
     add (2, [] (const HealthMetrics& m) { return std::abs (m.balance) > 0.3f; },
          [x] (const HealthMetrics& m)
          {
              return juce::String ("Stereo balance leaning ") + (m.balance < 0.0f ? "left" : "right") + " (" + x (m.balance) + ")";
-         });
+         },
+         [] (const HealthMetrics& m) { return std::abs (m.balance); }, true);
 
     add (1, [] (const HealthMetrics& m) { return m.loudnessRange > 0.1f && m.loudnessRange < 3.0f; },
          [x] (const HealthMetrics& m)
-         { return "Low dynamic range (LRA " + x (m.loudnessRange) + " LU)" + utf8 (dash) + "heavily compressed"; });
+         { return "Low dynamic range (LRA " + x (m.loudnessRange) + " LU)" + utf8 (dash) + "heavily compressed"; },
+         [] (const HealthMetrics& m) { return m.loudnessRange; }, false);
 
     add (1, [] (const HealthMetrics& m) { return m.integratedLufs > -60.0f && m.integratedLufs < -20.0f; },
-         [x] (const HealthMetrics& m) { return "Quiet master (" + x (m.integratedLufs) + " LUFS) vs -14 streaming target"; });
+         [x] (const HealthMetrics& m) { return "Quiet master (" + x (m.integratedLufs) + " LUFS) vs -14 streaming target"; },
+         [] (const HealthMetrics& m) { return m.integratedLufs; }, false);
 
     add (1, [] (const HealthMetrics& m) { return m.correlation > 0.98f; },
-         [] (const HealthMetrics&) { return juce::String ("Signal is essentially mono"); });
+         [] (const HealthMetrics&) { return juce::String ("Signal is essentially mono"); },
+         [] (const HealthMetrics& m) { return m.correlation; }, true);
 }
 
 void HealthMonitor::evaluate (const HealthMetrics& metrics, juce::int64 nowMs)

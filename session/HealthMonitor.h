@@ -37,6 +37,10 @@ public:
         int falseCount = 0;
         /** The current message; keeps its last value when the rule switches off. */
         juce::String text;
+        /** The figure the rule looks at, in its own unit, and which way of it is worse
+            (the highest true peak, the lowest correlation, ...). */
+        std::function<float (const HealthMetrics&)> value;
+        bool higherIsWorse = true;
     };
 
     struct Finding

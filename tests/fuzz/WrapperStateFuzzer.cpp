@@ -110,7 +110,8 @@ namespace
 
                 juce::MemoryBlock saved;
                 instance->getStateInformation (saved);
-                folder.getChildFile ("seed-" + juce::String (index++)).replaceWithData (rawOf (saved).getData(), rawOf (saved).getSize());
+                const auto raw = rawOf (saved);
+                folder.getChildFile ("seed-" + juce::String (index++)).replaceWithData (raw.getData(), raw.getSize());
             }
         }
 

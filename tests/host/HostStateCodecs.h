@@ -72,15 +72,8 @@ struct Lv2StateCodec : StateCodec
 
     juce::MemoryBlock inject (const juce::MemoryBlock& hostState, const juce::MemoryBlock& pluginBlob) const override
     {
-        const auto text = hostState.toString();
-
-        if (! text.contains (key))
-            return {};
-
-        const auto rest = text.fromFirstOccurrenceOf (key, false, false);
-        const auto result = text.upToFirstOccurrenceOf (key, true, false) + pluginBlob.toBase64Encoding()
-                          + rest.fromFirstOccurrenceOf ("\"", true, false);
-        return { result.toRawUTF8(), result.getNumBytesAsUTF8() };
+        const auto text = pluginBlob.toBase64Encoding();
+        return injectRaw (hostState, { text.toRawUTF8(), text.getNumBytesAsUTF8() });
     }
 
     juce::MemoryBlock injectRaw (const juce::MemoryBlock& hostState, const juce::MemoryBlock& raw) const override

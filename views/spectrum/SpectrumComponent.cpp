@@ -178,13 +178,14 @@ float SpectrumComponent::dbAtFrequency (float freqHz) const
 std::vector<SpectrumComponent::CurvePoint> SpectrumComponent::sampleSpectrum (const std::vector<float>& bins) const
 {
     const auto grid = resampleBinsToGrid (bins, analyser.sampleRate.load());
+    const auto& geometry = plot();
     std::vector<CurvePoint> points;
     points.reserve (grid.size());
 
     for (int i = 0; i < (int) grid.size(); ++i)
     {
         const auto freqHz = (float) std::min (gridFrequencyHz (i), (double) maxDisplayHz);
-        points.push_back ({ gridPointX (i), freqHz, displayedLevel (grid[(size_t) i], i) });
+        points.push_back ({ geometry.gridPointX (i), freqHz, geometry.displayedLevel (grid[(size_t) i], i) });
     }
 
     return points;
