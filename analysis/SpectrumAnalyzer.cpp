@@ -37,6 +37,10 @@ std::vector<float> SpectrumAnalyzer::makeWindow()
 void SpectrumAnalyzer::prepare (double newSampleRate)
 {
     sampleRate.store (newSampleRate);
+
+    if (transform == nullptr)
+        transform = std::make_unique<MagnitudeSpectrum> (fftOrder);
+
     reset();
 }
 
@@ -81,7 +85,7 @@ void SpectrumAnalyzer::pushBlock (const juce::AudioBuffer<float>& block) noexcep
     const int numChannels = block.getNumChannels();
     const int numSamples = block.getNumSamples();
 
-    if (numChannels < 1 || numSamples < 1)
+    if (numChannels < 1 || numSamples < 1 || transform == nullptr)
         return;
 
     const float* left = block.getReadPointer (0);
@@ -114,13 +118,13 @@ void SpectrumAnalyzer::pushBlock (const juce::AudioBuffer<float>& block) noexcep
 void SpectrumAnalyzer::performFFT() noexcept
 {
     // Unroll the ring, oldest sample first, and window it.
-    float* input = transform.getInput();
+    float* input = transform->getInput();
     const auto oldest = (std::ptrdiff_t) fifoIndex;
     std::copy (fifo.begin() + oldest, fifo.end(), input);
     std::copy (fifo.begin(), fifo.begin() + oldest, input + (fftSize - oldest));
     juce::FloatVectorOperations::multiply (input, window.getRawDataPointer(), fftSize);
 
-    transform.perform (frameMagnitudes.data());
+    transform->perform (frameMagnitudes.data());
 
     const int hold = holdFramesFor (sampleRate.load(), peakHoldSeconds.load (std::memory_order_relaxed));
     const float rise = riseCoeff.load (std::memory_order_relaxed);

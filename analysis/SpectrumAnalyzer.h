@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 /**
@@ -42,14 +43,16 @@ public:
         coherent gain (its coefficients sum to `fftSize`). [any thread] */
     static std::vector<float> makeWindow();
 
-    /** Stores the rate and clears everything. [host thread] */
+    /** Stores the rate, plans the transform (first time only) and clears everything.
+        Until then `pushBlock` does nothing. [host thread] */
     void prepare (double sampleRate);
 
     /** Clears the FIFO, results, sums and `newFrame`; settings are kept. [host thread] */
     void reset();
 
     /** Feeds the mono sum ((L + R) / 2, or channel 0 alone for one channel) and runs
-        an FFT frame every 1024 samples. Does nothing for no channels or samples.
+        an FFT frame every 1024 samples. Does nothing for no channels or samples
+        and before the first `prepare`.
         [audio thread] Never allocates. */
     void pushBlock (const juce::AudioBuffer<float>& block) noexcept;
 
@@ -93,7 +96,9 @@ public:
 private:
     void performFFT() noexcept;
 
-    MagnitudeSpectrum transform { fftOrder };
+    /** Made by the first `prepare`: planning costs more than minutes of audio
+        cost to analyse, so a processor that never shows a spectrum never plans. */
+    std::unique_ptr<MagnitudeSpectrum> transform;
     juce::Array<float> window;
     std::vector<float> fifo;
     int fifoIndex = 0;

@@ -75,6 +75,19 @@ TEST_F (Spectrum, FirstFrameComesAfterOneHop)
     EXPECT_EQ (analyzer.getFrameCount(), 1);
 }
 
+TEST (SpectrumFrames, NothingIsAnalysedBeforePrepare)
+{
+    // An offline processor never prepares its spectrum, so never plans a transform.
+    SpectrumAnalyzer analyzer;
+    signals::feed (signals::sine (rate, 1.0, -20.0), 512, [&] (const auto& b) { analyzer.pushBlock (b); }, [] (int, int) {});
+    EXPECT_EQ (analyzer.getFrameCount(), 0);
+    EXPECT_FALSE (analyzer.newFrame.load());
+
+    analyzer.prepare (rate);
+    signals::feed (signals::sine (rate, 1.0, -20.0), 512, [&] (const auto& b) { analyzer.pushBlock (b); }, [] (int, int) {});
+    EXPECT_EQ (analyzer.getFrameCount(), 43);
+}
+
 TEST (SpectrumFrames, TenSecondsAt48kHzAre468Frames)
 {
     SpectrumAnalyzer analyzer;
