@@ -1,5 +1,6 @@
 #include "CurveColumns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -200,4 +201,32 @@ void CurveColumns::decimateToColumns (std::vector<juce::Point<float>>& points)
     }
 
     points.resize (kept);
+}
+
+void CurveColumns::upperEnvelope (const std::vector<juce::Point<float>>& points, float radiusPx,
+                                  std::vector<juce::Point<float>>& envelope)
+{
+    envelope.resize (points.size());
+    std::size_t first = 0, last = 0;
+
+    // The window [first, last) slides with the point; it holds a handful of points.
+    for (std::size_t i = 0; i < points.size(); ++i)
+    {
+        const float x = points[i].x;
+
+        while (points[first].x < x - radiusPx)
+            ++first;
+
+        last = std::max (last, i + 1);
+
+        while (last < points.size() && points[last].x <= x + radiusPx)
+            ++last;
+
+        float top = points[i].y;
+
+        for (std::size_t j = first; j < last; ++j)
+            top = std::min (top, points[j].y);
+
+        envelope[i] = { x, top };
+    }
 }

@@ -63,6 +63,15 @@ public:
         points when several fall into one column. */
     static void decimateToColumns (std::vector<juce::Point<float>>& points);
 
+    /** The upper envelope of a dense polyline (x ascending, smaller y higher): each
+        point's y becomes the smallest y of the points within `radiusPx` of it in x,
+        into `envelope` (same x). Where points lie closer than the radius, a noisy
+        curve that alternates between neighbours reads as a line along its peaks
+        instead of a field of needles; points farther apart than the radius keep
+        their own y. */
+    static void upperEnvelope (const std::vector<juce::Point<float>>& points, float radiusPx,
+                               std::vector<juce::Point<float>>& envelope);
+
 private:
     std::size_t slotOf (int column) const noexcept { return (std::size_t) (column - firstColumn); }
     void addToColumn (int column, float y1, float y2) noexcept;

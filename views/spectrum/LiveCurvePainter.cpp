@@ -40,9 +40,10 @@ void LiveCurvePainter::columnsOf (const SpectrumPlot& plot, const std::vector<fl
 {
     DisplayGrid::resampleBins (bins, sampleRate, grid);
     plot.screenPointsOf (grid, points);
+    CurveColumns::upperEnvelope (points, envelopeRadiusPx, envelope);
 
     // The smoothed curve as straight pieces, at most four points a pixel column.
-    plot.pathThrough (points, false, path);
+    plot.pathThrough (envelope, false, path);
     flatPoints.clear();
 
     for (juce::PathFlatteningIterator it (path); it.next();)

@@ -28,6 +28,12 @@ public:
         float levelDb = 0.0f;
     };
 
+    /** The curve follows the upper envelope of the display points within this many
+        pixels: where the points are denser than that (below about 1200 px of plot),
+        neighbouring bins that differ by tens of dB draw the louder one, as
+        analysers do, instead of a needle per pixel column. */
+    static constexpr float envelopeRadiusPx = 3.0f;
+
     /** Paints the live curve (and the peak hold, when given) over `area` (component
         pixels) at `scale` physical pixels per component pixel. `paintBackdrop`
         paints what lies under the curve there (the background and the scales'
@@ -62,6 +68,6 @@ private:
 
     // Working buffers, kept between frames.
     std::vector<float> grid;
-    std::vector<juce::Point<float>> points, flatPoints;
+    std::vector<juce::Point<float>> points, envelope, flatPoints;
     juce::Path path;
 };

@@ -190,3 +190,21 @@ TEST (CurveColumns, DecimationKeepsEachColumnsEndsAndExtremesInOrder)
     CurveColumns::decimateToColumns (none);
     EXPECT_TRUE (none.empty());
 }
+
+TEST (CurveColumns, TheUpperEnvelopeTakesTheHighestPointWithinItsRadius)
+{
+    using P = juce::Point<float>;
+    std::vector<P> envelope;
+
+    // Dense: 1 px apart, alternating; each point takes the highest of its neighbours.
+    CurveColumns::upperEnvelope ({ P (0, 50), P (1, 10), P (2, 60), P (3, 20), P (4, 70) }, 1.5f, envelope);
+    EXPECT_EQ (envelope, (std::vector<P> { P (0, 10), P (1, 10), P (2, 10), P (3, 20), P (4, 20) }));
+
+    // Sparse: farther apart than the radius, every point keeps its own level.
+    const std::vector<P> sparse { P (0, 50), P (4, 10), P (8, 60) };
+    CurveColumns::upperEnvelope (sparse, 3.0f, envelope);
+    EXPECT_EQ (envelope, sparse);
+
+    CurveColumns::upperEnvelope ({}, 3.0f, envelope);
+    EXPECT_TRUE (envelope.empty());
+}
