@@ -3,6 +3,9 @@
 #include "SpectrumComponent.h"
 #include "../paint/CachedLayer.h"
 
+#include <algorithm>
+#include <array>
+
 void LiveCurvePainter::prepare (const SpectrumPlot& plot, juce::Rectangle<int> area, float scale,
                                 const std::function<void (juce::Graphics&)>& paintBackdrop)
 {
@@ -119,14 +122,43 @@ juce::Rectangle<float> LiveCurvePainter::placeTag (juce::Point<float> peak, juce
     return box;
 }
 
+std::array<juce::Rectangle<float>, LiveCurvePainter::maxKeepClear>
+LiveCurvePainter::placeTags (const std::vector<Peak>& peaks, juce::Rectangle<float> plotArea,
+                             const juce::Rectangle<float>* keepClear, int numKeepClear) noexcept
+{
+    // The caller's rectangles, then each tag placed so far: a later tag keeps clear of
+    // the earlier ones, and one that finds no room inside the plot is left out.
+    std::array<juce::Rectangle<float>, maxKeepClear> clear;
+    std::array<juce::Rectangle<float>, maxKeepClear> boxes {};
+    int numClear = juce::jlimit (0, maxKeepClear, numKeepClear);
+    std::copy (keepClear, keepClear + numClear, clear.begin());
+
+    for (size_t i = 0; i < peaks.size() && i < boxes.size() && numClear < maxKeepClear; ++i)
+    {
+        const auto box = placeTag ({ peaks[i].x, peaks[i].y }, plotArea, clear.data(), numClear);
+
+        if (box.getBottom() > plotArea.getBottom())
+            continue;
+
+        clear[(size_t) numClear++] = box;
+        boxes[i] = box;
+    }
+
+    return boxes;
+}
+
 void LiveCurvePainter::paintTags (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<Peak>& peaks,
                                   const juce::Rectangle<float>* keepClear, int numKeepClear, TextStamps& texts)
 {
-    const auto area = plot.getArea().toFloat();
+    const auto boxes = placeTags (peaks, plot.getArea().toFloat(), keepClear, numKeepClear);
 
-    for (const auto& peak : peaks)
+    for (size_t i = 0; i < peaks.size() && i < boxes.size(); ++i)
     {
-        const auto box = placeTag ({ peak.x, peak.y }, area, keepClear, numKeepClear);
+        const auto& peak = peaks[i];
+        const auto box = boxes[i];
+
+        if (box.isEmpty())
+            continue;
 
         g.setColour (juce::Colour (SpectrumComponent::tagArgb));
         g.fillRoundedRectangle (box, 3.0f);

@@ -5,6 +5,7 @@
 #include "../paint/CurveRaster.h"
 #include "../paint/TextStamps.h"
 
+#include <array>
 #include <functional>
 
 /**
@@ -49,7 +50,16 @@ public:
     static juce::Rectangle<float> placeTag (juce::Point<float> peak, juce::Rectangle<float> plot,
                                             const juce::Rectangle<float>* keepClear, int numKeepClear) noexcept;
 
-    /** Paints a tag for each peak ("440 Hz", "2.5 kHz") with its pointer. */
+    /** At most this many rectangles to keep clear, the tags included. */
+    static constexpr int maxKeepClear = 32;
+
+    /** Where each peak's tag goes, in the given order (at most `maxKeepClear`): each
+        placed by `placeTag` clear of the rectangles and of the tags before it; a tag
+        pushed below the plot is left out (an empty rectangle). */
+    static std::array<juce::Rectangle<float>, maxKeepClear> placeTags (const std::vector<Peak>& peaks, juce::Rectangle<float> plot,
+                                                                       const juce::Rectangle<float>* keepClear, int numKeepClear) noexcept;
+
+    /** Paints a tag ("440 Hz", "2.5 kHz") with its pointer where `placeTags` puts it. */
     static void paintTags (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<Peak>& peaks,
                            const juce::Rectangle<float>* keepClear, int numKeepClear, TextStamps& texts);
 

@@ -230,7 +230,8 @@ std::vector<SpectrumComponent::DetectedPeak> SpectrumComponent::findDisplayPeaks
 
     std::vector<DetectedPeak> peaks;
 
-    for (const int k : SpectrumMeasurements::pickPeaks (levels, xs, tagFloorDb, tagNeighbourhood, tagSpacingPx, maxTags))
+    for (const int k : SpectrumMeasurements::pickPeaks (levels, xs, tagFloorDb, tagNeighbourhood, tagSpacingPx, maxTags,
+                                                                       tagProminenceSpan, tagProminenceDb))
     {
         const auto& point = points[(size_t) k];
         peaks.push_back ({ point.x, levelToY (point.levelDb), point.freqHz, point.levelDb });

@@ -71,6 +71,10 @@ public:
     static constexpr int tagNeighbourhood = 8;
     static constexpr float tagSpacingPx = 50.0f;
     static constexpr int maxTags = 4;
+    /** A tagged peak stands this far above the median level within half an octave
+        (24 display points) either side. */
+    static constexpr int tagProminenceSpan = DisplayGrid::pointsPerOctave / 2;
+    static constexpr float tagProminenceDb = 10.0f;
 
     /** Zwicker critical-band edges in Hz, the first band starting at 20 Hz. */
     static constexpr std::array<float, 25> barkEdgesHz = SpectrumMeasurements::barkEdgesHz;

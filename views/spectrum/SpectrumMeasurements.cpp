@@ -101,7 +101,8 @@ namespace SpectrumMeasurements
     }
 
     std::vector<int> pickPeaks (const std::vector<float>& levelsDb, const std::vector<float>& xs,
-                                float floorDb, int neighbourhood, float spacingPx, int maxPeaks)
+                                float floorDb, int neighbourhood, float spacingPx, int maxPeaks,
+                                int prominenceSpan, float minProminenceDb)
     {
         const int n = (int) std::min (levelsDb.size(), xs.size());
         std::vector<int> candidates;
@@ -120,6 +121,16 @@ namespace SpectrumMeasurements
 
             for (int j = k - neighbourhood; j <= k + neighbourhood && isPeak; ++j)
                 isPeak = j == k || levelsDb[(size_t) j] <= level;
+
+            if (isPeak && prominenceSpan > 0)
+            {
+                const auto first = levelsDb.begin() + std::max (k - prominenceSpan, 0);
+                const auto last = levelsDb.begin() + std::min (k + prominenceSpan + 1, n);
+                std::vector<float> around (first, last);
+                const auto middle = around.begin() + (std::ptrdiff_t) (around.size() / 2);
+                std::nth_element (around.begin(), middle, around.end());
+                isPeak = level - *middle >= minProminenceDb;
+            }
 
             if (isPeak)
                 candidates.push_back (k);

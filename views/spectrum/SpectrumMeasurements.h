@@ -50,8 +50,11 @@ namespace SpectrumMeasurements
     /** Peaks for tags among displayed levels (dB per point, with each point's x in
         pixels): points at or above `floorDb` that no point within `neighbourhood`
         either side exceeds, loudest first (ties in point order), each at least
-        `spacingPx` from every louder one kept; at most `maxPeaks`. Returns their
-        indices. */
+        `spacingPx` from every louder one kept; at most `maxPeaks`. With a
+        `prominenceSpan`, a peak must also stand at least `minProminenceDb` above the
+        median of the points within that many either side, so that the ripples of a
+        noise floor or a dense mix get no tag. Returns their indices. */
     std::vector<int> pickPeaks (const std::vector<float>& levelsDb, const std::vector<float>& xs,
-                                float floorDb, int neighbourhood, float spacingPx, int maxPeaks);
+                                float floorDb, int neighbourhood, float spacingPx, int maxPeaks,
+                                int prominenceSpan = 0, float minProminenceDb = 0.0f);
 }

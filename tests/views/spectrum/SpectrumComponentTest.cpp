@@ -194,6 +194,35 @@ TEST (SpectrumTags, TagsMoveBelowTheRectanglesTheyWouldCover)
         EXPECT_EQ (SpectrumComponent::placeTag (c.peak, plot, rows, c.numKeepClear), c.box) << c.peak.toString();
 }
 
+TEST (SpectrumTags, TagsNeverOverlapEachOtherAndOnesWithoutRoomAreLeftOut)
+{
+    const juce::Rectangle<float> plot (28, 2, 258, 158);
+    const juce::Rectangle<float> rows[] = { { 130, 2, 154, 15 }, { 100, 19, 184, 13 } };
+    // Loudest first: two peaks 30 px apart under the buttons, a third beside them, and
+    // a fourth at the plot's foot whose tag would have to go below it.
+    const std::vector<LiveCurvePainter::Peak> peaks { { 200, 2, 1000, -1 }, { 230, 3, 1500, -2 },
+                                                      { 170, 4, 700, -3 }, { 120, 158, 300, -60 } };
+    const auto boxes = LiveCurvePainter::placeTags (peaks, plot, rows, 2);
+
+    EXPECT_EQ (boxes[0], juce::Rectangle<float> (176, 34, 48, 14));
+    EXPECT_EQ (boxes[1], juce::Rectangle<float> (206, 50, 48, 14));
+    EXPECT_EQ (boxes[2], juce::Rectangle<float> (146, 50, 48, 14));
+    EXPECT_FALSE (boxes[3].isEmpty());
+
+    for (size_t i = 0; i < peaks.size(); ++i)
+    {
+        EXPECT_TRUE (plot.contains (boxes[i])) << i;
+
+        for (size_t j = i + 1; j < peaks.size(); ++j)
+            EXPECT_FALSE (boxes[i].intersects (boxes[j])) << i << " " << j;
+    }
+
+    // A plot too short for anything below the buttons: the tags are left out.
+    const auto none = LiveCurvePainter::placeTags (peaks, plot.withHeight (40), rows, 2);
+    EXPECT_TRUE (none[0].isEmpty());
+    EXPECT_TRUE (none[1].isEmpty());
+}
+
 // A full-scale 10 kHz tone peaks at the top of the plot, right under the buttons; its
 // tag goes below them and the buttons stay readable.
 TEST_F (SpectrumPane, ALoudPeakAtTheTopPutsItsTagBelowTheButtonsAndTheBalanceLine)

@@ -1,6 +1,8 @@
 #include "analysis/DisplayGrid.h"
 #include "views/spectrum/SpectrumMeasurements.h"
 
+#include <juce_core/juce_core.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -105,4 +107,27 @@ TEST (SpectrumMeasurements, PeaksStandAloneInTheirNeighbourhoodLoudestFirstAndAp
     // Below the floor, nothing; too few points for the neighbourhood, nothing.
     EXPECT_TRUE (SpectrumMeasurements::pickPeaks (levels, xs, 0.0f, 1, 0.0f, 4).empty());
     EXPECT_TRUE (SpectrumMeasurements::pickPeaks (levels, xs, -65.0f, 6, 0.0f, 4).empty());
+
+    // Prominence over the median of 2 either side: 4 (-10) stands 50 dB above its
+    // median -60; 6 (-15) stands 45 dB above; 1 and 9 are too near the edge to
+    // have both sides but still measured on the points there are.
+    EXPECT_EQ (SpectrumMeasurements::pickPeaks (levels, xs, -65.0f, 1, 0.0f, 4, 2, 10.0f), (std::vector<int> { 9, 4, 6, 1 }));
+    EXPECT_TRUE (SpectrumMeasurements::pickPeaks (levels, xs, -65.0f, 1, 0.0f, 4, 2, 60.0f).empty());
+}
+
+TEST (SpectrumMeasurements, TheRipplesOfAFlatFloorGetNoTag)
+{
+    // A noise floor near -60 dB with ripples of a few dB, and one tone 30 dB above it.
+    std::vector<float> levels, xs;
+    juce::Random random (7);
+
+    for (int i = 0; i < 480; ++i)
+    {
+        levels.push_back (-60.0f + 6.0f * random.nextFloat());
+        xs.push_back (1.25f * (float) i);
+    }
+
+    levels[300] = -30.0f;
+    EXPECT_GT (SpectrumMeasurements::pickPeaks (levels, xs, -65.0f, 8, 50.0f, 4).size(), 1u);
+    EXPECT_EQ (SpectrumMeasurements::pickPeaks (levels, xs, -65.0f, 8, 50.0f, 4, 24, 10.0f), (std::vector<int> { 300 }));
 }
