@@ -2,6 +2,7 @@
 
 #include "AboutComponent.h"
 #include "StateValues.h"
+#include "../session/SaveLocations.h"
 
 #include <BinaryData.h>
 
@@ -22,6 +23,7 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
       audioProcessor (processorToEdit)
 {
     setLookAndFeel (&lookAndFeel);
+    onSaveFailed = [this] (const juce::String& title, const juce::String& message) { SaveLocations::showFailure (this, title, message); };
 
     waveform = std::make_unique<WaveformComponent> (audioProcessor.waveformBuffer);
     addAndMakeVisible (*waveform);
@@ -576,7 +578,7 @@ juce::ValueTree NimbrelAudioProcessorEditor::presetToTree (const Preset& preset)
 
 void NimbrelAudioProcessorEditor::savePresetToFile()
 {
-    const auto initial = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (defaultPresetFileName);
+    const auto initial = SaveLocations::startFolder (juce::File::userDocumentsDirectory).getChildFile (defaultPresetFileName);
     fileChooser = std::make_unique<juce::FileChooser> ("Save preset", initial, juce::String ("*") + presetExtension);
 
     fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
@@ -590,7 +592,7 @@ void NimbrelAudioProcessorEditor::savePresetToFile()
 
 void NimbrelAudioProcessorEditor::loadPresetFromFile()
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto folder = SaveLocations::startFolder (juce::File::userDocumentsDirectory);
     fileChooser = std::make_unique<juce::FileChooser> ("Load preset", folder, juce::String ("*") + presetExtension);
 
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
@@ -607,7 +609,14 @@ bool NimbrelAudioProcessorEditor::savePresetTo (const juce::File& file)
         return false;
 
     captureState();
-    return Presets::write (file, audioProcessor.getPersistentState());
+
+    if (SaveLocations::prepareFolderFor (file) && Presets::write (file, audioProcessor.getPersistentState()))
+        return true;
+
+    if (onSaveFailed)
+        onSaveFailed ("Preset not saved", SaveLocations::failureMessage ("preset", file));
+
+    return false;
 }
 
 bool NimbrelAudioProcessorEditor::loadPresetFrom (const juce::File& file)

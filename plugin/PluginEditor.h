@@ -90,9 +90,14 @@ public:
     void savePresetToFile();
     void loadPresetFromFile();
 
-    /** Writes the current state with "presetName" = the file name without extension.
-        False for an empty path or a failed write (which the window does not report). */
+    /** Writes the current state with "presetName" = the file name without extension,
+        creating the file's folder. False for an empty path (a dismissed dialog) or a
+        failed write, which is told to the user once through `onSaveFailed`. */
     bool savePresetTo (const juce::File& file);
+
+    /** Tells the user that a file was not written (title, plain-words message). By
+        default an alert box over the window. */
+    std::function<void (const juce::String&, const juce::String&)> onSaveFailed;
 
     /** Reads a preset file (any tree the bounded reader accepts) and applies it; it then
         becomes the processor's state. False, changing nothing, for an empty path, a

@@ -1,5 +1,7 @@
 #include "TimelineComponent.h"
 
+#include "SaveLocations.h"
+
 #include "MixReport.h"
 
 TimelineComponent::TimelineComponent (SessionRecorder& recorderToShow)
@@ -7,6 +9,7 @@ TimelineComponent::TimelineComponent (SessionRecorder& recorderToShow)
 {
     setOpaque (true);
     setTooltip (tooltipText);
+    onSaveFailed = [this] (const juce::String& title, const juce::String& message) { SaveLocations::showFailure (this, title, message); };
 
     reportButton.setTooltip ("Export a self-contained HTML mix report of this session");
     clearButton.setTooltip ("Clear the recorded session history");
@@ -179,7 +182,7 @@ void TimelineComponent::exportReport()
     if (recorder.frames.empty())
         return;
 
-    const auto initial = juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile (reportFileName);
+    const auto initial = SaveLocations::startFolder (juce::File::userDesktopDirectory).getChildFile (reportFileName);
     fileChooser = std::make_unique<juce::FileChooser> ("Save mix report", initial, "*.html");
 
     const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
@@ -194,8 +197,16 @@ void TimelineComponent::exportReport()
 
 bool TimelineComponent::exportReportTo (const juce::File& file, const std::function<bool (const juce::File&)>& openFile)
 {
-    if (file.getFullPathName().isEmpty() || ! recorder.exportReport (file))
+    if (file.getFullPathName().isEmpty() || recorder.frames.empty())
         return false;
+
+    if (! SaveLocations::prepareFolderFor (file) || ! recorder.exportReport (file))
+    {
+        if (onSaveFailed)
+            onSaveFailed ("Mix report not saved", SaveLocations::failureMessage ("mix report", file));
+
+        return false;
+    }
 
     if (openFile)
         openFile (file);

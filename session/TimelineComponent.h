@@ -48,9 +48,15 @@ public:
         writes it and opens it with the default application. */
     void exportReport();
 
-    /** Writes the report to `file` and, if that worked, opens it with `openFile`. The
-        chooser's completion; apart from it so that it can run without a dialog. */
+    /** Writes the report to `file` (creating its folder) and, if that worked, opens it
+        with `openFile`; if it did not, tells the user once through `onSaveFailed`. The
+        chooser's completion; apart from it so that it can run without a dialog. A
+        dismissed dialog (an empty path) does nothing. */
     bool exportReportTo (const juce::File& file, const std::function<bool (const juce::File&)>& openFile);
+
+    /** Tells the user that a file was not written (title, plain-words message). By
+        default an alert box over the window. */
+    std::function<void (const juce::String&, const juce::String&)> onSaveFailed;
 
     /** Called with the new `scrubIndex` whenever the view sets it; -1 = live edge. */
     std::function<void (int)> onScrub;

@@ -384,7 +384,20 @@ TEST (Presets, FilesRoundTripEverySettingAndBadFilesChangeNothing)
         EXPECT_TRUE (processor.getPersistentState().isEquivalentTo (untouched));
     }
 
+    // A dismissed dialog writes and tells nothing; a place that cannot be written tells
+    // the user once; a missing folder is made.
+    std::vector<juce::String> told;
+    editor.onSaveFailed = [&] (const juce::String& title, const juce::String& message) { told.push_back (title + ": " + message); };
     EXPECT_FALSE (editor.savePresetTo (juce::File()));
+    EXPECT_TRUE (told.empty());
+    const auto underAFile = garbage.getChildFile ("club.kpxpreset");
+    EXPECT_FALSE (editor.savePresetTo (underAFile));
+    ASSERT_EQ (told.size(), 1u);
+    EXPECT_TRUE (told[0].startsWith ("Preset not saved: The preset could not be saved to " + underAFile.getFullPathName()));
+    const auto inNewFolder = scratch.folder.getChildFile ("Documents").getChildFile ("club.kpxpreset");
+    EXPECT_TRUE (editor.savePresetTo (inNewFolder));
+    EXPECT_TRUE (inNewFolder.existsAsFile());
+    EXPECT_EQ (told.size(), 1u);
 
     ASSERT_TRUE (editor.loadPresetFrom (file));
     expectEverything (editor, processor);

@@ -1,7 +1,12 @@
 #include "session/TimelineComponent.h"
 #include "support/ViewTesting.h"
 
+#include "session/SaveLocations.h"
+#include "support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 /*  The band at the design size, 588 x 42:
 
@@ -248,4 +253,49 @@ TEST (TimelineComponent, ExportWritesTheReportAndOpensIt)
     EXPECT_EQ (opened[0], file);
     EXPECT_TRUE (file.loadFileAsString().contains ("Session length 0m 0s"));
     file.deleteFile();
+}
+
+TEST (TimelineComponent, AReportThatCannotBeWrittenIsToldOnceAndAMissingFolderIsMade)
+{
+    Band band;
+    addFrames (band.recorder, { 0, 0 });
+    ScratchFolder scratch;
+    std::vector<juce::String> told;
+    band.timeline.onSaveFailed = [&] (const juce::String& title, const juce::String& message) { told.push_back (title + ": " + message); };
+    const auto open = [] (const juce::File&) { return true; };
+
+    // A dialog started in a Desktop that does not exist hands back a path inside it.
+    const auto inMissingFolder = scratch.file ("Desktop").getChildFile ("Mix report.html");
+    EXPECT_TRUE (band.timeline.exportReportTo (inMissingFolder, open));
+    EXPECT_TRUE (inMissingFolder.existsAsFile());
+    EXPECT_TRUE (told.empty());
+
+    // Under a file, no folder can be made: the user reads why, once.
+    const auto blocker = scratch.file ("not a folder");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    const auto impossible = blocker.getChildFile ("Mix report.html");
+    EXPECT_FALSE (band.timeline.exportReportTo (impossible, open));
+    ASSERT_EQ (told.size(), 1u);
+    EXPECT_EQ (told[0], "Mix report not saved: The mix report could not be saved to " + impossible.getFullPathName()
+                            + ". Check that the folder exists and that you may write to it.");
+
+    // A dismissed dialog is not a failure.
+    EXPECT_FALSE (band.timeline.exportReportTo (juce::File(), open));
+    EXPECT_EQ (told.size(), 1u);
+}
+
+TEST (SaveLocations, DialogsStartInAFolderThatExists)
+{
+    ScratchFolder scratch;
+    const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    ::setenv ("HOME", scratch.folder.getFullPathName().toRawUTF8(), 1);
+
+    // No Desktop, no Documents: the home folder.
+    EXPECT_EQ (SaveLocations::startFolder (juce::File::userDesktopDirectory), scratch.folder);
+    EXPECT_EQ (SaveLocations::startFolder (juce::File::userDocumentsDirectory), scratch.folder);
+
+    ASSERT_TRUE (scratch.file ("Desktop").createDirectory().wasOk());
+    EXPECT_EQ (SaveLocations::startFolder (juce::File::userDesktopDirectory), scratch.file ("Desktop"));
+
+    ::setenv ("HOME", home.toRawUTF8(), 1);
 }
