@@ -12,6 +12,17 @@ void TextStamps::draw (juce::Graphics& g, const juce::String& text, juce::Rectan
     if (box.isEmpty() || text.isEmpty())
         return;
 
+    if (drawDirectly)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (box);
+        g.setFont (font);
+        g.setColour (colour);
+        g.drawText (text, box, justification, true);
+        g.setColour (juce::Colours::black);
+        return;
+    }
+
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto matches = [&] (const Stamp& s)
     {

@@ -27,6 +27,11 @@ public:
     void draw (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, const juce::Font& font,
                juce::Colour colour, juce::Justification justification);
 
+    /** For layout checks: while on, every text is drawn as glyphs straight onto the
+        target, clipped to its box, so that a recording graphics context sees each
+        glyph where an image would have put it. Off by default. [message thread] */
+    static void setDrawingDirectly (bool shouldDrawDirectly) noexcept { drawDirectly = shouldDrawDirectly; }
+
     /** How many times a text was rendered into an image (the rest were copies). */
     int getRenderCount() const noexcept { return renderCount; }
 
@@ -40,6 +45,8 @@ private:
         juce::Image image;
         std::uint64_t lastUse = 0;
     };
+
+    static inline bool drawDirectly = false;
 
     std::vector<Stamp> stamps;
     std::uint64_t useClock = 0;
