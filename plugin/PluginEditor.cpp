@@ -86,15 +86,17 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
     if (timeline != nullptr && spectrum != nullptr)
         timeline->onScrub = [this] (int frame) { showSnapshotForFrame (frame); };
 
+    // The design size, unless the restored state names the size the window last had.
+    setResizable (true, true);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    setSize (designWidth, designHeight);
+
     if (const auto restored = audioProcessor.getPersistentState(); restored.isValid())
         applyState (restored);
 
     captureState();
     lastStateGeneration = audioProcessor.stateGeneration.load();
-
-    setSize (designWidth, designHeight);
-    setResizable (true, true);
-    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    constructed = true;
 
     if (waveform != nullptr)
     {
@@ -234,6 +236,12 @@ void NimbrelAudioProcessorEditor::captureState()
     tree.setProperty ("version", 1, nullptr);
     tree.setProperty ("waveformWindow", (double) audioProcessor.waveformBuffer.getTimeWindow(), nullptr);
 
+    if (getWidth() > 0 && getHeight() > 0)
+    {
+        tree.setProperty ("windowWidth", getWidth(), nullptr);
+        tree.setProperty ("windowHeight", getHeight(), nullptr);
+    }
+
     if (vectorScope != nullptr)
         tree.setProperty ("vectorView", vectorScope->getViewMode(), nullptr);
 
@@ -253,6 +261,11 @@ void NimbrelAudioProcessorEditor::applyState (const juce::ValueTree& tree)
 
     const bool wasApplying = applyingState;
     applyingState = true;
+
+    // A state without a window size (from an older version) keeps the current size.
+    if (tree.hasProperty ("windowWidth") && tree.hasProperty ("windowHeight"))
+        setSize (juce::jlimit (minWidth, maxWidth, StateValues::toInt (tree.getProperty ("windowWidth"), designWidth)),
+                 juce::jlimit (minHeight, maxHeight, StateValues::toInt (tree.getProperty ("windowHeight"), designHeight)));
 
     const auto window = StateValues::toFloat (tree.getProperty ("waveformWindow"), 2.0f);
     audioProcessor.waveformBuffer.setTimeWindow (window);
@@ -677,6 +690,10 @@ void NimbrelAudioProcessorEditor::resized()
 
     if (timeline != nullptr)
         timeline->setBounds (layout.timeline);
+
+    // The size is part of the view state; the constructor captures it once restored.
+    if (constructed)
+        captureState();
 }
 
 juce::Image NimbrelAudioProcessorEditor::recolourForDarkTheme (const juce::Image& source, juce::Colour tint)

@@ -163,6 +163,7 @@ private:
 
     NimbrelAudioProcessor& audioProcessor;
     KorvelLookAndFeel lookAndFeel;
+    bool constructed = false;
     std::unique_ptr<WaveformComponent> waveform;
     std::unique_ptr<VectorScopeComponent> vectorScope;
     std::unique_ptr<SpectrumComponent> spectrum;

@@ -116,6 +116,56 @@ TEST (EditorState, TheWholeTreeRoundTripsThroughTheHostBlob)
     EXPECT_EQ (hostBlob (third), blob);
 }
 
+TEST (EditorState, TheWindowReopensAtTheSizeItHad)
+{
+    NimbrelAudioProcessor processor;
+
+    {
+        OpenEditor open (processor);
+        EXPECT_EQ (open.editor.getBounds(), juce::Rectangle<int> (600, 500));
+        open.editor.setSize (1000, 720);
+        EXPECT_EQ ((int) processor.getPersistentState()["windowWidth"], 1000);
+        EXPECT_EQ ((int) processor.getPersistentState()["windowHeight"], 720);
+    }
+
+    // Through the host's blob, as a project reload or a restart does.
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    NimbrelAudioProcessor reloaded;
+    reloaded.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    {
+        OpenEditor open (reloaded);
+        EXPECT_EQ (open.editor.getBounds(), juce::Rectangle<int> (1000, 720));
+    }
+
+    // An older state without the size opens at the design size; sizes out of range or
+    // not numbers are brought within the window's limits.
+    struct Case { juce::var width, height; juce::Rectangle<int> opened; };
+    const Case cases[] = { { {}, {}, { 600, 500 } },
+                           { 5000, -3, { 1200, 300 } },
+                           { "wide", juce::var (juce::Array<juce::var> { 1, 2 }), { 400, 500 } },
+                           { 399.6, 900.4, { 400, 900 } } };
+
+    for (const auto& c : cases)
+    {
+        NimbrelAudioProcessor fresh;
+        auto tree = reloaded.getPersistentState().createCopy();
+        tree.removeProperty ("windowWidth", nullptr);
+        tree.removeProperty ("windowHeight", nullptr);
+
+        if (! c.width.isVoid())
+        {
+            tree.setProperty ("windowWidth", c.width, nullptr);
+            tree.setProperty ("windowHeight", c.height, nullptr);
+        }
+
+        fresh.setPersistentState (tree);
+        OpenEditor open (fresh);
+        EXPECT_EQ (open.editor.getBounds(), c.opened) << c.width.toString();
+    }
+}
+
 TEST (EditorState, EdgeCasesOfTheSpectrumState)
 {
     struct Case
