@@ -144,13 +144,17 @@ void TimelineComponent::paint (juce::Graphics& g)
     g.setColour (live ? juce::Colours::white.withAlpha ((juce::uint8) 0x66) : juce::Colours::white);
     g.fillRect (juce::Rectangle<float> (playheadX, (float) plot.getY(), 1.0f, (float) plot.getHeight()));
 
-    const juce::Rectangle<float> box (8.0f, 5.0f, 208.0f, 12.0f);
+    // The readout starts right of the title, so that both stay readable.
+    const auto readout = TimelineGeometry::readout (frames[(size_t) playhead], playhead, recorder.msPerFrame);
+    const juce::Font readoutFont (9.5f);
+    const float boxX = 6.0f + juce::Font (9.0f).getStringWidthFloat (titleText) + 6.0f;
+    const float boxWidth = std::min (readoutFont.getStringWidthFloat (readout) + 6.0f, (float) plot.getRight() - boxX);
+    const juce::Rectangle<float> box (boxX, 2.0f, std::max (boxWidth, 0.0f), 12.0f);
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8C));
     g.fillRoundedRectangle (box, 2.0f);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xE6));
-    g.setFont (9.5f);
-    g.drawText (TimelineGeometry::readout (frames[(size_t) playhead], playhead, recorder.msPerFrame), box,
-                juce::Justification::centredLeft, false);
+    g.setFont (readoutFont);
+    g.drawText (readout, box.withTrimmedLeft (3.0f), juce::Justification::centredLeft, false);
 }
 
 void TimelineComponent::scrubTo (float x)

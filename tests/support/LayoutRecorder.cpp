@@ -109,7 +109,7 @@ void LayoutRecorder::drawGlyph (int glyphNumber, const juce::AffineTransform& t)
                                        : outline.getBoundsTransformed (toImage);
 
     const bool continues = textOpen && std::abs (baseline - lastBaseline) < 0.01f && std::abs (scaledHeight - lastFontHeight) < 0.01f
-                           && origin.x >= lastAdvanceEnd - 1.5f;
+                           && origin.x >= lastAdvanceEnd - 0.3f * scaledHeight;
 
     if (! continues)
     {

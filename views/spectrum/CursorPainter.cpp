@@ -1,7 +1,37 @@
 #include "CursorPainter.h"
 
+namespace
+{
+    const juce::Font labelFont() { return juce::Font (9.0f, juce::Font::bold); }
+}
+
+std::pair<juce::Rectangle<float>, juce::Rectangle<float>> CursorPainter::labelBoxes (const SpectrumPlot& plot, const MeasurementCursors& cursors,
+                                                                                      float firstFreeY)
+{
+    const auto area = plot.getArea().toFloat();
+    const float top = firstFreeY + readoutHeight + 2.0f;
+
+    const auto boxFor = [&] (const MeasurementCursors::Cursor& marker, const char* letter, float y)
+    {
+        if (! marker.active)
+            return juce::Rectangle<float>();
+
+        const float width = std::ceil (labelFont().getStringWidthFloat (MeasurementCursors::label (letter, marker.freqHz))) + 4.0f;
+        const float x = juce::jlimit (area.getX(), std::max (area.getX(), area.getRight() - width), plot.frequencyToX (marker.freqHz) - width / 2.0f);
+        return juce::Rectangle<float> (x, y, width, labelHeight);
+    };
+
+    const auto a = boxFor (cursors.a, "A", top);
+    auto b = boxFor (cursors.b, "B", top);
+
+    if (! a.isEmpty() && b.intersects (a))
+        b.setY (top + labelHeight);
+
+    return { a, b };
+}
+
 void CursorPainter::paintCursor (juce::Graphics& g, const SpectrumPlot& plot, const MeasurementCursors::Cursor& marker, const char* letter,
-                                 const std::vector<float>& shownGrid)
+                                 const std::vector<float>& shownGrid, juce::Rectangle<float> labelBox)
 {
     if (! marker.active)
         return;
@@ -18,21 +48,28 @@ void CursorPainter::paintCursor (juce::Graphics& g, const SpectrumPlot& plot, co
 
     g.setColour (juce::Colours::white);
     g.fillEllipse (x - 3.0f, y - 3.0f, 6.0f, 6.0f);
-    g.setFont (juce::Font (9.0f, juce::Font::bold));
-    g.drawText (MeasurementCursors::label (letter, marker.freqHz), juce::Rectangle<int> ((int) x - 40, area.getY() + 14, 80, 12),
-                juce::Justification::centred, false);
+
+    // A dark backing keeps the label readable over the curve and its cursor line.
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8C));
+    g.fillRoundedRectangle (labelBox, 2.0f);
+    g.setColour (juce::Colours::white);
+    g.setFont (labelFont());
+    g.drawText (MeasurementCursors::label (letter, marker.freqHz), labelBox, juce::Justification::centred, false);
 }
 
-void CursorPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const MeasurementCursors& cursors, const std::vector<float>& shownGrid)
+void CursorPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const MeasurementCursors& cursors, const std::vector<float>& shownGrid,
+                           float firstFreeY)
 {
-    paintCursor (g, plot, cursors.a, "A", shownGrid);
-    paintCursor (g, plot, cursors.b, "B", shownGrid);
+    const auto [labelA, labelB] = labelBoxes (plot, cursors, firstFreeY);
+    paintCursor (g, plot, cursors.a, "A", shownGrid, labelA);
+    paintCursor (g, plot, cursors.b, "B", shownGrid, labelB);
 
     if (! cursors.bothActive())
         return;
 
     const auto area = plot.getArea().toFloat();
-    const juce::Rectangle<float> box (area.getX() + area.getWidth() / 2.0f - 110.0f, area.getY() + 2.0f, 220.0f, 14.0f);
+    const float width = std::min (220.0f, area.getWidth());
+    const juce::Rectangle<float> box (area.getCentreX() - width / 2.0f, firstFreeY, width, readoutHeight);
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xA6));
     g.fillRoundedRectangle (box, 2.0f);
     g.setColour (juce::Colours::white);

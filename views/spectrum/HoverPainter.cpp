@@ -1,12 +1,13 @@
 #include "HoverPainter.h"
 
-juce::Rectangle<float> HoverPainter::boxFor (const SpectrumPlot& plot, juce::Point<float> mouse) noexcept
+juce::Rectangle<float> HoverPainter::boxFor (const SpectrumPlot& plot, juce::Point<float> mouse, float firstFreeY) noexcept
 {
     const bool flip = mouse.x + 126.0f > (float) plot.getArea().getRight();
-    return { flip ? mouse.x - 126.0f : mouse.x + 8.0f, mouse.y - 16.0f, 118.0f, 14.0f };
+    return { flip ? mouse.x - 126.0f : mouse.x + 8.0f, std::max (mouse.y - 16.0f, firstFreeY), 118.0f, 14.0f };
 }
 
-void HoverPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Point<float> mouse, const juce::String& text, int paneHeight)
+void HoverPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Point<float> mouse, const juce::String& text, int paneHeight,
+                          float firstFreeY)
 {
     if (paneHeight - 4 >= 15)
     {
@@ -14,11 +15,11 @@ void HoverPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Poi
         g.fillRect ((int) mouse.x, SpectrumPlot::top, 1, plot.getArea().getHeight());
     }
 
-    const auto box = boxFor (plot, mouse);
+    const auto box = boxFor (plot, mouse, firstFreeY);
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xB2));
     g.fillRoundedRectangle (box, 3.0f);
 
     g.setColour (juce::Colours::white);
     g.setFont (10.0f);
-    g.drawText (text, juce::Rectangle<int> ((int) box.getX(), (int) mouse.y - 16, 118, 14), juce::Justification::centred, true);
+    g.drawText (text, box.toNearestInt(), juce::Justification::centred, true);
 }

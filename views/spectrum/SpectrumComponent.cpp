@@ -668,7 +668,7 @@ juce::Rectangle<float> SpectrumComponent::placeTag (juce::Point<float> peak, juc
 void SpectrumComponent::paintPeakTags (juce::Graphics& g) const
 {
     // The buttons, and the TILT / SHARP line where it is drawn (its text's extent).
-    std::array<juce::Rectangle<float>, numButtons + 1> keepClear;
+    std::array<juce::Rectangle<float>, numButtons + 3> keepClear;
     int numKeepClear = 0;
 
     for (const auto& button : buttons)
@@ -680,6 +680,15 @@ void SpectrumComponent::paintPeakTags (juce::Graphics& g) const
         const auto line = balanceLineArea().toFloat();
         const float textWidth = std::min (juce::Font (9.0f).getStringWidthFloat (balanceText()), line.getWidth());
         keepClear[(size_t) numKeepClear++] = line.withTrimmedLeft (line.getWidth() - textWidth);
+    }
+
+    // The cursors' readout and labels.
+    if (cursors.a.active || cursors.b.active)
+    {
+        const auto [labelA, labelB] = CursorPainter::labelBoxes (plot(), cursors, firstFreeY());
+        const auto area = getPlotArea().toFloat();
+        keepClear[(size_t) numKeepClear++] = { area.getX(), firstFreeY(), area.getWidth(), CursorPainter::readoutHeight };
+        keepClear[(size_t) numKeepClear++] = labelA.getUnion (labelB);
     }
 
     LiveCurvePainter::paintTags (g, plot(), findDisplayPeaks(), keepClear.data(), numKeepClear, texts);
@@ -758,7 +767,7 @@ void SpectrumComponent::paintMasking (juce::Graphics& g) const
 void SpectrumComponent::paintCursors (juce::Graphics& g) const
 {
     std::vector<float> live;
-    CursorPainter::paint (g, plot(), cursors, shownGrid (live));
+    CursorPainter::paint (g, plot(), cursors, shownGrid (live), firstFreeY());
 }
 
 void SpectrumComponent::captureReference()
@@ -828,6 +837,11 @@ juce::String SpectrumComponent::balanceText() const
     return "TILT " + fixedText (tiltReadingDbPerOct, 1) + " dB/oct   SHARP " + fixedText (sharpnessReading, 1) + " (approx)";
 }
 
+float SpectrumComponent::firstFreeY() const noexcept
+{
+    return (float) balanceLineArea().getBottom() + 1.0f;
+}
+
 juce::Rectangle<int> SpectrumComponent::balanceLineArea() const noexcept
 {
     return { std::max (getWidth() - 4, 26) - 218, 31, 216, 11 };
@@ -841,11 +855,12 @@ void SpectrumComponent::paintBalanceLine (juce::Graphics& g) const
 
 juce::Rectangle<float> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse) const noexcept
 {
-    return HoverPainter::boxFor (plot(), mouse);
+    return HoverPainter::boxFor (plot(), mouse, firstFreeY());
 }
 
 void SpectrumComponent::paintHoverReadout (juce::Graphics& g) const
 {
     const float freqHz = xToFrequency (mousePos.x);
-    HoverPainter::paint (g, plot(), mousePos, hoverLabel (freqHz) + "  " + fixedText (dbAtFrequency (freqHz), 1) + " dB", getHeight());
+    HoverPainter::paint (g, plot(), mousePos, hoverLabel (freqHz) + "  " + fixedText (dbAtFrequency (freqHz), 1) + " dB", getHeight(),
+                         firstFreeY());
 }

@@ -262,6 +262,9 @@ public:
     /** Where the hover readout box goes for a mouse position: right of the pointer,
         or left of it near the plot's right edge. */
     juce::Rectangle<float> hoverBoxFor (juce::Point<float> mouse) const noexcept;
+    /** The first row below the pane's buttons and its TILT / SHARP line, where overlays
+        that must not cover them (cursor readout and labels, hover box) may start. */
+    float firstFreeY() const noexcept;
 
 private:
     juce::Path pathThrough (const std::vector<juce::Point<float>>& points, bool closed) const;

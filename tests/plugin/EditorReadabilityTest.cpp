@@ -1,0 +1,207 @@
+// The whole window painted headlessly at every size the user can choose and at 2x
+// display scaling, with each combination of the spectrum's tools on, checked as a
+// reader would: every text clear of every other, none cut short, none under a
+// control that did not draw it.
+
+#include "plugin/PluginEditor.h"
+#include "support/LayoutRecorder.h"
+#include "support/OpenEditor.h"
+#include "support/ViewTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <set>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+
+    struct Tools
+    {
+        const char* name;
+        bool freeze = false, references = false, delta = false, mask = false;
+        int lens = 0;
+        bool cursors = false, hover = false;
+    };
+
+    struct Size
+    {
+        int width, height;
+        float scale;
+    };
+
+    /** Two seconds of a mix-like signal: pink-ish noise, two tones and a kick every 250 ms. */
+    void play (NimbrelAudioProcessor& processor)
+    {
+        constexpr int blockSize = 512;
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        juce::Random random (3);
+        float low = 0.0f;
+        int n = 0;
+
+        for (int b = 0; b < (int) (2.0 * sampleRate) / blockSize; ++b)
+        {
+            for (int i = 0; i < blockSize; ++i, ++n)
+            {
+                const double t = n / sampleRate;
+                low += 0.05f * (random.nextFloat() * 2.0f - 1.0f - low);
+                const float kick = (n % 12000) < 2400 ? 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 55.0 * t) : 0.0f;
+                const float tones = 0.2f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * t)
+                                  + 0.05f * (float) std::sin (juce::MathConstants<double>::twoPi * 3150.0 * t);
+                block.setSample (0, i, 0.5f * low + 0.02f * (random.nextFloat() - 0.5f) + kick + tones);
+                block.setSample (1, i, 0.45f * low + 0.02f * (random.nextFloat() - 0.5f) + kick + 0.9f * tones);
+            }
+
+            processor.processBlock (block, midi);
+        }
+    }
+
+    /** A reference curve: the display grid of a gently sloping mix. */
+    std::vector<float> referenceGrid (float offsetDb)
+    {
+        std::vector<float> grid ((size_t) DisplayGrid::size);
+
+        for (size_t i = 0; i < grid.size(); ++i)
+            grid[i] = -30.0f + offsetDb - 4.5f * (float) i / DisplayGrid::pointsPerOctave;
+
+        return grid;
+    }
+
+    void switchOn (NimbrelAudioProcessorEditor& editor, const Tools& tools)
+    {
+        auto& spectrum = *editor.getSpectrumView();
+
+        if (tools.references)
+        {
+            const char* names[] = { "SNAPSHOT", "Reference master 2024.wav", "Club mix final.flac", "Radio edit" };
+
+            for (int k = 0; k < 4; ++k)
+                spectrum.setReference (referenceGrid (-3.0f * (float) k), names[k]);
+
+            spectrum.showRef = true;
+        }
+
+        spectrum.delta = tools.delta;
+        spectrum.maskEnabled = tools.mask;
+        spectrum.lensMode = tools.lens;
+        spectrum.rebuildLensCurve();
+
+        if (tools.cursors)
+        {
+            const auto plot = spectrum.getPlotArea();
+            const auto shift = juce::ModifierKeys::shiftModifier;
+            spectrum.mouseDown (viewtesting::mouseEventAt (spectrum, { spectrum.frequencyToX (1000.0f), (float) plot.getCentreY() }, shift));
+            spectrum.mouseDown (viewtesting::mouseEventAt (spectrum, { spectrum.frequencyToX (2000.0f), (float) plot.getCentreY() }, shift));
+        }
+
+        if (tools.hover)
+        {
+            const auto plot = spectrum.getPlotArea();
+            spectrum.mouseMove (viewtesting::mouseEventAt (spectrum, { (float) plot.getX() + 0.6f * (float) plot.getWidth(),
+                                                                       (float) plot.getY() + 0.3f * (float) plot.getHeight() }));
+        }
+
+        if (tools.freeze)
+            editor.getButton (EditorLayout::freeze).triggerClick();
+    }
+
+    void tick (NimbrelAudioProcessorEditor& editor)
+    {
+        for (int i = 0; i < 12; ++i)
+            editor.timerCallback();
+
+        editor.getSpectrumView()->timerCallback();
+        editor.getVectorScopeView()->timerCallback();
+        editor.getLoudnessMeterView()->timerCallback();
+    }
+}
+
+namespace
+{
+    /** The problems still open, one per line as "TOOLS SIZE problem" with positions
+        left out: each must still occur (remove the line once it is mended), and none
+        outside it may. */
+    std::set<std::string> knownProblems()
+    {
+        std::set<std::string> known;
+        std::ifstream file (std::string (PRISMET_TEST_SOURCE_DIR) + "/plugin/known-layout-problems.txt");
+
+        for (std::string line; std::getline (file, line);)
+            if (! line.empty() && line[0] != '#')
+                known.insert (line);
+
+        return known;
+    }
+
+    std::string withoutPositions (const juce::String& problem)
+    {
+        static const std::regex rectangle (" (at )?-?[0-9]+ -?[0-9]+ [0-9]+ [0-9]+");
+        return std::regex_replace (problem.toStdString(), rectangle, "");
+    }
+}
+
+class EditorReadability : public ::testing::TestWithParam<Tools>
+{
+};
+
+TEST_P (EditorReadability, EveryTextIsClearAndWholeAtEverySize)
+{
+    const auto& tools = GetParam();
+    TextStamps::setDrawingDirectly (true);
+    const auto known = knownProblems();
+    std::set<std::string> found;
+
+    for (const Size size : { Size { 400, 300, 1.0f }, Size { 600, 500, 1.0f }, Size { 1200, 900, 1.0f }, Size { 600, 500, 2.0f } })
+    {
+        const auto where = juce::String (size.width) + "x" + juce::String (size.height) + "@" + juce::String (size.scale, 0) + "x";
+        SCOPED_TRACE (where.toStdString());
+
+        NimbrelAudioProcessor processor;
+        processor.prepareToPlay (sampleRate, 512);
+        OpenEditor open (processor);
+        auto& editor = open.editor;
+        editor.setSize (size.width, size.height);
+
+        play (processor);
+        tick (editor);
+        switchOn (editor, tools);
+        tick (editor);
+
+        LayoutRecorder* recorder = nullptr;
+        std::unique_ptr<LayoutRecorder> owner;
+        const auto image = LayoutRecorder::paint (editor, size.scale, recorder, owner);
+        viewtesting::keepImage (image, juce::String ("layout-") + tools.name + "-" + where);
+
+        EXPECT_GT (recorder->getTexts().size(), 20u);
+
+        for (const auto& problem : recorder->findProblems (editor, size.scale))
+        {
+            const auto key = std::string (tools.name) + " " + where.toStdString() + " " + withoutPositions (problem);
+            found.insert (key);
+
+            if (known.count (key) == 0)
+                ADD_FAILURE() << problem << "\n  as a line of known-layout-problems.txt: " << key;
+        }
+    }
+
+    TextStamps::setDrawingDirectly (false);
+
+    for (const auto& line : known)
+        if (line.rfind (std::string (tools.name) + " ", 0) == 0 && found.count (line) == 0)
+            ADD_FAILURE() << "mended, remove from known-layout-problems.txt: " << line;
+}
+
+INSTANTIATE_TEST_SUITE_P (ToolCombinations, EditorReadability,
+    ::testing::Values (Tools { "plain" },
+                       Tools { "frozen", true },
+                       Tools { "references", false, true, false, true, 0, true, true },
+                       Tools { "delta", false, true, true, true, 3, true, false },
+                       Tools { "phone", false, false, false, true, 1, true, false },
+                       Tools { "buds", false, true, false, false, 2, false, true },
+                       Tools { "car", false, false, false, true, 3, true, false },
+                       Tools { "club", true, true, false, true, 4, true, true }),
+    [] (const ::testing::TestParamInfo<Tools>& info) { return std::string (info.param.name); });
