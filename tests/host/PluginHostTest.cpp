@@ -194,6 +194,7 @@ namespace
 
         juce::ValueTree root ("KorvelState");
         root.setProperty ("version", 1, nullptr).setProperty ("waveformWindow", 5.0, nullptr)
+            .setProperty ("windowWidth", 600, nullptr).setProperty ("windowHeight", 500, nullptr)
             .setProperty ("vectorView", 1, nullptr).setProperty ("targetLufs", -9.0, nullptr);
         root.appendChild (spectrum, nullptr);
         return root;

@@ -19,7 +19,7 @@ def count(shot, area, test):
 
 PLOT = (37, 280, 258, 123)
 BOTTOM_LEFT = (41, 243 + 160 - 16, 250, 14)
-TOP_CENTRE = (37 + 129 - 110, 243 + 4, 220, 14)
+TOP_CENTRE = (37 + 129 - 110, 243 + 43, 220, 14)
 
 shading = lambda p: p[0] > 0x50 and p[0] > p[1] + 0x30 and p[0] > p[2] + 0x30
 light_red = lambda p: p[0] > 0xD0 and 0x70 < p[1] < 0xA8 and 0x60 < p[2] < 0xA0
