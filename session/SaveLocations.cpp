@@ -5,8 +5,7 @@ namespace SaveLocations
     juce::File startFolder (juce::File::SpecialLocationType preferred)
     {
         for (const auto& candidate : { juce::File::getSpecialLocation (preferred),
-                                       juce::File::getSpecialLocation (juce::File::userHomeDirectory),
-                                       juce::File::getCurrentWorkingDirectory() })
+                                       juce::File::getSpecialLocation (juce::File::userHomeDirectory) })
             if (candidate.isDirectory())
                 return candidate;
 

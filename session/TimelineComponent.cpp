@@ -147,7 +147,8 @@ void TimelineComponent::paint (juce::Graphics& g)
     // The readout starts right of the title, so that both stay readable.
     const auto readout = TimelineGeometry::readout (frames[(size_t) playhead], playhead, recorder.msPerFrame);
     const juce::Font readoutFont (9.5f);
-    const float boxX = 6.0f + juce::Font (9.0f).getStringWidthFloat (titleText) + 6.0f;
+    static const float titleWidth = juce::Font (9.0f).getStringWidthFloat (titleText);
+    const float boxX = 6.0f + titleWidth + 6.0f;
     const float boxWidth = std::min (readoutFont.getStringWidthFloat (readout) + 6.0f, (float) plot.getRight() - boxX);
     const juce::Rectangle<float> box (boxX, 2.0f, std::max (boxWidth, 0.0f), 12.0f);
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8C));

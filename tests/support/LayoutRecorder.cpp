@@ -111,15 +111,17 @@ void LayoutRecorder::drawGlyph (int glyphNumber, const juce::AffineTransform& t)
     const bool continues = textOpen && std::abs (baseline - lastBaseline) < 0.01f && std::abs (scaledHeight - lastFontHeight) < 0.01f
                            && origin.x >= lastAdvanceEnd - 0.3f * scaledHeight;
 
+    const auto clip = globalClip();
+
     if (! continues)
     {
         texts.push_back ({});
         texts.back().firstGlyph = (int) glyphs.size();
-        texts.back().clip = globalClip();
+        texts.back().clip = clip;
     }
 
     auto& text = texts.back();
-    glyphs.push_back ({ ink, globalClip(), glyphNumber, (int) texts.size() - 1 });
+    glyphs.push_back ({ ink, clip, glyphNumber, (int) texts.size() - 1 });
     text.ink = text.numGlyphs == 0 || text.ink.isEmpty() ? ink : (ink.isEmpty() ? text.ink : text.ink.getUnion (ink));
     ++text.numGlyphs;
 
@@ -191,12 +193,10 @@ namespace
 std::vector<juce::String> LayoutRecorder::findProblems (juce::Component& root, float scale) const
 {
     std::vector<juce::String> problems;
-    scaleForMessages = scale;
     const float tolerance = 0.75f * scale;
-    const auto describe = [this] (const Text& t)
+    const auto describe = [scale] (const Text& t)
     {
-        juce::ignoreUnused (this);
-        return "\"" + t.characters + "\" at " + (t.ink / scaleForMessages).toNearestInt().toString();
+        return "\"" + t.characters + "\" at " + (t.ink / scale).toNearestInt().toString();
     };
 
     for (const auto& text : texts)
@@ -250,7 +250,7 @@ std::vector<juce::String> LayoutRecorder::findProblems (juce::Component& root, f
                 covered = overlapOf (glyphs[(size_t) i].ink.getIntersection (glyphs[(size_t) i].clip.toFloat()), bounds) > tolerance;
 
             if (covered)
-                problems.push_back (describe (text) + " lies under the control \"" + name + "\" at " + bounds.toNearestInt().toString());
+                problems.push_back (describe (text) + " lies under the control \"" + name + "\" at " + (bounds / scale).toNearestInt().toString());
         }
 
     return problems;

@@ -93,5 +93,4 @@ private:
     bool textOpen = false;
     float lastBaseline = 0.0f, lastFontHeight = 0.0f, lastAdvanceEnd = 0.0f;
     std::map<const juce::Typeface*, std::map<int, juce::juce_wchar>> charactersByTypeface;
-    mutable float scaleForMessages = 1.0f;
 };

@@ -106,6 +106,7 @@ namespace SpectrumMeasurements
     {
         const int n = (int) std::min (levelsDb.size(), xs.size());
         std::vector<int> candidates;
+        std::vector<float> around;   // the levels a peak's prominence is measured against
 
         if (n < 2 * neighbourhood + 1)
             return candidates;
@@ -126,7 +127,7 @@ namespace SpectrumMeasurements
             {
                 const auto first = levelsDb.begin() + std::max (k - prominenceSpan, 0);
                 const auto last = levelsDb.begin() + std::min (k + prominenceSpan + 1, n);
-                std::vector<float> around (first, last);
+                around.assign (first, last);
                 const auto middle = around.begin() + (std::ptrdiff_t) (around.size() / 2);
                 std::nth_element (around.begin(), middle, around.end());
                 isPeak = level - *middle >= minProminenceDb;
