@@ -35,18 +35,22 @@ echo "$control"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
 depends="$(dpkg-deb -f "$deb" Depends)"
 for lib in libavformat libavcodec libasound2 libfreetype6 libjack libx11-6 fonts-dejavu-core; do
-    echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib: $depends"
+    grep -q "$lib" <<< "$depends" || fail "Depends lacks $lib: $depends"
 done
-! echo "$depends" | grep -q libfftw || fail "FFTW is linked statically and must not be a dependency"
+! grep -q libfftw <<< "$depends" || fail "FFTW is linked statically and must not be a dependency"
 
 # Extracted into a scratch root, not installed.
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 [ "$("$root/usr/bin/prismet-analyze" --version)" = "prismet-analyze $version" ] || fail "prismet-analyze --version"
-file "$root/usr/bin/prismet-analyze" | grep -q "not stripped" && fail "prismet-analyze is not stripped"
+grep -q "not stripped" <<< "$(file "$root/usr/bin/prismet-analyze")" && fail "prismet-analyze is not stripped"
 
-LV2_PATH="$root/usr/lib/lv2" lv2ls | grep -qx "$uri" || fail "lv2ls does not list $uri"
-LV2_PATH="$root/usr/lib/lv2" lv2info "$uri" | tee "$scratch/lv2info" | grep -q "Prismet" || fail "lv2info"
+# Each listing goes to a file before it is searched: grep -q stops reading at the
+# first match, and under pipefail the writer's broken pipe would fail the test.
+LV2_PATH="$root/usr/lib/lv2" lv2ls > "$scratch/lv2ls"
+grep -qx "$uri" "$scratch/lv2ls" || fail "lv2ls does not list $uri"
+LV2_PATH="$root/usr/lib/lv2" lv2info "$uri" > "$scratch/lv2info"
+grep -q "Prismet" "$scratch/lv2info" || fail "lv2info"
 
 # The version LV2 hosts read: the plug-in's doap:release revision, and its
 # minor.micro version (LV2 has no major version).
