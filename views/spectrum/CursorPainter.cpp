@@ -6,10 +6,9 @@ namespace
 }
 
 std::pair<juce::Rectangle<float>, juce::Rectangle<float>> CursorPainter::labelBoxes (const SpectrumPlot& plot, const MeasurementCursors& cursors,
-                                                                                      float firstFreeY)
+                                                                                      float top)
 {
     const auto area = plot.getArea().toFloat();
-    const float top = firstFreeY + readoutHeight + 2.0f;
 
     const auto boxFor = [&] (const MeasurementCursors::Cursor& marker, const char* letter, float y)
     {
@@ -49,6 +48,9 @@ void CursorPainter::paintCursor (juce::Graphics& g, const SpectrumPlot& plot, co
     g.setColour (juce::Colours::white);
     g.fillEllipse (x - 3.0f, y - 3.0f, 6.0f, 6.0f);
 
+    if (labelBox.isEmpty())
+        return;
+
     // A dark backing keeps the label readable over the curve and its cursor line.
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8C));
     g.fillRoundedRectangle (labelBox, 2.0f);
@@ -57,19 +59,22 @@ void CursorPainter::paintCursor (juce::Graphics& g, const SpectrumPlot& plot, co
     g.drawText (MeasurementCursors::label (letter, marker.freqHz), labelBox, juce::Justification::centred, false);
 }
 
-void CursorPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const MeasurementCursors& cursors, const std::vector<float>& shownGrid,
-                           float firstFreeY)
+juce::Rectangle<float> CursorPainter::readoutBox (const SpectrumPlot& plot, float y) noexcept
 {
-    const auto [labelA, labelB] = labelBoxes (plot, cursors, firstFreeY);
+    const auto area = plot.getArea().toFloat();
+    const float width = std::min (220.0f, area.getWidth());
+    return { area.getCentreX() - width / 2.0f, y, width, readoutHeight };
+}
+
+void CursorPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const MeasurementCursors& cursors, const std::vector<float>& shownGrid,
+                           juce::Rectangle<float> box, juce::Rectangle<float> labelA, juce::Rectangle<float> labelB)
+{
     paintCursor (g, plot, cursors.a, "A", shownGrid, labelA);
     paintCursor (g, plot, cursors.b, "B", shownGrid, labelB);
 
-    if (! cursors.bothActive())
+    if (! cursors.bothActive() || box.isEmpty())
         return;
 
-    const auto area = plot.getArea().toFloat();
-    const float width = std::min (220.0f, area.getWidth());
-    const juce::Rectangle<float> box (area.getCentreX() - width / 2.0f, firstFreeY, width, readoutHeight);
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xA6));
     g.fillRoundedRectangle (box, 2.0f);
     g.setColour (juce::Colours::white);

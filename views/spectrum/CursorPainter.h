@@ -9,15 +9,19 @@ class CursorPainter
 {
 public:
     /** `shownGrid`: the grid the pane shows (live or frozen), whose level the dots sit
-        on. The readout and the labels go below `firstFreeY` (the pane's controls and
-        lines above it stay clear): the readout centred on the plot, the labels a row
-        below it, B's a row lower still where it would run into A's. */
+        on. The difference readout (with both cursors placed) and each label are drawn
+        in the boxes given; a label's box may be empty (no room), its cursor is drawn. */
     static void paint (juce::Graphics& g, const SpectrumPlot& plot, const MeasurementCursors& cursors, const std::vector<float>& shownGrid,
-                       float firstFreeY);
+                       juce::Rectangle<float> readout, juce::Rectangle<float> labelA, juce::Rectangle<float> labelB);
 
-    /** Where the labels of A and B go (text boxes, component pixels); empty for a cursor not placed. */
+    /** Where the readout would go with its top at `y`: centred on the plot, at most 220 px wide. */
+    static juce::Rectangle<float> readoutBox (const SpectrumPlot& plot, float y) noexcept;
+
+    /** Where the labels of A and B would go with their row at `top` (text boxes,
+        component pixels): centred on their cursor inside the plot, B's a row lower
+        where it would run into A's; empty for a cursor not placed. */
     static std::pair<juce::Rectangle<float>, juce::Rectangle<float>> labelBoxes (const SpectrumPlot& plot, const MeasurementCursors& cursors,
-                                                                                  float firstFreeY);
+                                                                                  float top);
 
     static constexpr float readoutHeight = 14.0f, labelHeight = 12.0f;
 

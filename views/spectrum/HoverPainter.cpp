@@ -7,7 +7,7 @@ juce::Rectangle<float> HoverPainter::boxFor (const SpectrumPlot& plot, juce::Poi
 }
 
 void HoverPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Point<float> mouse, const juce::String& text, int paneHeight,
-                          float firstFreeY)
+                          juce::Rectangle<float> box)
 {
     if (paneHeight - 4 >= 15)
     {
@@ -15,7 +15,6 @@ void HoverPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Poi
         g.fillRect ((int) mouse.x, SpectrumPlot::top, 1, plot.getArea().getHeight());
     }
 
-    const auto box = boxFor (plot, mouse, firstFreeY);
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xB2));
     g.fillRoundedRectangle (box, 3.0f);
 

@@ -8,10 +8,11 @@ class HoverPainter
 {
 public:
     /** Where the readout box goes for a pointer position: right of the pointer, or left
-        of it near the plot's right edge. */
+        of it near the plot's right edge, not above `firstFreeY`. */
     static juce::Rectangle<float> boxFor (const SpectrumPlot& plot, juce::Point<float> mouse, float firstFreeY = 0.0f) noexcept;
 
-    /** `text`: the readout; the line is drawn when the pane is at least 19 px high. */
+    /** `text`: the readout, in `box` (boxFor, or a place clear of other texts); the line
+        is drawn when the pane is at least 19 px high. */
     static void paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Point<float> mouse, const juce::String& text, int paneHeight,
-                       float firstFreeY = 0.0f);
+                       juce::Rectangle<float> box);
 };

@@ -2,7 +2,8 @@
 
 #include "TranslationLens.h"
 
-void LensPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& lensCurve, const juce::String& systemName)
+void LensPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& lensCurve, const juce::String& systemName,
+                         juce::Rectangle<float> label)
 {
     const auto area = plot.getArea();
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x73));
@@ -14,8 +15,15 @@ void LensPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const std:
         g.fillRect (juce::Rectangle<float> (x0, (float) SpectrumPlot::top, std::max (x1 - x0, 1.0f), (float) area.getHeight()));
     }
 
+    if (label.isEmpty())
+        return;
+
     g.setColour (juce::Colour (0xFFE8A33D));
     g.setFont (9.0f);
-    g.drawText ("LENS: " + systemName + "  (approx.)",
-                juce::Rectangle<int> (32, (int) ((float) area.getHeight() + 2.0f) - 14, 160, 12), juce::Justification::centredLeft, true);
+    g.drawText (labelText (systemName), label.toNearestInt(), juce::Justification::centredLeft, false);
+}
+
+juce::Rectangle<float> LensPainter::labelBox (const juce::String& systemName, float left, float bottom)
+{
+    return { left, bottom - 14.0f, std::ceil (juce::Font (9.0f).getStringWidthFloat (labelText (systemName))) + 2.0f, 12.0f };
 }

@@ -7,5 +7,12 @@
 class LensPainter
 {
 public:
-    static void paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& lensCurve, const juce::String& systemName);
+    /** The label goes in `label` (labelBox), nowhere when that is empty. */
+    static void paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& lensCurve, const juce::String& systemName,
+                       juce::Rectangle<float> label);
+
+    /** The label's text box with its left edge at `left` and its bottom at `bottom`. */
+    static juce::Rectangle<float> labelBox (const juce::String& systemName, float left, float bottom);
+
+    static juce::String labelText (const juce::String& systemName) { return "LENS: " + systemName + "  (approx.)"; }
 };

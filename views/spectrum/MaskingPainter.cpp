@@ -3,10 +3,9 @@
 #include "MaskingRadar.h"
 
 void MaskingPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<MaskingRadar::Region>& regions,
-                            const std::optional<MaskingRadar::Region>& named)
+                            const std::optional<MaskingRadar::Region>& named, juce::Rectangle<float> callout)
 {
     const auto area = plot.getArea();
-    const int bottom = (int) ((float) area.getHeight() + 2.0f);
 
     for (const auto& region : regions)
     {
@@ -16,18 +15,42 @@ void MaskingPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const s
         g.fillRect (juce::Rectangle<float> (x0, (float) SpectrumPlot::top, std::max (x1 - x0, 1.0f), (float) area.getHeight()));
     }
 
+    if (callout.isEmpty())
+        return;
+
     if (! named.has_value())
     {
         g.setColour (juce::Colour (0xFFE8A33D));
         g.setFont (9.0f);
-        g.drawText (MaskingRadar::noMaskingText, juce::Rectangle<int> (32, bottom - 14, 260, 12), juce::Justification::centredLeft, true);
+        g.drawText (MaskingRadar::noMaskingText, callout.toNearestInt(), juce::Justification::centredLeft, false);
         return;
     }
 
-    const auto box = juce::Rectangle<int> (32, bottom - 15, 250, 13);
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
-    g.fillRoundedRectangle (box.toFloat(), 2.0f);
+    g.fillRoundedRectangle (callout, 2.0f);
     g.setColour (juce::Colour (0xFFFF8A80));
-    g.setFont (juce::Font (9.5f, juce::Font::bold));
-    g.drawText (MaskingRadar::callout (*named), box, juce::Justification::centredLeft, true);
+    g.setFont (calloutFont());
+    g.drawFittedText (MaskingRadar::callout (*named), callout.reduced (3.0f, 0.0f).toNearestInt(), juce::Justification::centredLeft, 2, 1.0f);
+}
+
+juce::Font MaskingPainter::calloutFont()
+{
+    return { 9.5f, juce::Font::bold };
+}
+
+juce::Rectangle<float> MaskingPainter::calloutBox (const std::optional<MaskingRadar::Region>& named, float left, float bottom, float maxWidth)
+{
+    if (! named.has_value())
+    {
+        const float width = std::min (std::ceil (juce::Font (9.0f).getStringWidthFloat (MaskingRadar::noMaskingText)) + 2.0f, maxWidth);
+        return { left, bottom - 14.0f, width, 12.0f };
+    }
+
+    // One line where it fits, else two, broken between words.
+    const float textWidth = std::ceil (calloutFont().getStringWidthFloat (MaskingRadar::callout (*named))) + 6.0f;
+
+    if (textWidth <= maxWidth)
+        return { left, bottom - 15.0f, textWidth, 13.0f };
+
+    return { left, bottom - 26.0f, maxWidth, 24.0f };
 }

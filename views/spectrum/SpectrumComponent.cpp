@@ -8,6 +8,7 @@
 #include "MaskingPainter.h"
 #include "MaskingRadar.h"
 #include "ReferencePainter.h"
+#include "SpectrumHeaderLayout.h"
 #include "ToneMatchPainter.h"
 #include "ReferenceAnalysis.h"
 #include "TranslationLens.h"
@@ -328,32 +329,26 @@ bool SpectrumComponent::binsMoved (const std::vector<float>& before, const std::
 
 void SpectrumComponent::resized()
 {
-    const int left = 4;
-    const int right = getWidth() - 4;
+    using Slot = SpectrumHeaderLayout::ButtonSlot;
+    const std::vector<std::vector<Slot>> rows {
+        { { deltaButton, 40, 4 }, { refButton, 32, 4 }, { loadButton, 38, 4 }, { snapButton, 38, 0 } },
+        { { clearButton, 28, 4 }, { slotDButton, 18, 3 }, { slotCButton, 18, 3 }, { slotBButton, 18, 3 }, { slotAButton, 18, 3 },
+          { lensButton, 74, 3 }, { maskButton, 40, 0 } } };
 
-    // Each row fills from the right; a narrow pane squeezes the leftmost buttons first.
-    const auto layRow = [left] (int x, int y, int height, std::initializer_list<std::pair<ButtonId, int>> items,
-                                std::initializer_list<int> gaps, auto& allButtons)
+    // Hidden buttons (the slots and CLR without references) leave no gap.
+    std::vector<std::vector<Slot>> shown;
+
+    for (const auto& row : rows)
     {
-        auto gap = gaps.begin();
+        shown.emplace_back();
 
-        for (const auto& [id, width] : items)
-        {
-            const int taken = std::min (width, std::max (x - left, 0));
-            x -= taken;
-            allButtons[(size_t) id]->setBounds (x, y, taken, height);
+        for (const auto& slot : row)
+            if (buttons[(size_t) slot.id]->isVisible())
+                shown.back().push_back (slot);
+    }
 
-            if (gap != gaps.end())
-                x -= std::min (*gap++, std::max (x - left, 0));
-        }
-    };
-
-    layRow (right, 2, std::max (std::min (15, getHeight() - 4), 0),
-            { { deltaButton, 40 }, { refButton, 32 }, { loadButton, 38 }, { snapButton, 38 } }, { 4, 4, 4 }, buttons);
-    layRow (right, 19, std::max (std::min (13, getHeight() - 21), 0),
-            { { clearButton, 28 }, { slotDButton, 18 }, { slotCButton, 18 }, { slotBButton, 18 }, { slotAButton, 18 },
-              { lensButton, 74 }, { maskButton, 40 } },
-            { 4, 3, 3, 3, 3, 3 }, buttons);
+    for (const auto& [id, bounds] : SpectrumHeaderLayout::layButtons (getWidth(), getHeight(), shown))
+        buttons[(size_t) id]->setBounds (bounds);
 }
 
 void SpectrumComponent::mouseMove (const juce::MouseEvent& event)
@@ -434,6 +429,7 @@ void SpectrumComponent::refreshSlotButtons()
     }
 
     getButton (clearButton).setVisible (count > 0);
+    resized();
 }
 
 juce::ValueTree SpectrumComponent::getStateTree() const
@@ -497,51 +493,117 @@ void SpectrumComponent::paint (juce::Graphics& g)
     if (! liveCurveShown)
         paintBackgroundAndScales (g);
 
+    // The tone-match view replaces the live curve and its overlays; when it has no
+    // live grid to compare it says so and the normal overlays follow.
+    bool overlays = false;
+
     if (frozen)
-    {
         paintFrozen (g);
-    }
+    else if (isToneMatchShown())
+        overlays = ! paintToneMatch (g);
+    else if (magnitudesDb.empty())
+        writeMessage (g, waitingText);
     else
     {
-        // The tone-match view replaces the live curve and its overlays; when it has no
-        // live grid to compare it says so and the normal overlays follow.
-        bool overlays = false;
-
-        if (isToneMatchShown())
-            overlays = ! paintToneMatch (g);
-        else if (magnitudesDb.empty())
-            writeMessage (g, waitingText);
-        else
-        {
-            paintLiveSpectrum (g);
-            overlays = true;
-        }
-
-        if (overlays)
-        {
-            if (showRef && ! refCurve.empty())
-                paintReferenceOverlay (g);
-
-            paintPeakTags (g);
-
-            if (lensMode != 0 && ! lensCurve.empty())
-                paintLens (g);
-
-            if (maskEnabled)
-                paintMasking (g);
-            else
-                maskCallout.reset();
-        }
+        paintLiveSpectrum (g);
+        overlays = true;
     }
 
-    paintCursors (g);
-    paintHeader (g);
+    std::vector<MaskingRadar::Region> maskedRegions;
+    std::optional<MaskingRadar::Region> namedMasking;
+    const bool maskShown = overlays && maskEnabled;
+    const bool lensShown = overlays && lensMode != 0 && ! lensCurve.empty();
 
-    if (! frozen && ! magnitudesDb.empty())
-        paintBalanceLine (g);
+    if (maskShown)
+    {
+        maskedRegions = MaskingRadar::findRegions (computeBarkBands());
+        namedMasking = maskCallout.update (maskedRegions, (juce::int64) juce::Time::getMillisecondCounter());
+    }
+    else if (overlays)
+    {
+        maskCallout.reset();
+    }
+
+    const auto header = headerPlaces();
+    const auto places = overlayPlaces (header, maskShown ? &namedMasking : nullptr, lensShown);
+
+    if (overlays)
+    {
+        if (showRef && ! refCurve.empty())
+            paintReferenceOverlay (g);
+
+        paintPeakTags (g, header, places);
+
+        if (lensShown)
+            LensPainter::paint (g, plot(), lensCurve, TranslationLens::name (lensMode), places.lens);
+
+        if (maskShown)
+            MaskingPainter::paint (g, plot(), maskedRegions, namedMasking, places.mask);
+    }
+
+    {
+        std::vector<float> live;
+        CursorPainter::paint (g, plot(), cursors, shownGrid (live), places.readout, places.labelA, places.labelB);
+    }
+
+    paintHeader (g, header);
+
+    if (! header.balance.isEmpty())
+        paintBalanceLine (g, header);
 
     if (mouseInPlot)
-        paintHoverReadout (g);
+    {
+        const float freqHz = xToFrequency (mousePos.x);
+        HoverPainter::paint (g, plot(), mousePos, hoverLabel (freqHz) + "  " + fixedText (dbAtFrequency (freqHz), 1) + " dB",
+                             getHeight(), places.hover);
+    }
+}
+
+SpectrumComponent::OverlayPlaces SpectrumComponent::overlayPlaces (const HeaderPlaces& header, const std::optional<MaskingRadar::Region>* named,
+                                                                   bool lensShown) const
+{
+    // Below the header, in order of what matters most where the plot is too small for
+    // all of them: the cursors' difference, the hover box under the pointer, the masking
+    // callout, the cursors' labels, the lens label (the LENS button names it too).
+    const float top = header.bottom + 1.0f;
+    const auto area = getPlotArea().toFloat().withTop (top);
+    std::vector<juce::Rectangle<float>> taken;
+
+    const auto place = [&] (juce::Rectangle<float> wanted, bool upwards)
+    {
+        const auto placed = wanted.isEmpty() ? wanted : SpectrumHeaderLayout::placeWithin (wanted, taken, area, upwards);
+        taken.push_back (placed);
+        return placed;
+    };
+
+    OverlayPlaces places;
+
+    if (cursors.bothActive())
+        places.readout = place (CursorPainter::readoutBox (plot(), top), false);
+
+    if (mouseInPlot)
+    {
+        places.hover = hoverBoxFor (mousePos, places.readout);
+        taken.push_back (places.hover);
+
+        // Where the plot has no room for both, the box under the pointer hides the
+        // difference while the pointer is there.
+        if (places.hover.intersects (places.readout))
+            taken.front() = places.readout = {};
+    }
+
+    if (named != nullptr)
+        places.mask = place (MaskingPainter::calloutBox (*named, 32.0f, area.getBottom(), area.getRight() - 34.0f), true);
+
+    const auto labels = CursorPainter::labelBoxes (plot(), cursors,
+                                                   (places.readout.isEmpty() ? top + CursorPainter::readoutHeight : places.readout.getBottom()) + 2.0f);
+    places.labelA = place (labels.first, false);
+    places.labelB = place (labels.second, false);
+
+    if (lensShown)
+        places.lens = place (LensPainter::labelBox (TranslationLens::name (lensMode), 32.0f, area.getBottom()), true);
+
+    return places;
 }
 
 void SpectrumComponent::paintBackgroundAndScales (juce::Graphics& g)
@@ -549,6 +611,15 @@ void SpectrumComponent::paintBackgroundAndScales (juce::Graphics& g)
     // The plot's fills and 1 px grid lines are cheaper drawn than copied; the scales'
     // glyphs are cached, in two strips that do not overlap.
     paintBackground (g);
+
+    if (scalesShowToneMatch != isToneMatchShown())
+    {
+        scalesShowToneMatch = isToneMatchShown();
+
+        for (auto& layer : scaleLayers)
+            layer.invalidate();
+    }
+
     const auto plot = getPlotArea();
     const juce::Rectangle<int> scaleStrips[] = { { 0, 0, plotLeft, plot.getBottom() + 1 },
                                                  { 0, plot.getBottom() + 1, getWidth(), getHeight() - plot.getBottom() - 1 } };
@@ -665,31 +736,20 @@ juce::Rectangle<float> SpectrumComponent::placeTag (juce::Point<float> peak, juc
     return LiveCurvePainter::placeTag (peak, plotArea, keepClear, numKeepClear);
 }
 
-void SpectrumComponent::paintPeakTags (juce::Graphics& g) const
+void SpectrumComponent::paintPeakTags (juce::Graphics& g, const HeaderPlaces& header, const OverlayPlaces& places) const
 {
-    // The buttons, and the TILT / SHARP line where it is drawn (its text's extent).
-    std::array<juce::Rectangle<float>, numButtons + 3> keepClear;
+    // Clear of the buttons, the header's texts, the other overlays' texts and the hover box.
+    std::array<juce::Rectangle<float>, numButtons + 9> keepClear;
     int numKeepClear = 0;
 
     for (const auto& button : buttons)
         if (button->isVisible() && ! button->getBounds().isEmpty())
             keepClear[(size_t) numKeepClear++] = button->getBounds().toFloat();
 
-    if (! frozen && ! magnitudesDb.empty())
-    {
-        const auto line = balanceLineArea().toFloat();
-        const float textWidth = std::min (juce::Font (9.0f).getStringWidthFloat (balanceText()), line.getWidth());
-        keepClear[(size_t) numKeepClear++] = line.withTrimmedLeft (line.getWidth() - textWidth);
-    }
-
-    // The cursors' readout and labels.
-    if (cursors.a.active || cursors.b.active)
-    {
-        const auto [labelA, labelB] = CursorPainter::labelBoxes (plot(), cursors, firstFreeY());
-        const auto area = getPlotArea().toFloat();
-        keepClear[(size_t) numKeepClear++] = { area.getX(), firstFreeY(), area.getWidth(), CursorPainter::readoutHeight };
-        keepClear[(size_t) numKeepClear++] = labelA.getUnion (labelB);
-    }
+    for (const auto& text : { header.title, header.ref, header.balance, places.readout, places.hover, places.labelA, places.labelB, places.mask,
+                              places.lens })
+        if (! text.isEmpty())
+            keepClear[(size_t) numKeepClear++] = text;
 
     LiveCurvePainter::paintTags (g, plot(), findDisplayPeaks(), keepClear.data(), numKeepClear, texts);
 }
@@ -705,18 +765,78 @@ void SpectrumComponent::paintAxisLabels (juce::Graphics& g) const
         g.drawText (frequencyLabels[i], juce::Rectangle<int> ((int) frequencyToX (frequencyLabelHz[i]) - 15, plotHeight + 3, 30, 12),
                     juce::Justification::centred, true);
 
+    if (isToneMatchShown())
+    {
+        ToneMatchPainter::paintScale (g, plot());
+        return;
+    }
+
     for (int k = 1; k <= 4; ++k)
         g.drawText (juce::String (-20 * k), juce::Rectangle<int> (2, (int) ((float) plotTop + 0.2f * (float) k * (float) plotHeight) - 6, 24, 12),
                     juce::Justification::centredRight, true);
 }
 
-void SpectrumComponent::paintHeader (juce::Graphics& g) const
+juce::String SpectrumComponent::headerTitle() const
 {
-    texts.draw (g, isToneMatchShown() ? juce::String (toneMatchHeader) : "SPECTRUM  [" + speedName (analyser.averagingMode.load()) + "]",
-                juce::Rectangle<int> (32, 4, 160, 12), juce::Font (10.0f), juce::Colour (textArgb), juce::Justification::centredLeft);
+    return isToneMatchShown() ? juce::String (toneMatchHeader) : "SPECTRUM  [" + speedName (analyser.averagingMode.load()) + "]";
+}
+
+SpectrumComponent::HeaderPlaces SpectrumComponent::headerPlaces() const
+{
+    // Where the plot is too short for the cursors' difference below the whole header,
+    // the difference takes the TILT / SHARP line's place.
+    const bool balanceShown = ! frozen && ! magnitudesDb.empty();
+    const auto places = headerPlaces (balanceShown);
+
+    if (balanceShown && cursors.bothActive() && places.bottom + 1.0f + CursorPainter::readoutHeight > (float) getPlotArea().getBottom())
+        return headerPlaces (false);
+
+    return places;
+}
+
+SpectrumComponent::HeaderPlaces SpectrumComponent::headerPlaces (bool balanceShown) const
+{
+    std::vector<juce::Rectangle<float>> taken;
+    HeaderPlaces places;
+
+    for (const auto& button : buttons)
+        if (button->isVisible() && ! button->getBounds().isEmpty())
+        {
+            taken.push_back (button->getBounds().toFloat());
+            places.bottom = std::max (places.bottom, (float) button->getBottom());
+        }
+
+    const auto place = [&] (juce::Rectangle<float> wanted)
+    {
+        const auto clear = SpectrumHeaderLayout::placeClear (wanted, taken);
+        taken.push_back (clear);
+        places.bottom = std::max (places.bottom, clear.getBottom());
+        return clear;
+    };
+
+    places.title = place ({ 32.0f, 4.0f, std::ceil (juce::Font (10.0f).getStringWidthFloat (headerTitle())) + 2.0f, 12.0f });
 
     if (! refCurve.empty() && (showRef || isToneMatchShown()))
-        texts.draw (g, "REF: " + refName, juce::Rectangle<int> (32, 17, 200, 11), juce::Font (9.0f),
+        places.ref = place ({ 32.0f, 17.0f, std::ceil (juce::Font (9.0f).getStringWidthFloat ("REF: " + refName)) + 2.0f, 11.0f });
+
+    if (balanceShown)
+    {
+        // Placed for the widest figures, so that the line does not hop as they change.
+        const float width = std::min (std::ceil (juce::Font (9.0f).getStringWidthFloat ("TILT -00.0 dB/oct   SHARP 00.0 (approx)")), 216.0f);
+        const float right = (float) std::max (getWidth() - 4, 26) - 2.0f;
+        places.balance = place ({ right - width, 31.0f, width, 11.0f });
+    }
+
+    return places;
+}
+
+void SpectrumComponent::paintHeader (juce::Graphics& g, const HeaderPlaces& places) const
+{
+    texts.draw (g, headerTitle(), places.title.withWidth (std::max (places.title.getWidth(), 160.0f)).toNearestInt(), juce::Font (10.0f),
+                juce::Colour (textArgb), juce::Justification::centredLeft);
+
+    if (! places.ref.isEmpty())
+        texts.draw (g, "REF: " + refName, places.ref.withWidth (std::max (places.ref.getWidth(), 200.0f)).toNearestInt(), juce::Font (9.0f),
                     juce::Colour (referenceArgb).withAlpha ((juce::uint8) 0xE6), juce::Justification::centredLeft);
 }
 
@@ -751,24 +871,9 @@ void SpectrumComponent::setButtonTextIfChanged (juce::TextButton& button, const 
         button.setButtonText (text);
 }
 
-void SpectrumComponent::paintLens (juce::Graphics& g) const
-{
-    LensPainter::paint (g, plot(), lensCurve, TranslationLens::name (lensMode));
-}
-
-void SpectrumComponent::paintMasking (juce::Graphics& g) const
-{
-    const auto regions = MaskingRadar::findRegions (computeBarkBands());
-    const auto named = maskCallout.update (regions, (juce::int64) juce::Time::getMillisecondCounter());
-    MaskingPainter::paint (g, plot(), regions, named);
-}
 
 
-void SpectrumComponent::paintCursors (juce::Graphics& g) const
-{
-    std::vector<float> live;
-    CursorPainter::paint (g, plot(), cursors, shownGrid (live), firstFreeY());
-}
+
 
 void SpectrumComponent::captureReference()
 {
@@ -837,30 +942,30 @@ juce::String SpectrumComponent::balanceText() const
     return "TILT " + fixedText (tiltReadingDbPerOct, 1) + " dB/oct   SHARP " + fixedText (sharpnessReading, 1) + " (approx)";
 }
 
-float SpectrumComponent::firstFreeY() const noexcept
+float SpectrumComponent::firstFreeY() const
 {
-    return (float) balanceLineArea().getBottom() + 1.0f;
+    return headerPlaces().bottom + 1.0f;
 }
 
-juce::Rectangle<int> SpectrumComponent::balanceLineArea() const noexcept
+void SpectrumComponent::paintBalanceLine (juce::Graphics& g, const HeaderPlaces& places) const
 {
-    return { std::max (getWidth() - 4, 26) - 218, 31, 216, 11 };
+    const auto right = places.balance.getRight();
+    texts.draw (g, balanceText(), juce::Rectangle<float> (right - 216.0f, places.balance.getY(), 216.0f, 11.0f).toNearestInt(), juce::Font (9.0f),
+                juce::Colour (textArgb).withAlpha ((juce::uint8) 0x99), juce::Justification::centredRight);
 }
 
-void SpectrumComponent::paintBalanceLine (juce::Graphics& g) const
+juce::Rectangle<float> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse) const
 {
-    texts.draw (g, balanceText(), balanceLineArea(), juce::Font (9.0f), juce::Colour (textArgb).withAlpha ((juce::uint8) 0x99),
-                juce::Justification::centredRight);
+    const auto header = headerPlaces();
+    return hoverBoxFor (mouse, cursors.bothActive() ? CursorPainter::readoutBox (plot(), header.bottom + 1.0f) : juce::Rectangle<float>());
 }
 
-juce::Rectangle<float> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse) const noexcept
+juce::Rectangle<float> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse, juce::Rectangle<float> readout) const
 {
-    return HoverPainter::boxFor (plot(), mouse, firstFreeY());
-}
-
-void SpectrumComponent::paintHoverReadout (juce::Graphics& g) const
-{
-    const float freqHz = xToFrequency (mousePos.x);
-    HoverPainter::paint (g, plot(), mousePos, hoverLabel (freqHz) + "  " + fixedText (dbAtFrequency (freqHz), 1) + " dB", getHeight(),
-                         firstFreeY());
+    // Below the header and the cursors' difference; over the plot's bottom rather than nowhere.
+    const float top = std::max (firstFreeY(), readout.isEmpty() ? 0.0f : readout.getBottom() + 1.0f);
+    const auto wanted = HoverPainter::boxFor (plot(), mouse, top);
+    const auto area = getPlotArea().toFloat();
+    const auto placed = SpectrumHeaderLayout::placeWithin (wanted, { readout }, area.withTop (top), true);
+    return placed.isEmpty() ? wanted.withY (std::max (area.getY(), std::min (wanted.getY(), area.getBottom() - wanted.getHeight()))) : placed;
 }

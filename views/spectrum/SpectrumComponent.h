@@ -8,6 +8,7 @@
 #include "../paint/CurveColumns.h"
 #include "LiveCurvePainter.h"
 #include "MaskingCalloutHold.h"
+#include "MaskingRadar.h"
 #include "MeasurementCursors.h"
 #include "SpectrumMeasurements.h"
 #include "SpectrumPlot.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /**
@@ -260,11 +262,11 @@ public:
     bool isMouseInPlot() const noexcept { return mouseInPlot; }
 
     /** Where the hover readout box goes for a mouse position: right of the pointer,
-        or left of it near the plot's right edge. */
-    juce::Rectangle<float> hoverBoxFor (juce::Point<float> mouse) const noexcept;
+        or left of it near the plot's right edge; never over the header or the cursors' texts. */
+    juce::Rectangle<float> hoverBoxFor (juce::Point<float> mouse) const;
     /** The first row below the pane's buttons and its TILT / SHARP line, where overlays
         that must not cover them (cursor readout and labels, hover box) may start. */
-    float firstFreeY() const noexcept;
+    float firstFreeY() const;
 
 private:
     juce::Path pathThrough (const std::vector<juce::Point<float>>& points, bool closed) const;
@@ -279,20 +281,35 @@ private:
     /** The background, the plot and the scales' labels. */
     void paintBackgroundAndScales (juce::Graphics& g);
     void paintFrozen (juce::Graphics& g) const;
-    void paintPeakTags (juce::Graphics& g) const;
     void paintAxisLabels (juce::Graphics& g) const;
     void paintBackground (juce::Graphics& g) const;
-    void paintHeader (juce::Graphics& g) const;
-    void paintBalanceLine (juce::Graphics& g) const;
+    /** Where the header's texts went (their text boxes; empty for one not shown) and
+        the lowest edge of them and of the buttons. */
+    struct HeaderPlaces
+    {
+        juce::Rectangle<float> title, ref, balance;
+        float bottom = 0.0f;
+    };
+    HeaderPlaces headerPlaces() const;
+    HeaderPlaces headerPlaces (bool balanceShown) const;
+    juce::String headerTitle() const;
+    void paintHeader (juce::Graphics& g, const HeaderPlaces& places) const;
+    void paintBalanceLine (juce::Graphics& g, const HeaderPlaces& places) const;
+    /** Where the texts over the plot go, below the header: the cursors' readout and
+        labels at its top, the hover box by the pointer, the masking callout and the lens
+        label from the plot's bottom-left, each clear of those before it; one with no
+        room left is not drawn. */
+    struct OverlayPlaces
+    {
+        juce::Rectangle<float> readout, hover, labelA, labelB, mask, lens;
+    };
+    OverlayPlaces overlayPlaces (const HeaderPlaces& header, const std::optional<MaskingRadar::Region>* named, bool lensShown) const;
+    juce::Rectangle<float> hoverBoxFor (juce::Point<float> mouse, juce::Rectangle<float> readout) const;
+    void paintPeakTags (juce::Graphics& g, const HeaderPlaces& header, const OverlayPlaces& places) const;
     juce::String balanceText() const;
-    juce::Rectangle<int> balanceLineArea() const noexcept;
-    void paintHoverReadout (juce::Graphics& g) const;
     void writeMessage (juce::Graphics& g, const char* text) const;
     void cycleAveraging();
     void paintReferenceOverlay (juce::Graphics& g) const;
-    void paintLens (juce::Graphics& g) const;
-    void paintMasking (juce::Graphics& g) const;
-    void paintCursors (juce::Graphics& g) const;
     static void setButtonTextIfChanged (juce::TextButton& button, const juce::String& text);
     bool paintToneMatch (juce::Graphics& g) const;
     void notifyStateChanged();
@@ -313,6 +330,7 @@ private:
 
     // The level and frequency scales' labels, redrawn only when the size changes.
     std::array<CachedLayer, 2> scaleLayers { CachedLayer (false), CachedLayer (false) };
+    bool scalesShowToneMatch = false;   // the level scale the layers hold: the difference's or the level's
 
     // The plot's geometry, with each grid point's x and tilt for the width and tilt it was worked out for.
     mutable SpectrumPlot plotGeometry;

@@ -22,13 +22,6 @@ void ToneMatchPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const
             g.fillRect (SpectrumPlot::left, (int) (mid - db * pixelsPerDb), area.getWidth(), 1);
     }
 
-    g.setColour (juce::Colour (SpectrumComponent::textArgb).withAlpha ((juce::uint8) 0x99));
-    g.setFont (9.0f);
-
-    for (const auto& [db, label] : { std::pair<float, const char*> { 6.0f, "+6" }, { -6.0f, "-6" }, { 12.0f, "+12" }, { -12.0f, "-12" } })
-        g.drawText (label, juce::Rectangle<int> (area.getRight() - 22, (int) (mid - db * pixelsPerDb) - 6, 20, 12),
-                    juce::Justification::centredRight, false);
-
     const int n = (int) refCurve.size();
 
     if (! lows.empty() && (int) lows.size() == n && (int) highs.size() == n)
@@ -70,4 +63,19 @@ void ToneMatchPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const
     g.fillPath (under);
     g.setColour (colour);
     g.strokePath (curve, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+}
+
+void ToneMatchPainter::paintScale (juce::Graphics& g, const SpectrumPlot& plot)
+{
+    const float height = (float) plot.getArea().getHeight();
+    const float pixelsPerDb = height / 2.0f / ReferenceSlots::toneMatchRangeDb;
+    const float mid = (float) SpectrumPlot::top + height / 2.0f;
+    const bool everySixDb = 6.0f * pixelsPerDb >= 11.0f;   // else the labels would touch
+
+    g.setColour (juce::Colour (SpectrumComponent::textArgb));
+    g.setFont (9.0f);
+
+    for (const auto& [db, label] : { std::pair<float, const char*> { 12.0f, "+12" }, { 6.0f, "+6" }, { 0.0f, "0" }, { -6.0f, "-6" }, { -12.0f, "-12" } })
+        if (everySixDb || std::abs (db) != 6.0f)
+            g.drawText (label, juce::Rectangle<int> (2, (int) (mid - db * pixelsPerDb) - 6, 24, 12), juce::Justification::centredRight, true);
 }
