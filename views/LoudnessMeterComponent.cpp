@@ -134,6 +134,11 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
         const int y = scaleY ((float) level);
         g.setColour (juce::Colour (scaleArgb));
         g.fillRect (labelWidth + 1, y, 3, 1);
+
+        // The target's label takes the place of a scale label it would run into.
+        if (std::abs (y - scaleY (target)) < 8)
+            continue;
+
         texts.draw (g, scaleLabels[(size_t) (-level / 10)], juce::Rectangle<int> (4, y - 5, labelWidth - 5, 10), juce::Font (8.0f),
                     juce::Colour (scaleTextArgb), juce::Justification::centredRight);
     }
@@ -180,10 +185,17 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
                 juce::Font (13.0f, juce::Font::bold), integrated > target ? juce::Colour (overArgb) : juce::Colours::white,
                 juce::Justification::centredLeft);
 
-    // The line's text ends well within 200 px; its box need be no wider.
-    texts.draw (g, "LRA " + fixedText (loudnessRange, 1) + " LU" + "   TP " + formatLevel (maxTruePeak) + " dBTP",
-                juce::Rectangle<int> (valueX + valueWidth, y, std::min (contentWidth - intWidth - valueWidth, 200), bottomRowHeight),
-                juce::Font (10.0f), juce::Colour (textArgb), juce::Justification::centredLeft);
+    // The line's text ends well within 200 px; its box need be no wider. A narrow meter
+    // shows it without units rather than cut short.
+    const auto range = fixedText (loudnessRange, 1), peak = formatLevel (maxTruePeak);
+    const int lineWidth = std::min (contentWidth - intWidth - valueWidth, 200);
+    auto line = "LRA " + range + " LU" + "   TP " + peak + " dBTP";
+
+    if (juce::Font (10.0f).getStringWidthFloat (line) > (float) lineWidth)
+        line = "LRA " + range + "  TP " + peak;
+
+    texts.draw (g, line, juce::Rectangle<int> (valueX + valueWidth, y, lineWidth, bottomRowHeight), juce::Font (10.0f),
+                juce::Colour (textArgb), juce::Justification::centredLeft);
 }
 
 void LoudnessMeterComponent::drawMeterBar (juce::Graphics& g, juce::Rectangle<int> area, float value, float peak,
