@@ -19,6 +19,38 @@ void MeasurementCursors::place (float freqHz) noexcept
     }
 }
 
+MeasurementCursors::Which MeasurementCursors::grab (float x, float xA, float xB, float tolerancePx) const noexcept
+{
+    const float distanceA = a.active ? std::abs (x - xA) : INFINITY;
+    const float distanceB = b.active ? std::abs (x - xB) : INFINITY;
+
+    if (std::min (distanceA, distanceB) > tolerancePx)
+        return Which::none;
+
+    return distanceB <= distanceA ? Which::b : Which::a;
+}
+
+void MeasurementCursors::move (Which which, float freqHz) noexcept
+{
+    auto& cursor = which == Which::a ? a : b;
+
+    if (which != Which::none && cursor.active)
+        cursor.freqHz = freqHz;
+}
+
+void MeasurementCursors::remove (Which which) noexcept
+{
+    if (which == Which::a)
+    {
+        a = b;
+        b = {};
+    }
+    else if (which == Which::b)
+    {
+        b = {};
+    }
+}
+
 juce::String MeasurementCursors::frequencyText (float freqHz)
 {
     return freqHz >= 1000.0f ? juce::String (freqHz / 1000.0f, 2) + "kHz" : juce::String ((int) freqHz) + "Hz";

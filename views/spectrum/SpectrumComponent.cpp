@@ -60,6 +60,7 @@ SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& analyserToShow)
 {
     setOpaque (true);
     setTooltip (tooltipText);
+    setWantsKeyboardFocus (true);   // Delete / Escape for the cursors
 
     for (size_t i = 0; i < buttons.size(); ++i)
     {
@@ -354,6 +355,8 @@ void SpectrumComponent::resized()
 void SpectrumComponent::mouseMove (const juce::MouseEvent& event)
 {
     mousePos = event.position;
+    setMouseCursor (cursorAt (mousePos.x) != MeasurementCursors::Which::none ? juce::MouseCursor::LeftRightResizeCursor
+                                                                             : juce::MouseCursor::NormalCursor);
     const auto plot = getPlotArea();
     mouseInPlot = mousePos.x >= (float) plotLeft && mousePos.y >= (float) plotTop
                && mousePos.x < (float) plot.getRight() && mousePos.y < (float) plot.getBottom();
@@ -372,11 +375,68 @@ void SpectrumComponent::mouseDown (const juce::MouseEvent& event)
     if (event.mods.isShiftDown())
     {
         cursors.place (xToFrequency (event.position.x));
+        grabKeyboardFocus();
         repaint();
         return;
     }
 
+    // A press on a cursor's line takes hold of it rather than changing the averaging.
+    draggedCursor = cursorAt (event.position.x);
+
+    if (draggedCursor != MeasurementCursors::Which::none)
+    {
+        grabKeyboardFocus();
+        return;
+    }
+
     cycleAveraging();
+}
+
+MeasurementCursors::Which SpectrumComponent::cursorAt (float x) const noexcept
+{
+    constexpr float grabTolerancePx = 4.0f;
+    return cursors.grab (x, frequencyToX (cursors.a.freqHz), frequencyToX (cursors.b.freqHz), grabTolerancePx);
+}
+
+void SpectrumComponent::mouseDrag (const juce::MouseEvent& event)
+{
+    if (draggedCursor == MeasurementCursors::Which::none)
+        return;
+
+    const auto plot = getPlotArea();
+    const float x = juce::jlimit ((float) plot.getX(), (float) plot.getRight(), event.position.x);
+    cursors.move (draggedCursor, xToFrequency (x));
+    mousePos = event.position;
+    repaint();
+}
+
+void SpectrumComponent::mouseUp (const juce::MouseEvent&)
+{
+    draggedCursor = MeasurementCursors::Which::none;
+}
+
+void SpectrumComponent::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    const auto which = cursorAt (event.position.x);
+
+    if (which == MeasurementCursors::Which::none)
+        return;
+
+    cursors.remove (which);
+    draggedCursor = MeasurementCursors::Which::none;
+    repaint();
+}
+
+bool SpectrumComponent::keyPressed (const juce::KeyPress& key)
+{
+    const bool removes = key == juce::KeyPress::deleteKey || key == juce::KeyPress::backspaceKey || key == juce::KeyPress::escapeKey;
+
+    if (! removes || ! (cursors.a.active || cursors.b.active))
+        return false;   // left to the host
+
+    cursors.clear();
+    repaint();
+    return true;
 }
 
 void SpectrumComponent::notifyStateChanged()

@@ -136,6 +136,7 @@ public:
 
     /** The Shift+click measurement cursors A and B; not persisted. */
     MeasurementCursors cursors;
+    MeasurementCursors::Which draggedCursor = MeasurementCursors::Which::none;
 
     /** `lensCurve` and the LENS text from `lensMode`. */
     void rebuildLensCurve();
@@ -189,6 +190,14 @@ public:
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
+    /** Dragging a cursor's line moves it; a double-click on it removes it; Delete,
+        Backspace or Escape removes both. */
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** The cursor whose line is under `x` (within a few pixels), if any. */
+    MeasurementCursors::Which cursorAt (float x) const noexcept;
 
     /** DisplayGrid::frequencyHz. */
     static double gridFrequencyHz (int index) noexcept;

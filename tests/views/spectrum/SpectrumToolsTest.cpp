@@ -201,6 +201,82 @@ TEST (MeasurementCursors, PlacementAndReadout)
     EXPECT_EQ (MeasurementCursors::label ("B", 440.7f), "B 440Hz");
 }
 
+TEST (MeasurementCursors, GrabMoveAndRemove)
+{
+    using W = MeasurementCursors::Which;
+    MeasurementCursors cursors;
+    EXPECT_EQ (cursors.grab (100.0f, 100.0f, 100.0f, 4.0f), W::none);   // none placed
+    cursors.place (1000.0f);
+    cursors.place (2000.0f);
+
+    struct Case { float x, xA, xB; W grabbed; };
+    const Case cases[] = {
+        { 100.0f, 98.0f, 200.0f, W::a },    // within 4 px of A
+        { 104.5f, 100.0f, 200.0f, W::none },
+        { 150.0f, 148.0f, 151.0f, W::b },   // both near: the nearer
+        { 150.0f, 150.0f, 150.0f, W::b },   // on each other: the one placed last
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (cursors.grab (c.x, c.xA, c.xB, 4.0f), c.grabbed) << c.x;
+
+    cursors.move (W::a, 500.0f);
+    EXPECT_EQ (cursors.a.freqHz, 500.0f);
+
+    // Removing A keeps B's frequency as the new A; the next placement is B again.
+    cursors.remove (W::a);
+    EXPECT_TRUE (cursors.a.active);
+    EXPECT_EQ (cursors.a.freqHz, 2000.0f);
+    EXPECT_FALSE (cursors.b.active);
+    cursors.place (300.0f);
+    EXPECT_EQ (cursors.b.freqHz, 300.0f);
+
+    cursors.remove (W::b);
+    cursors.move (W::b, 100.0f);   // not placed: stays removed
+    EXPECT_FALSE (cursors.b.active);
+}
+
+TEST (SpectrumTools, CursorsAreDraggedAndRemoved)
+{
+    SpectrumAnalyzer analyser;
+    analyser.prepare (48000.0);
+    SpectrumComponent pane (analyser);
+    pane.setSize (288, 176);
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    const auto at = [&] (float freqHz, juce::ModifierKeys mods = {}) { return viewtesting::mouseEventAt (pane, { pane.frequencyToX (freqHz), 80.0f }, mods); };
+
+    EXPECT_FALSE (pane.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));   // nothing to remove: left to the host
+    pane.mouseDown (at (1000.0f, shift));
+    pane.mouseDown (at (2000.0f, shift));
+
+    // Dragging A's line moves A and leaves the averaging alone; past the plot it stops at its edge.
+    const int averaging = analyser.averagingMode.load();
+    pane.mouseDown (at (1000.0f));
+    pane.mouseDrag (at (500.0f));
+    pane.mouseUp (at (500.0f));
+    EXPECT_EQ (analyser.averagingMode.load(), averaging);
+    EXPECT_NEAR (pane.cursors.a.freqHz, 500.0f, 10.0f);
+    pane.mouseDown (at (500.0f));
+    pane.mouseDrag (viewtesting::mouseEventAt (pane, { -40.0f, 80.0f }));
+    pane.mouseUp (at (20.0f));
+    EXPECT_FLOAT_EQ (pane.cursors.a.freqHz, 20.0f);
+
+    // A drag that did not start on a line moves nothing (and the click cycles the averaging as before).
+    pane.mouseDown (at (5000.0f));
+    pane.mouseDrag (at (8000.0f));
+    pane.mouseUp (at (8000.0f));
+    EXPECT_NE (analyser.averagingMode.load(), averaging);
+    EXPECT_FLOAT_EQ (pane.cursors.a.freqHz, 20.0f);
+    EXPECT_NEAR (pane.cursors.b.freqHz, 2000.0f, 1.0f);
+
+    // A double-click on B removes B; Escape removes what is left.
+    pane.mouseDoubleClick (at (2000.0f));
+    EXPECT_TRUE (pane.cursors.a.active);
+    EXPECT_FALSE (pane.cursors.b.active);
+    EXPECT_TRUE (pane.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (pane.cursors.a.active);
+}
+
 TEST (SpectrumTools, PaneLensCursorsAndMask)
 {
     SpectrumAnalyzer analyser;
