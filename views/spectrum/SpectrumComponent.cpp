@@ -336,19 +336,9 @@ void SpectrumComponent::resized()
         { { clearButton, 28, 4 }, { slotDButton, 18, 3 }, { slotCButton, 18, 3 }, { slotBButton, 18, 3 }, { slotAButton, 18, 3 },
           { lensButton, 74, 3 }, { maskButton, 40, 0 } } };
 
-    // Hidden buttons (the slots and CLR without references) leave no gap.
-    std::vector<std::vector<Slot>> shown;
-
-    for (const auto& row : rows)
-    {
-        shown.emplace_back();
-
-        for (const auto& slot : row)
-            if (buttons[(size_t) slot.id]->isVisible())
-                shown.back().push_back (slot);
-    }
-
-    for (const auto& [id, bounds] : SpectrumHeaderLayout::layButtons (getWidth(), getHeight(), shown))
+    // The slots and CLR keep their places while hidden, so that the tools beside them
+    // stay where the user knows them when references come and go.
+    for (const auto& [id, bounds] : SpectrumHeaderLayout::layButtons (getWidth(), getHeight(), rows))
         buttons[(size_t) id]->setBounds (bounds);
 }
 
@@ -489,7 +479,6 @@ void SpectrumComponent::refreshSlotButtons()
     }
 
     getButton (clearButton).setVisible (count > 0);
-    resized();
 }
 
 juce::ValueTree SpectrumComponent::getStateTree() const

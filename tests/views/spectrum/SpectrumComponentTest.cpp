@@ -458,13 +458,13 @@ TEST_F (SpectrumPane, ButtonsArePlacedFromTheRight)
         { B::refButton, "REF", { 208, 2, 32, 15 }, true, false, true },
         { B::loadButton, "LOAD", { 166, 2, 38, 15 }, true, true, false },
         { B::snapButton, "SNAP", { 124, 2, 38, 15 }, true, true, false },
-        { B::clearButton, "CLR", {}, false, true, false },
-        { B::slotDButton, "D", {}, false, true, false },
-        { B::slotCButton, "C", {}, false, true, false },
-        { B::slotBButton, "B", {}, false, true, false },
-        { B::slotAButton, "A", {}, false, true, false },
-        { B::lensButton, "LENS: OFF", { 210, 19, 74, 13 }, true, true, false },   // hidden slots leave no gap
-        { B::maskButton, "MASK", { 167, 19, 40, 13 }, true, true, true },
+        { B::clearButton, "CLR", { 256, 19, 28, 13 }, false, true, false },   // hidden slots keep their places
+        { B::slotDButton, "D", { 234, 19, 18, 13 }, false, true, false },
+        { B::slotCButton, "C", { 213, 19, 18, 13 }, false, true, false },
+        { B::slotBButton, "B", { 192, 19, 18, 13 }, false, true, false },
+        { B::slotAButton, "A", { 171, 19, 18, 13 }, false, true, false },
+        { B::lensButton, "LENS: OFF", { 94, 19, 74, 13 }, true, true, false },
+        { B::maskButton, "MASK", { 51, 19, 40, 13 }, true, true, true },
     };
 
     for (const auto& e : expected)
@@ -480,26 +480,18 @@ TEST_F (SpectrumPane, ButtonsArePlacedFromTheRight)
         EXPECT_EQ (button.getParentComponent(), &view);
     }
 
-    // Two references show their slots and CLR; the tools move left to make room.
-    view.setReference (std::vector<float> ((size_t) DisplayGrid::size, -30.0f), "one");
-    view.setReference (std::vector<float> ((size_t) DisplayGrid::size, -40.0f), "two");
-    EXPECT_EQ (view.getButton (B::clearButton).getBounds(), juce::Rectangle<int> (256, 19, 28, 13));
-    EXPECT_EQ (view.getButton (B::slotBButton).getBounds(), juce::Rectangle<int> (234, 19, 18, 13));
-    EXPECT_EQ (view.getButton (B::slotAButton).getBounds(), juce::Rectangle<int> (213, 19, 18, 13));
-    EXPECT_EQ (view.getButton (B::lensButton).getBounds(), juce::Rectangle<int> (136, 19, 74, 13));
-    EXPECT_EQ (view.getButton (B::maskButton).getBounds(), juce::Rectangle<int> (93, 19, 40, 13));
-
     // A narrow pane wraps buttons onto further rows instead of squeezing them; a row the
     // pane has no height for is cut.
-    view.references.clear();
-    view.refreshSlotButtons();
-    view.setSize (100, 60);
+    view.setSize (100, 75);
     EXPECT_EQ (view.getButton (B::deltaButton).getBounds(), juce::Rectangle<int> (56, 2, 40, 15));
     EXPECT_EQ (view.getButton (B::refButton).getBounds(), juce::Rectangle<int> (20, 2, 32, 15));
     EXPECT_EQ (view.getButton (B::loadButton).getBounds(), juce::Rectangle<int> (58, 19, 38, 13));
     EXPECT_EQ (view.getButton (B::snapButton).getBounds(), juce::Rectangle<int> (16, 19, 38, 13));
-    EXPECT_EQ (view.getButton (B::lensButton).getBounds(), juce::Rectangle<int> (22, 34, 74, 13));
-    EXPECT_EQ (view.getButton (B::maskButton).getBounds(), juce::Rectangle<int> (56, 49, 40, 9));
+    EXPECT_EQ (view.getButton (B::clearButton).getBounds(), juce::Rectangle<int> (68, 34, 28, 13));
+    EXPECT_EQ (view.getButton (B::slotBButton).getBounds(), juce::Rectangle<int> (4, 34, 18, 13));
+    EXPECT_EQ (view.getButton (B::slotAButton).getBounds(), juce::Rectangle<int> (78, 49, 18, 13));
+    EXPECT_EQ (view.getButton (B::lensButton).getBounds(), juce::Rectangle<int> (22, 64, 74, 9));
+    EXPECT_EQ (view.getButton (B::maskButton).getBounds(), juce::Rectangle<int> (56, 79, 40, 0));
 }
 
 TEST (SpectrumRepaints, BinsMoveByTheThresholdOrByTheirCount)
