@@ -84,6 +84,85 @@ int main (int argc, char** argv)
         std::printf ("      %-15s %7.3f ms\n", "window frame", msPerPaint (*editor, false));
     }
 
+    // The spectrum pane alone with each of its tools, the analyser fed a new 512-sample
+    // block of changing programme before each paint (untimed), as in the live window.
+    {
+        std::printf ("spectrum pane per paint with each tool, programme changing between paints (mean of %d)\n", repaints);
+        const auto material = bench::makeChangingProgramme (4.0);
+        const auto references = [] (SpectrumComponent& pane)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                std::vector<float> grid ((size_t) DisplayGrid::size);
+                for (size_t i = 0; i < grid.size(); ++i)
+                    grid[i] = -30.0f - 3.0f * (float) k - 4.5f * (float) i / DisplayGrid::pointsPerOctave + 2.0f * std::sin (0.05f * (float) (i * (size_t) (k + 1)));
+                pane.setReference (std::move (grid), "reference " + juce::String (k + 1));
+            }
+        };
+
+        struct Tools { const char* name; bool refs, delta, mask; int lens; bool cursors; };
+        const Tools toolSets[] = { { "plain", false, false, false, 0, false }, { "4 references + corridor", true, false, false, 0, false },
+                                   { "DELTA (tone match)", true, true, false, 0, false }, { "MASK", false, false, true, 0, false },
+                                   { "LENS: PHONE", false, false, false, 1, false }, { "cursors + hover", false, false, false, 0, true },
+                                   { "all but DELTA", true, false, true, 1, true } };
+
+        for (auto size : { juce::Point<int> (288, 176), juce::Point<int> (580, 320) })
+        {
+            std::printf ("  pane %d x %d (window %s)\n", size.x, size.y, size.x < 400 ? "600 x 500" : "1200 x 900");
+
+            for (const auto& tools : toolSets)
+            {
+                SpectrumAnalyzer analyser;
+                analyser.prepare (bench::sampleRate);
+                SpectrumComponent pane (analyser);
+                pane.setSize (size.x, size.y);
+                int position = 0;
+                const auto feed = [&]
+                {
+                    const int length = std::min (512, material.getNumSamples() - position);
+                    juce::AudioBuffer<float> block (const_cast<float* const*> (material.getArrayOfReadPointers()), 2, position, length);
+                    analyser.pushBlock (block);
+                    position = (position + 512) % (material.getNumSamples() - 512);
+                    pane.timerCallback();
+                };
+
+                for (int i = 0; i < 40; ++i)
+                    feed();
+
+                if (tools.refs)
+                    references (pane);
+
+                pane.delta = tools.delta;
+                pane.maskEnabled = tools.mask;
+                pane.lensMode = tools.lens;
+                pane.rebuildLensCurve();
+
+                if (tools.cursors)
+                {
+                    pane.cursors.place (1000.0f);
+                    pane.cursors.place (2000.0f);
+                    pane.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 0.6f * (float) size.x, 60.0f },
+                                                      {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &pane, &pane, juce::Time(), { 0.6f * (float) size.x, 60.0f },
+                                                      juce::Time(), 0, false));
+                }
+
+                juce::Image image (juce::Image::RGB, size.x, size.y, true, juce::SoftwareImageType());
+                double total = 0.0;
+
+                for (int i = 0; i < repaints; ++i)
+                {
+                    feed();
+                    const double start = bench::cpuSeconds();
+                    juce::Graphics g (image);
+                    pane.paintEntireComponent (g, true);
+                    total += bench::cpuSeconds() - start;
+                }
+
+                std::printf ("      %-24s %7.3f ms\n", tools.name, 1000.0 * total / repaints);
+            }
+        }
+    }
+
     // The waveform's work per 60 Hz tick at WIN 10 s: the samples of one tick (800 at
     // 48 kHz) arrive and the pane follows them, against the same tick when the pane
     // has to rescan the whole window (as after a resize).

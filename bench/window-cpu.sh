@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # CPU share of the standalone app while its window shows live audio: a private JACK
-# server on the dummy driver (48 kHz, 512-frame periods), a virtual display, JACK's
-# test tone (a sine) into both inputs. For each window size the script resizes the
-# window, lets it settle, and prints the whole process's CPU time over the interval
-# (user + system, from /proc) as a share of one core.
+# server on the dummy driver (48 kHz, 512-frame periods), a virtual display, audio into
+# both inputs. For each window size the script resizes the window, lets it settle, and
+# prints the whole process's CPU time over the interval (user + system, from /proc) as
+# a share of one core.
 #
-# Usage: bench/window-cpu.sh [APP] [SECONDS] [WIDTHxHEIGHT ...]
+# Usage: bench/window-cpu.sh [--material tone|programme] [--tools plain|references|delta|all]
+#                            [APP] [SECONDS] [WIDTHxHEIGHT ...]
+#   --material  tone: JACK's test tone (a sine); programme (default): noise, a tone and
+#               their levels changing every few hundred ms, kicks and hi-hat ticks
+#               (build/bench/prismet_bench_jack_programme)
+#   --tools     plain (default); references: four SNAPs of the material (curves and
+#               corridor); delta: those and the tone-match view; all: the references,
+#               MASK, LENS: PHONE and a pair of cursors. Switched on at 600 x 500 by
+#               clicks on the spectrum pane before the first size.
 #   APP      default (or ""): build/Prismet_artefacts/RelWithDebInfo/Standalone/Prismet
 #   SECONDS  measuring interval per size, default 20
 #   sizes    editor sizes, default 600x500 1200x900
@@ -13,6 +21,20 @@
 # its interval, as PREFIX-WIDTHxHEIGHT.png (the README's picture is made this way).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+material=programme
+tools=plain
+while [ $# -gt 0 ]; do
+    case $1 in
+        --material) material=$2; shift 2 ;;
+        --tools) tools=$2; shift 2 ;;
+        *) break ;;
+    esac
+done
+case $material in tone|programme) ;; *) echo "unknown material: $material"; exit 1 ;; esac
+case $tools in plain|references|delta|all) ;; *) echo "unknown tools: $tools"; exit 1 ;; esac
+player=$here/../build/bench/prismet_bench_jack_programme
+[ "$material" = tone ] || [ -x "$player" ] || { echo "no programme player at $player (build it first)"; exit 1; }
+player=$(cd "$(dirname "$player")" 2>/dev/null && pwd)/$(basename "$player")
 app=${1:-$here/../build/Prismet_artefacts/RelWithDebInfo/Standalone/Prismet}
 seconds=${2:-20}
 shift $(( $# < 2 ? $# : 2 ))
@@ -24,17 +46,46 @@ app=$(cd "$(dirname "$app")" && pwd)/$(basename "$app")
 source "$here/../tests/standalone/jack-dummy.sh"
 
 inVirtualDisplay --screen 1600x1200 '
-    app=$1; seconds=$2; shift 2
+    app=$1; seconds=$2; material=$3; tools=$4; player=$5; shift 5
     source "$lib"
     startApp "$app"
-    playTestTone
+
+    if [ "$material" = tone ]; then
+        playTestTone
+    else
+        "$player" prismet_programme >/dev/null 2>&1 &
+        tone=$!
+        waitFor 10 bash -c "jack_lsp 2>/dev/null | grep -q prismet_programme:out_2" || fail "the programme player did not start"
+        jack_connect prismet_programme:out_1 KorvelAudio.Prismet:in_1
+        jack_connect prismet_programme:out_2 KorvelAudio.Prismet:in_2
+    fi
 
     window=$(xdotool search --sync --onlyvisible --pid "$pid" | head -1)
     [ -n "$window" ] || fail "the app window did not appear"
+
+    if [ "$tools" != plain ]; then
+        # The spectrum pane at 600 x 500: (9, 243); SNAP, DELTA, MASK and LENS in its rows.
+        xdotool windowmove "$window" 0 0 windowsize "$window" 600 528
+        sleep 2
+        shot=$(mktemp --suffix .png)
+        import -window root "$shot"
+        read -r x y <<< "$(python3 "$here/regions.py" origin "$shot")"
+        rm -f "$shot"
+        for _ in 1 2 3 4; do clickAt 152 252; sleep 0.5; done       # SNAP x 4
+        case $tools in
+            delta) clickAt 273 252 ;;                                  # DELTA
+            all)
+                clickAt 80 268                                         # MASK
+                clickAt 140 268                                        # LENS: PHONE
+                for cx in 150 220; do
+                    xdotool mousemove $((x + cx)) $((y + 330)) keydown shift click 1 keyup shift; sleep 0.5
+                done ;;
+        esac
+    fi
     ticks=$(getconf CLK_TCK)
     cpuTicks() { awk "{ print \$14 + \$15 }" "/proc/$pid/stat"; }
 
-    echo "standalone window, live JACK test tone, ${seconds} s per size, share of one core:"
+    echo "standalone window, $material, tools $tools, ${seconds} s per size, share of one core:"
     for size in "$@"; do
         w=${size%x*}; h=${size#*x}
         # The window adds its title and options bar to the editor size.
@@ -49,4 +100,4 @@ inVirtualDisplay --screen 1600x1200 '
     done
 
     quitApp >/dev/null
-' "$app" "$seconds" "${sizes[@]}"
+' "$app" "$seconds" "$material" "$tools" "$player" "${sizes[@]}"

@@ -204,4 +204,4 @@ INSTANTIATE_TEST_SUITE_P (ToolCombinations, EditorReadability,
                        Tools { "buds", false, true, false, false, 2, false, true },
                        Tools { "car", false, false, false, true, 3, true, false },
                        Tools { "club", true, true, false, true, 4, true, true }),
-    [] (const ::testing::TestParamInfo<Tools>& info) { return std::string (info.param.name); });
+    [] (const ::testing::TestParamInfo<Tools>& param) { return std::string (param.param.name); });

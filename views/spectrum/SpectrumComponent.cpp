@@ -889,9 +889,30 @@ void SpectrumComponent::paintHeader (juce::Graphics& g, const HeaderPlaces& plac
                     juce::Colour (referenceArgb).withAlpha ((juce::uint8) 0xE6), juce::Justification::centredLeft);
 }
 
-void SpectrumComponent::paintReferenceOverlay (juce::Graphics& g) const
+void SpectrumComponent::paintReferenceOverlay (juce::Graphics& g)
 {
-    ReferencePainter::paint (g, plot(), refCurve, references.corridorMin, references.corridorMax);
+    // The curves change only with the references, the lens and the size: drawn once into
+    // a layer, then copied onto each frame.
+    const auto& lows = references.corridorMin;
+    const auto& highs = references.corridorMax;
+
+    if (refCurve != layerRefCurve || lows != layerCorridorMin || highs != layerCorridorMax || lensCurve != layerLensCurve
+        || tiltDbPerOct != layerTiltDbPerOct)
+    {
+        layerTiltDbPerOct = tiltDbPerOct;
+        layerRefCurve = refCurve;
+        layerCorridorMin = lows;
+        layerCorridorMax = highs;
+        layerLensCurve = lensCurve;
+        referenceLayer.invalidate();
+    }
+
+    const auto area = getPlotArea().expanded (2).getIntersection (getLocalBounds());
+    referenceLayer.draw (g, area, [this, area] (juce::Graphics& layer)
+    {
+        layer.setOrigin (-area.getPosition());
+        ReferencePainter::paint (layer, plot(), layerRefCurve, layerCorridorMin, layerCorridorMax);
+    });
 }
 
 bool SpectrumComponent::paintToneMatch (juce::Graphics& g) const

@@ -318,7 +318,7 @@ private:
     juce::String balanceText() const;
     void writeMessage (juce::Graphics& g, const char* text) const;
     void cycleAveraging();
-    void paintReferenceOverlay (juce::Graphics& g) const;
+    void paintReferenceOverlay (juce::Graphics& g);
     static void setButtonTextIfChanged (juce::TextButton& button, const juce::String& text);
     bool paintToneMatch (juce::Graphics& g) const;
     void notifyStateChanged();
@@ -339,7 +339,11 @@ private:
 
     // The level and frequency scales' labels, redrawn only when the size changes.
     std::array<CachedLayer, 2> scaleLayers { CachedLayer (false), CachedLayer (false) };
-    bool scalesShowToneMatch = false;   // the level scale the layers hold: the difference's or the level's
+    bool scalesShowToneMatch = false;
+    // The reference curve and corridor, with what they were drawn for.
+    CachedLayer referenceLayer { false };
+    std::vector<float> layerRefCurve, layerCorridorMin, layerCorridorMax, layerLensCurve;
+    float layerTiltDbPerOct = 0.0f;   // the level scale the layers hold: the difference's or the level's
 
     // The plot's geometry, with each grid point's x and tilt for the width and tilt it was worked out for.
     mutable SpectrumPlot plotGeometry;

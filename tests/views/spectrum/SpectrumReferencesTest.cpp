@@ -68,10 +68,11 @@ TEST (SpectrumReferences, SnapCapturesTheLongTermAverageAndShowsIt)
     const auto live = SpectrumComponent::resampleBinsToGrid (p.pane.getMagnitudesDb(), 48000.0);
     EXPECT_NEAR (p.pane.refCurve[(size_t) point], live[(size_t) point], 0.5f);
 
-    // The curve is drawn in the reference green; the name line under the header.
+    // The curve is drawn in the reference green; the name line under the header, below
+    // the second row of buttons (MASK and LENS would hide it at its own place).
     const auto image = p.paint();
     EXPECT_GT (viewtesting::countPixels (image, p.pane.getPlotArea(), isReferenceGreen), 100);
-    EXPECT_GT (viewtesting::countPixels (image, { 32, 17, 60, 11 }, isReferenceGreen), 10);
+    EXPECT_GT (viewtesting::countPixels (image, { 32, 33, 60, 11 }, isReferenceGreen), 10);
 }
 
 TEST (SpectrumReferences, SlotsCorridorSelectionAndClear)
