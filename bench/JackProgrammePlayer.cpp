@@ -66,8 +66,8 @@ namespace
                     tonePhase -= 2.0 * M_PI;
 
                 const auto tone = (float) (toneLevel * std::sin (tonePhase));
-                left[i] = (float) noiseLevel * lowL * 3.0f + tone + kick + hats;
-                right[i] = (float) noiseLevel * lowR * 3.0f + 0.9f * tone + kick + 0.8f * hats;
+                left[i] = 0.5f * ((float) noiseLevel * lowL * 3.0f + tone + kick + hats);
+                right[i] = 0.5f * ((float) noiseLevel * lowR * 3.0f + 0.9f * tone + kick + 0.8f * hats);
             }
         }
     };

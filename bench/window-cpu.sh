@@ -84,6 +84,8 @@ inVirtualDisplay --screen 1600x1200 '
     fi
     ticks=$(getconf CLK_TCK)
     cpuTicks() { awk "{ print \$14 + \$15 }" "/proc/$pid/stat"; }
+    # The message thread (which paints) is the one whose id is the process id.
+    paintTicks() { awk "{ print \$14 + \$15 }" "/proc/$pid/task/$pid/stat"; }
 
     echo "standalone window, $material, tools $tools, ${seconds} s per size, share of one core:"
     for size in "$@"; do
@@ -91,12 +93,12 @@ inVirtualDisplay --screen 1600x1200 '
         # The window adds its title and options bar to the editor size.
         xdotool windowmove "$window" 0 0 windowsize "$window" "$w" "$((h + 28))" mousemove 1599 1199
         sleep 3
-        before=$(cpuTicks); start=$(date +%s.%N)
+        before=$(cpuTicks); beforeUi=$(paintTicks); start=$(date +%s.%N)
         sleep "$seconds"
         [ -z "${PRISMET_SHOT_PREFIX:-}" ] || import -window root -crop "${w}x$((h + 28))+0+0" +repage "$PRISMET_SHOT_PREFIX-$size.png"
-        after=$(cpuTicks); end=$(date +%s.%N)
-        awk -v t=$((after - before)) -v hz="$ticks" -v s="$start" -v e="$end" -v size="$size" \
-            "BEGIN { printf \"  %-10s %5.1f %%\n\", size, 100 * t / hz / (e - s) }"
+        after=$(cpuTicks); afterUi=$(paintTicks); end=$(date +%s.%N)
+        awk -v t=$((after - before)) -v u=$((afterUi - beforeUi)) -v hz="$ticks" -v s="$start" -v e="$end" -v size="$size" \
+            "BEGIN { printf \"  %-10s %5.1f %%   (message thread %4.1f %%, other threads %4.1f %%)\n\", size, 100 * t / hz / (e - s), 100 * u / hz / (e - s), 100 * (t - u) / hz / (e - s) }"
     done
 
     quitApp >/dev/null

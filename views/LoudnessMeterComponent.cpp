@@ -109,10 +109,10 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
 {
     const int width = getWidth();
 
-    g.fillAll (juce::Colour (backgroundArgb));
+    // The background, the bars' troughs and outlines and the scale's ticks change only with the size.
+    backdrop.draw (g, getLocalBounds(), [this] (juce::Graphics& layer) { paintBackdrop (layer); });
 
     const int contentWidth = std::max (width - 8, 0);
-    const int contentRight = 4 + contentWidth;
 
     const auto rows = rowLayout();
     texts.draw (g, titleText, juce::Rectangle<int> (4, 4, std::min (contentWidth, 140), rows.titleHeight), juce::Font (10.0f),
@@ -132,8 +132,6 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
     for (int level = 0; level >= (int) scaleFloorDb; level -= 10)
     {
         const int y = scaleY ((float) level);
-        g.setColour (juce::Colour (scaleArgb));
-        g.fillRect (labelWidth + 1, y, 3, 1);
 
         // The target's label takes the place of a scale label it would run into.
         if (std::abs (y - scaleY (target)) < 8)
@@ -152,26 +150,20 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
     }
 
     struct Bar { float value, peak; const char* label; float shown; bool isTruePeak; };
-    const Bar bars[] = {
+    const std::array<Bar, 4> bars { {
         { momentary, LoudnessAnalyzer::noValue, "M", momentary, false },
         { shortTerm, LoudnessAnalyzer::noValue, "S", shortTerm, false },
         { integrated, LoudnessAnalyzer::noValue, "I", integrated, false },
         { truePeakDisplay, maxTruePeak, "TP", maxTruePeak, true },
-    };
+    } };
 
-    const int nominalBarWidth = std::max ((contentWidth - labelWidth - 12) / 4, 8);
-    int x = labelWidth + 4;
-
-    for (const auto& bar : bars)
+    for (size_t i = 0; i < bars.size(); ++i)
     {
-        const int barWidth = std::min (std::max (contentRight - x, 0), nominalBarWidth);
+        const auto area = barAreas()[i];
 
         // A bar with no width left has vanished (its outline would still show).
-        if (barWidth >= 1)
-            drawMeterBar (g, { x, top, barWidth, barAreaHeight }, bar.value, bar.peak, bar.label, formatLevel (bar.shown), bar.isTruePeak);
-
-        x += barWidth;
-        x += std::min (std::max (contentRight - x, 0), 4);
+        if (area.getWidth() >= 1)
+            drawMeterBar (g, area, bars[i].value, bars[i].peak, bars[i].label, formatLevel (bars[i].shown), bars[i].isTruePeak);
     }
 
     const int y = top + barAreaHeight;
@@ -198,6 +190,54 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
                 juce::Colour (textArgb), juce::Justification::centredLeft);
 }
 
+std::array<juce::Rectangle<int>, 4> LoudnessMeterComponent::barAreas() const noexcept
+{
+    const int contentWidth = std::max (getWidth() - 8, 0);
+    const int contentRight = 4 + contentWidth;
+    const auto rows = rowLayout();
+    const int labelWidth = std::min (contentWidth, 26);
+    const int nominalBarWidth = std::max ((contentWidth - labelWidth - 12) / 4, 8);
+    std::array<juce::Rectangle<int>, 4> areas;
+    int x = labelWidth + 4;
+
+    for (auto& area : areas)
+    {
+        const int barWidth = std::min (std::max (contentRight - x, 0), nominalBarWidth);
+        area = { x, rows.titleHeight + 4, barWidth, rows.barAreaHeight };
+        x += barWidth;
+        x += std::min (std::max (contentRight - x, 0), 4);
+    }
+
+    return areas;
+}
+
+void LoudnessMeterComponent::paintBackdrop (juce::Graphics& g) const
+{
+    g.fillAll (juce::Colour (backgroundArgb));
+
+    const auto rows = rowLayout();
+    const int top = rows.titleHeight + 4;
+    const int scaleHeight = barHeightWithin (rows.barAreaHeight);
+    const int labelWidth = std::min (std::max (getWidth() - 8, 0), 26);
+
+    g.setColour (juce::Colour (scaleArgb));
+
+    for (int level = 0; level >= (int) scaleFloorDb; level -= 10)
+        g.fillRect (labelWidth + 1, top + scaleHeight - (int) (scaleFraction ((float) level) * (float) scaleHeight), 3, 1);
+
+    for (const auto& area : barAreas())
+    {
+        if (area.getWidth() < 1)
+            continue;
+
+        const auto barRect = area.withHeight (barHeightWithin (area.getHeight())).toFloat();
+        g.setColour (juce::Colour (troughArgb));
+        g.fillRoundedRectangle (barRect, 2.0f);
+        g.setColour (juce::Colour (outlineArgb));
+        g.drawRoundedRectangle (barRect, 2.0f, 1.0f);
+    }
+}
+
 void LoudnessMeterComponent::drawMeterBar (juce::Graphics& g, juce::Rectangle<int> area, float value, float peak,
                                            const juce::String& label, const juce::String& valueText, bool isTruePeak) const
 {
@@ -210,10 +250,15 @@ void LoudnessMeterComponent::drawMeterBar (juce::Graphics& g, juce::Rectangle<in
     const int labelRowHeight = std::min (h - valueRowHeight, 12);
     const int barHeight = barHeightWithin (h);
     const int barBottom = y + barHeight;
-    const auto barRect = juce::Rectangle<int> (x, y, w, barHeight).toFloat();
+    // Inside the outline the backdrop drew, which stays on top of what is drawn here.
+    const auto inside = juce::Rectangle<int> (x, y, w, barHeight).reduced (1);
+    const auto fillRect = [&g, inside] (int left, int top, int width, int height)
+    {
+        const auto r = juce::Rectangle<int> (left, top, width, height).getIntersection (inside);
 
-    g.setColour (juce::Colour (troughArgb));
-    g.fillRoundedRectangle (barRect, 2.0f);
+        if (! r.isEmpty())
+            g.fillRect (r);
+    };
 
     if (scaleFraction (value) > 0.0f)
     {
@@ -223,37 +268,34 @@ void LoudnessMeterComponent::drawMeterBar (juce::Graphics& g, juce::Rectangle<in
         if (isTruePeak)
         {
             g.setColour (juce::Colour (truePeakArgb));
-            g.fillRect (x, fillTop, w, fillHeight);
+            fillRect (x, fillTop, w, fillHeight);
 
             if (value > truePeakWarningDb)
             {
                 const int warningLine = barBottom - (int) ((float) barHeight * 59.0f / 60.0f);
                 g.setColour (juce::Colour (overArgb));
-                g.fillRect (x, fillTop, w, std::max (warningLine - fillTop, 0));
+                fillRect (x, fillTop, w, std::max (warningLine - fillTop, 0));
             }
         }
         else
         {
             g.setGradientFill (juce::ColourGradient (juce::Colour (fillBottomArgb), (float) x, (float) barBottom,
                                                      juce::Colour (fillTopArgb), (float) x, (float) y, false));
-            g.fillRect (x, fillTop, w, fillHeight);
+            fillRect (x, fillTop, w, fillHeight);
         }
     }
 
     if (! isTruePeak)
     {
         g.setColour (juce::Colour (targetArgb).withAlpha ((juce::uint8) 0xCC));
-        g.fillRect (x, barBottom - (int) (scaleFraction (target) * (float) barHeight), w, 1);
+        fillRect (x, barBottom - (int) (scaleFraction (target) * (float) barHeight), w, 1);
     }
 
     if (peak > scaleFloorDb)
     {
         g.setColour (juce::Colour (peakMarkerArgb));
-        g.fillRect (x, barBottom - (int) (scaleFraction (peak) * (float) barHeight) - 1, w, 2);
+        fillRect (x, barBottom - (int) (scaleFraction (peak) * (float) barHeight) - 1, w, 2);
     }
-
-    g.setColour (juce::Colour (outlineArgb));
-    g.drawRoundedRectangle (barRect, 2.0f, 1.0f);
 
     texts.draw (g, label, juce::Rectangle<int> (x, barBottom, w, labelRowHeight), juce::Font (10.0f), juce::Colour (textArgb),
                 juce::Justification::centred);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../analysis/LoudnessAnalyzer.h"
+#include "paint/CachedLayer.h"
 #include "paint/TextStamps.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -107,6 +108,10 @@ private:
     RowLayout rowLayout() const noexcept;
     /** A bar's own height in a bar area `barAreaHeight` high, without its label and value rows. */
     static int barHeightWithin (int barAreaHeight) noexcept;
+    /** The four bars' areas (M, S, I, TP): bar, label and value rows; a bar squeezed out has no width. */
+    std::array<juce::Rectangle<int>, 4> barAreas() const noexcept;
+    /** What changes only with the size: the background, the scale's ticks, the bars' troughs and outlines. */
+    void paintBackdrop (juce::Graphics& g) const;
 
     LoudnessAnalyzer& analyzer;
     float momentary = LoudnessAnalyzer::noValue;
@@ -117,6 +122,7 @@ private:
     float loudnessRange = 0.0f;
     float truePeakDisplay = LoudnessAnalyzer::noValue;
     float target = -14.0f;
+    CachedLayer backdrop { true };
     mutable TextStamps texts { 48 };   // the scale, labels and readouts, drawn from images
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoudnessMeterComponent)

@@ -12,7 +12,7 @@ void TextStamps::draw (juce::Graphics& g, const juce::String& text, juce::Rectan
     if (box.isEmpty() || text.isEmpty())
         return;
 
-    if (drawDirectly)
+    const auto drawGlyphs = [&]
     {
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (box);
@@ -20,6 +20,11 @@ void TextStamps::draw (juce::Graphics& g, const juce::String& text, juce::Rectan
         g.setColour (colour);
         g.drawText (text, box, justification, true);
         g.setColour (juce::Colours::black);
+    };
+
+    if (drawDirectly)
+    {
+        drawGlyphs();
         return;
     }
 
@@ -36,7 +41,7 @@ void TextStamps::draw (juce::Graphics& g, const juce::String& text, juce::Rectan
 
     for (auto& s : stamps)
     {
-        if (s.image.isValid() && matches (s))
+        if (s.width > 0 && matches (s))
         {
             stamp = &s;
             break;
@@ -46,7 +51,27 @@ void TextStamps::draw (juce::Graphics& g, const juce::String& text, juce::Rectan
             stamp = &s;
     }
 
-    if (! matches (*stamp) || ! stamp->image.isValid())
+    // A text seen for the first time is drawn as glyphs and only remembered: a readout
+    // that changes with every frame would cost an image per frame. Seen again, it is
+    // rendered into its image.
+    if (! matches (*stamp))
+    {
+        stamp->text = text;
+        stamp->typefaceName = font.getTypefaceName();
+        stamp->fontHeight = font.getHeight();
+        stamp->fontStyle = font.getStyleFlags();
+        stamp->argb = colour.getARGB();
+        stamp->scale = scale;
+        stamp->width = box.getWidth();
+        stamp->height = box.getHeight();
+        stamp->justification = justification.getFlags();
+        stamp->rendered = false;
+        stamp->lastUse = useClock;
+        drawGlyphs();
+        return;
+    }
+
+    if (! stamp->rendered || ! stamp->image.isValid())
     {
         const int imageWidth = std::max (1, juce::roundToInt ((float) box.getWidth() * scale));
         const int imageHeight = std::max (1, juce::roundToInt ((float) box.getHeight() * scale));
@@ -64,15 +89,7 @@ void TextStamps::draw (juce::Graphics& g, const juce::String& text, juce::Rectan
             layer.drawText (text, juce::Rectangle<int> (box.getWidth(), box.getHeight()), justification, true);
         }
 
-        stamp->text = text;
-        stamp->typefaceName = font.getTypefaceName();
-        stamp->fontHeight = font.getHeight();
-        stamp->fontStyle = font.getStyleFlags();
-        stamp->argb = colour.getARGB();
-        stamp->scale = scale;
-        stamp->width = box.getWidth();
-        stamp->height = box.getHeight();
-        stamp->justification = justification.getFlags();
+        stamp->rendered = true;
         ++renderCount;
     }
 

@@ -7,10 +7,12 @@
 
 /**
     Texts drawn from images made once. A text (with its font, colour, box size,
-    justification and the target's pixel scale) is laid out and rendered into an image
-    of its box the first time it is drawn, then composited on every repaint that shows
-    it: for a short label in a tight box that costs a fraction of laying out and
-    filling its glyphs again. A readout moving between a few values keeps each of them.
+    justification and the target's pixel scale) is drawn as glyphs the first time,
+    rendered into an image of its box the second time, then composited on every
+    repaint that shows it: for a short label in a tight box that costs a fraction of
+    laying out and filling its glyphs again, and a readout that changes with every
+    frame costs no more than drawing it. A readout moving between a few values keeps
+    each of them.
 
     Holds at most `capacity` texts; a new one takes the place of the one unused
     longest, reusing its image when the box has the same size. The font is matched by
@@ -43,6 +45,7 @@ private:
         int fontStyle = 0, width = 0, height = 0, justification = 0;
         juce::uint32 argb = 0;
         juce::Image image;
+        bool rendered = false;   // the image holds this text (else it was drawn once as glyphs)
         std::uint64_t lastUse = 0;
     };
 

@@ -905,9 +905,18 @@ void SpectrumComponent::paintReferenceOverlay (juce::Graphics& g)
         layerCorridorMax = highs;
         layerLensCurve = lensCurve;
         referenceLayer.invalidate();
+        referenceLayerArea = {};
     }
 
-    const auto area = getPlotArea().expanded (2).getIntersection (getLocalBounds());
+    // Only the rows the curves span are composited.
+    if (referenceLayerArea.isEmpty() || referenceLayerSize != getLocalBounds())
+    {
+        referenceLayerSize = getLocalBounds();
+        referenceLayerArea = ReferencePainter::bounds (plot(), layerRefCurve, layerCorridorMin, layerCorridorMax)
+                                 .getSmallestIntegerContainer().expanded (2).getIntersection (getPlotArea().expanded (2)).getIntersection (getLocalBounds());
+    }
+
+    const auto area = referenceLayerArea;
     referenceLayer.draw (g, area, [this, area] (juce::Graphics& layer)
     {
         layer.setOrigin (-area.getPosition());

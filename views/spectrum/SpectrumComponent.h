@@ -343,7 +343,8 @@ private:
     // The reference curve and corridor, with what they were drawn for.
     CachedLayer referenceLayer { false };
     std::vector<float> layerRefCurve, layerCorridorMin, layerCorridorMax, layerLensCurve;
-    float layerTiltDbPerOct = 0.0f;   // the level scale the layers hold: the difference's or the level's
+    float layerTiltDbPerOct = 0.0f;
+    juce::Rectangle<int> referenceLayerArea, referenceLayerSize;   // the level scale the layers hold: the difference's or the level's
 
     // The plot's geometry, with each grid point's x and tilt for the width and tilt it was worked out for.
     mutable SpectrumPlot plotGeometry;

@@ -51,18 +51,26 @@ TEST (TextStamps, LooksAsTheTextDrawnDirectly)
                 g.setColour (juce::Colour (0xCCD3D3D3));
                 g.drawText (c.text, box, c.justification, true);
             }
+            // The first sight draws glyphs, the second the stamp's image: both look the same.
+            for (int sight = 1; sight <= 2; ++sight)
             {
-                juce::Graphics g (stamped);
-                g.addTransform (juce::AffineTransform::scale (scale));
-                stamps.draw (g, c.text, box, font, juce::Colour (0xCCD3D3D3), c.justification);
+                stamped = canvas();
+                {
+                    juce::Graphics g (stamped);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    stamps.draw (g, c.text, box, font, juce::Colour (0xCCD3D3D3), c.justification);
+                }
+
+                EXPECT_LE (largestDifference (direct, stamped), 2) << c.text << " at " << scale << "x, sight " << sight;
             }
 
-            EXPECT_LE (largestDifference (direct, stamped), 2) << c.text << " at " << scale << "x";
+            EXPECT_EQ (stamps.getRenderCount(), 1);
         }
 }
 
-// A text is rendered once and copied after that; another text, colour, font or box size
-// is another stamp; the one unused longest gives way when the stamps are full.
+// A text is drawn as glyphs when first seen, rendered once when seen again and copied
+// after that; another text, colour, font or box size is another stamp; the one unused
+// longest gives way when the stamps are full.
 TEST (TextStamps, RendersEachTextOnceAndReplacesTheOneUnusedLongest)
 {
     auto image = canvas();
@@ -78,14 +86,19 @@ TEST (TextStamps, RendersEachTextOnceAndReplacesTheOneUnusedLongest)
         return stamps.getRenderCount();
     };
 
-    EXPECT_EQ (draw ("-14.6"), 1);
-    EXPECT_EQ (draw ("-14.6", { 50, 20, 40, 12 }), 1);   // the same size elsewhere
+    EXPECT_EQ (draw ("-14.6"), 0);                        // first sight: glyphs
+    EXPECT_EQ (draw ("-14.6", { 50, 20, 40, 12 }), 1);   // the same size elsewhere: rendered
+    EXPECT_EQ (draw ("-14.6"), 1);                        // copied
+    EXPECT_EQ (draw ("-14.7"), 1);
     EXPECT_EQ (draw ("-14.7"), 2);
-    EXPECT_EQ (draw ("-14.6"), 2);
+    EXPECT_EQ (draw ("-14.6", { 0, 0, 41, 12 }), 2);
     EXPECT_EQ (draw ("-14.6", { 0, 0, 41, 12 }), 3);
-    EXPECT_EQ (draw ("-14.6", { 0, 0, 40, 12 }, juce::Colours::red), 4);   // "-14.7" gives way
+    EXPECT_EQ (draw ("-14.6", { 0, 0, 40, 12 }, juce::Colours::red), 3);   // the white 40 px "-14.6" gives way
+    EXPECT_EQ (draw ("-14.6", { 0, 0, 40, 12 }, juce::Colours::red), 4);
+    EXPECT_EQ (draw ("-14.6", { 0, 0, 40, 12 }, white, juce::Font (9.0f, juce::Font::bold)), 4);
     EXPECT_EQ (draw ("-14.6", { 0, 0, 40, 12 }, white, juce::Font (9.0f, juce::Font::bold)), 5);
-    EXPECT_EQ (draw ("-14.7"), 6);
+    EXPECT_EQ (draw ("-14.6"), 5);                        // given way: a first sight again
+    EXPECT_EQ (draw ("-14.6"), 6);
     EXPECT_EQ (draw (""), 6);
     EXPECT_EQ (draw ("x", {}), 6);
 }
