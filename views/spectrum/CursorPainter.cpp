@@ -30,7 +30,7 @@ std::pair<juce::Rectangle<float>, juce::Rectangle<float>> CursorPainter::labelBo
 }
 
 void CursorPainter::paintCursor (juce::Graphics& g, const SpectrumPlot& plot, const MeasurementCursors::Cursor& marker, const char* letter,
-                                 const std::vector<float>& shownGrid, juce::Rectangle<float> labelBox)
+                                 const std::vector<float>& shownGrid, juce::Rectangle<float> labelBox, TextStamps& texts)
 {
     if (! marker.active)
         return;
@@ -54,9 +54,8 @@ void CursorPainter::paintCursor (juce::Graphics& g, const SpectrumPlot& plot, co
     // A dark backing keeps the label readable over the curve and its cursor line.
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8C));
     g.fillRoundedRectangle (labelBox, 2.0f);
-    g.setColour (juce::Colours::white);
-    g.setFont (labelFont());
-    g.drawText (MeasurementCursors::label (letter, marker.freqHz), labelBox, juce::Justification::centred, false);
+    texts.draw (g, MeasurementCursors::label (letter, marker.freqHz), labelBox.toNearestInt(), labelFont(), juce::Colours::white,
+                juce::Justification::centred);
 }
 
 juce::Rectangle<float> CursorPainter::readoutBox (const SpectrumPlot& plot, float y) noexcept
@@ -67,10 +66,10 @@ juce::Rectangle<float> CursorPainter::readoutBox (const SpectrumPlot& plot, floa
 }
 
 void CursorPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const MeasurementCursors& cursors, const std::vector<float>& shownGrid,
-                           juce::Rectangle<float> box, juce::Rectangle<float> labelA, juce::Rectangle<float> labelB)
+                           juce::Rectangle<float> box, juce::Rectangle<float> labelA, juce::Rectangle<float> labelB, TextStamps& texts)
 {
-    paintCursor (g, plot, cursors.a, "A", shownGrid, labelA);
-    paintCursor (g, plot, cursors.b, "B", shownGrid, labelB);
+    paintCursor (g, plot, cursors.a, "A", shownGrid, labelA, texts);
+    paintCursor (g, plot, cursors.b, "B", shownGrid, labelB, texts);
 
     if (! cursors.bothActive() || box.isEmpty())
         return;

@@ -2,6 +2,7 @@
 
 #include "MeasurementCursors.h"
 #include "SpectrumPlot.h"
+#include "../paint/TextStamps.h"
 
 /** Paints the measurement cursors A and B (line, dot on the shown curve, label) and,
     with both placed, their difference readout. [message thread] */
@@ -12,7 +13,7 @@ public:
         on. The difference readout (with both cursors placed) and each label are drawn
         in the boxes given; a label's box may be empty (no room), its cursor is drawn. */
     static void paint (juce::Graphics& g, const SpectrumPlot& plot, const MeasurementCursors& cursors, const std::vector<float>& shownGrid,
-                       juce::Rectangle<float> readout, juce::Rectangle<float> labelA, juce::Rectangle<float> labelB);
+                       juce::Rectangle<float> readout, juce::Rectangle<float> labelA, juce::Rectangle<float> labelB, TextStamps& texts);
 
     /** Where the readout would go with its top at `y`: centred on the plot, at most 220 px wide. */
     static juce::Rectangle<float> readoutBox (const SpectrumPlot& plot, float y) noexcept;
@@ -27,5 +28,5 @@ public:
 
 private:
     static void paintCursor (juce::Graphics& g, const SpectrumPlot& plot, const MeasurementCursors::Cursor& marker, const char* letter,
-                             const std::vector<float>& shownGrid, juce::Rectangle<float> labelBox);
+                             const std::vector<float>& shownGrid, juce::Rectangle<float> labelBox, TextStamps& texts);
 };

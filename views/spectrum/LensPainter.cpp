@@ -3,7 +3,7 @@
 #include "TranslationLens.h"
 
 void LensPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& lensCurve, const juce::String& systemName,
-                         juce::Rectangle<float> label)
+                         juce::Rectangle<float> label, TextStamps& texts)
 {
     const auto area = plot.getArea();
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x73));
@@ -18,9 +18,7 @@ void LensPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const std:
     if (label.isEmpty())
         return;
 
-    g.setColour (juce::Colour (0xFFE8A33D));
-    g.setFont (9.0f);
-    g.drawText (labelText (systemName), label.toNearestInt(), juce::Justification::centredLeft, false);
+    texts.draw (g, labelText (systemName), label.toNearestInt(), juce::Font (9.0f), juce::Colour (0xFFE8A33D), juce::Justification::centredLeft);
 }
 
 juce::Rectangle<float> LensPainter::labelBox (const juce::String& systemName, float left, float bottom)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SpectrumPlot.h"
+#include "../paint/TextStamps.h"
 
 /** Paints the translation lens: the frequency runs the playback system does not
     reproduce, shaded, and the "LENS: NAME  (approx.)" label. [message thread] */
@@ -9,7 +10,7 @@ class LensPainter
 public:
     /** The label goes in `label` (labelBox), nowhere when that is empty. */
     static void paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& lensCurve, const juce::String& systemName,
-                       juce::Rectangle<float> label);
+                       juce::Rectangle<float> label, TextStamps& texts);
 
     /** The label's text box with its left edge at `left` and its bottom at `bottom`. */
     static juce::Rectangle<float> labelBox (const juce::String& systemName, float left, float bottom);

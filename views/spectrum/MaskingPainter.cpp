@@ -3,7 +3,7 @@
 #include "MaskingRadar.h"
 
 void MaskingPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<MaskingRadar::Region>& regions,
-                            const std::optional<MaskingRadar::Region>& named, juce::Rectangle<float> callout)
+                            const std::optional<MaskingRadar::Region>& named, juce::Rectangle<float> callout, TextStamps& texts)
 {
     const auto area = plot.getArea();
 
@@ -20,17 +20,25 @@ void MaskingPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const s
 
     if (! named.has_value())
     {
-        g.setColour (juce::Colour (0xFFE8A33D));
-        g.setFont (9.0f);
-        g.drawText (MaskingRadar::noMaskingText, callout.toNearestInt(), juce::Justification::centredLeft, false);
+        texts.draw (g, MaskingRadar::noMaskingText, callout.toNearestInt(), juce::Font (9.0f), juce::Colour (0xFFE8A33D),
+                    juce::Justification::centredLeft);
         return;
     }
 
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
     g.fillRoundedRectangle (callout, 2.0f);
+    const auto text = MaskingRadar::callout (*named);
+    const auto box = callout.reduced (3.0f, 0.0f).toNearestInt();
+
+    if (callout.getHeight() < 20.0f)
+    {
+        texts.draw (g, text, box, calloutFont(), juce::Colour (0xFFFF8A80), juce::Justification::centredLeft);
+        return;
+    }
+
     g.setColour (juce::Colour (0xFFFF8A80));
     g.setFont (calloutFont());
-    g.drawFittedText (MaskingRadar::callout (*named), callout.reduced (3.0f, 0.0f).toNearestInt(), juce::Justification::centredLeft, 2, 1.0f);
+    g.drawFittedText (text, box, juce::Justification::centredLeft, 2, 1.0f);
 }
 
 juce::Font MaskingPainter::calloutFont()

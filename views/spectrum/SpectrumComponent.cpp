@@ -584,16 +584,14 @@ void SpectrumComponent::paint (juce::Graphics& g)
         paintPeakTags (g, header, places);
 
         if (lensShown)
-            LensPainter::paint (g, plot(), lensCurve, TranslationLens::name (lensMode), places.lens);
+            LensPainter::paint (g, plot(), lensCurve, TranslationLens::name (lensMode), places.lens, texts);
 
         if (maskShown)
-            MaskingPainter::paint (g, plot(), maskedRegions, namedMasking, places.mask);
+            MaskingPainter::paint (g, plot(), maskedRegions, namedMasking, places.mask, texts);
     }
 
-    {
-        std::vector<float> live;
-        CursorPainter::paint (g, plot(), cursors, shownGrid (live), places.readout, places.labelA, places.labelB);
-    }
+    if (cursors.a.active || cursors.b.active)
+        CursorPainter::paint (g, plot(), cursors, shownGrid (cursorGrid), places.readout, places.labelA, places.labelB, texts);
 
     paintHeader (g, header);
 

@@ -137,6 +137,7 @@ public:
     /** The Shift+click measurement cursors A and B; not persisted. */
     MeasurementCursors cursors;
     MeasurementCursors::Which draggedCursor = MeasurementCursors::Which::none;
+    std::vector<float> cursorGrid;   // the shown grid the cursors read, kept between paints
 
     /** `lensCurve` and the LENS text from `lensMode`. */
     void rebuildLensCurve();
