@@ -1,5 +1,7 @@
 #include "EditorLayout.h"
 
+#include <cmath>
+
 EditorLayout EditorLayout::compute (int width, int height, std::optional<float> makerLogoAspect)
 {
     EditorLayout layout;
@@ -9,6 +11,7 @@ EditorLayout EditorLayout::compute (int width, int height, std::optional<float> 
 
     const float s = std::min ((float) width / 600.0f, (float) height / 500.0f);
     const auto px = [s] (int k) { return (int) ((float) k * s); };
+    layout.paneZoom = std::sqrt (std::max (s, 1.0f));
     const auto nonNegative = [] (int v) { return std::max (0, v); };
 
     const int headerHeight = std::min (height, px (52));
@@ -33,7 +36,9 @@ EditorLayout EditorLayout::compute (int width, int height, std::optional<float> 
 
     if (makerLogoAspect.has_value())
     {
-        const auto r = layout.healthStrip.reduced (px (8), px (3));
+        // Clear of the host's 18 px resize corner at the window's bottom right.
+        constexpr int resizeCornerPx = 18;
+        const auto r = layout.healthStrip.reduced (px (8), px (3)).withTrimmedRight (std::max (0, resizeCornerPx + 2 - px (8)));
         const auto logoWidth = (int) (*makerLogoAspect * (float) r.getHeight());
         layout.makerLogo = r.withLeft (r.getRight() - std::min (r.getWidth(), logoWidth));
     }

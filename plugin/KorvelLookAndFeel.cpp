@@ -50,5 +50,7 @@ void KorvelLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
 
 juce::Font KorvelLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
-    return juce::Font (std::min (0.55f * (float) buttonHeight, 11.0f), juce::Font::bold);
+    // 11 px on the header's 24 px buttons at the design size, growing with them in a larger window.
+    const float capPx = 11.0f * std::max (1.0f, (float) buttonHeight / 24.0f);
+    return juce::Font (std::min (0.55f * (float) buttonHeight, capPx), juce::Font::bold);
 }

@@ -469,7 +469,7 @@ void NimbrelAudioProcessorEditor::paintFrame (juce::Graphics& g)
     {
         const auto h = (float) std::max (0, healthStripArea.getHeight() - 2 * px (3));
         const auto w = (float) makerLogo.getWidth() / (float) makerLogo.getHeight() * h;
-        const auto right = (float) (healthStripArea.getX() + px (8) + std::max (0, healthStripArea.getWidth() - 2 * px (8)));
+        const auto right = (float) makerLogoArea.getRight();
         drawCachedImage (g, makerLogoLayer, makerLogo, { right - w, (float) (healthStripArea.getY() + px (3)), w, h }, 0.85f);
     }
 
@@ -480,9 +480,11 @@ void NimbrelAudioProcessorEditor::paintFrame (juce::Graphics& g)
         for (auto* view : { static_cast<juce::Component*> (waveform.get()), static_cast<juce::Component*> (vectorScope.get()),
                             static_cast<juce::Component*> (spectrum.get()), static_cast<juce::Component*> (loudnessMeter.get()) })
             if (view != nullptr)
-                g.drawRoundedRectangle (juce::Rectangle<int> (view->getX() - 1, view->getY() - 1,
-                                                              std::max (0, view->getWidth() + 2),
-                                                              std::max (0, view->getHeight() + 2)).toFloat(), 5.0f, 1.0f);
+            {
+                // Where the pane shows, its zoom included.
+                const auto shown = getLocalArea (view, view->getLocalBounds());
+                g.drawRoundedRectangle (shown.expanded (1).toFloat(), 5.0f, 1.0f);
+            }
     }
 }
 
@@ -684,12 +686,26 @@ void NimbrelAudioProcessorEditor::resized()
         { spectrum.get(), EditorLayout::spectrum }, { loudnessMeter.get(), EditorLayout::loudnessMeter },
     };
 
+    // A pane is laid out at its area's size divided by the zoom and drawn magnified into it.
+    const auto place = [zoom = layout.paneZoom] (juce::Component& pane, juce::Rectangle<int> area)
+    {
+        if (zoom <= 1.0f)
+        {
+            pane.setTransform ({});
+            pane.setBounds (area);
+            return;
+        }
+
+        pane.setBounds (0, 0, juce::roundToInt ((float) area.getWidth() / zoom), juce::roundToInt ((float) area.getHeight() / zoom));
+        pane.setTransform (juce::AffineTransform::scale (zoom).translated ((float) area.getX(), (float) area.getY()));
+    };
+
     for (const auto& [view, cell] : views)
         if (view != nullptr && layout.cells[(size_t) cell].has_value())
-            view->setBounds (*layout.cells[(size_t) cell]);
+            place (*view, *layout.cells[(size_t) cell]);
 
     if (timeline != nullptr)
-        timeline->setBounds (layout.timeline);
+        place (*timeline, layout.timeline);
 
     // The size is part of the view state; the constructor captures it once restored.
     if (constructed)

@@ -329,10 +329,11 @@ void VectorScopeComponent::paintLissajousGrid (juce::Graphics& g, juce::Rectangl
     g.drawLine (cx - radius, cy, cx + radius, cy, 2.0f);
     g.drawLine (cx, cy - radius, cx, cy + radius, 2.0f);
 
-    g.setColour (juce::Colour (guideArgb).withAlpha ((juce::uint8) 0xCC));
+    // Clear of the axes they name, in a grey the grid does not swallow.
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x8C));
     g.setFont (8.0f);
-    g.drawText ("MONO", juce::Rectangle<int> ((int) (cx + 0.7f * radius), (int) (cy - 10.0f), 30, 10), juce::Justification::centred, true);
-    g.drawText ("ANTI", juce::Rectangle<int> ((int) (cx - 15.0f), (int) (cy - 0.7f * radius - 10.0f), 30, 10), juce::Justification::centred, true);
+    g.drawText ("MONO", juce::Rectangle<int> ((int) (cx + 0.7f * radius) - 15, (int) (cy - 13.0f), 30, 10), juce::Justification::centred, true);
+    g.drawText ("ANTI", juce::Rectangle<int> ((int) (cx + 3.0f), (int) (cy - 0.7f * radius - 5.0f), 30, 10), juce::Justification::centredLeft, true);
 }
 
 void VectorScopeComponent::paintLissajous (juce::Graphics& g, juce::Rectangle<int> area)
@@ -561,6 +562,8 @@ void VectorScopeComponent::paintBalanceRow (juce::Graphics& g, juce::Rectangle<i
 
 void VectorScopeComponent::paintBandRow (juce::Graphics& g, juce::Rectangle<int> area) const
 {
+    // Readable at 1x: at 7 px the names' letters ran together ("SUB" read "SJB").
+    const float chipFontHeight = juce::jlimit (7.0f, 11.0f, (float) area.getHeight() * 0.62f);
     const auto inner = juce::Rectangle<int> (area.getX() + 2, area.getY() + 1,
                                              std::max (area.getWidth() - 4, 0), std::max (area.getHeight() - 2, 0));
     const int right = inner.getRight();
@@ -571,7 +574,7 @@ void VectorScopeComponent::paintBandRow (juce::Graphics& g, juce::Rectangle<int>
     g.setColour (bassChipColour (bassCorrelation));
     g.fillRoundedRectangle (bassChip.toFloat().withTrimmedLeft (1.0f).withTrimmedTop (1.0f)
                                                .withTrimmedRight (1.0f).withTrimmedBottom (1.0f), 2.0f);
-    texts.draw (g, "MB", bassChip, juce::Font (7.0f), juce::Colours::white.withAlpha ((juce::uint8) 0xD9), juce::Justification::centred);
+    texts.draw (g, "MB", bassChip, juce::Font (chipFontHeight), juce::Colours::white.withAlpha ((juce::uint8) 0xD9), juce::Justification::centred);
 
     x += bassWidth;
     x += std::min (right - x, 3);
@@ -587,7 +590,7 @@ void VectorScopeComponent::paintBandRow (juce::Graphics& g, juce::Rectangle<int>
 
         g.setColour (bandChipColour (level, bandCorrelations[(size_t) band]));
         g.fillRoundedRectangle (chip.toFloat().reduced (0.5f), 2.0f);
-        texts.draw (g, StereoImageAnalyzer::getBandName (band), chip, juce::Font (7.0f),
+        texts.draw (g, StereoImageAnalyzer::getBandName (band), chip, juce::Font (chipFontHeight),
                     juce::Colours::white.withAlpha ((juce::uint8) (silent ? 0x59 : 0xD9)), juce::Justification::centred);
 
         x += chipWidth;
@@ -615,8 +618,8 @@ void VectorScopeComponent::paintTitleAndScale (juce::Graphics& g, juce::Rectangl
     const float radius = (float) std::min (w, h) * 0.45f;
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xCC));
-    g.drawText ("-M", juce::Rectangle<int> ((int) ((float) cx - radius - 15.0f), cy - 6, 12, 12), juce::Justification::centred, true);
-    g.drawText ("+M", juce::Rectangle<int> ((int) ((float) cx + radius + 3.0f), cy - 6, 12, 12), juce::Justification::centred, true);
+    g.drawText ("-M", juce::Rectangle<int> ((int) ((float) cx - radius - 21.0f), cy - 6, 18, 12), juce::Justification::centredRight, true);
+    g.drawText ("+M", juce::Rectangle<int> ((int) ((float) cx + radius + 3.0f), cy - 6, 18, 12), juce::Justification::centredLeft, true);
     g.drawText ("+S", juce::Rectangle<int> (cx - 6, (int) ((float) cy - radius - 15.0f), 12, 12), juce::Justification::centred, true);
     g.drawText ("-S", juce::Rectangle<int> (cx - 6, (int) ((float) cy + radius + 3.0f), 12, 12), juce::Justification::centred, true);
 }

@@ -19,7 +19,7 @@ TEST (EditorLayout, DesignSizeWithAThreeByTwoMakerLogo)
     EXPECT_EQ (l.buttons[EditorLayout::freeze], R (272, 14, 60, 24));
     EXPECT_EQ (l.buttons[EditorLayout::preset], R (211, 14, 56, 24));
     EXPECT_EQ (l.healthStrip, R (0, 474, 600, 26));
-    EXPECT_EQ (l.makerLogo, R (562, 477, 30, 20));
+    EXPECT_EQ (l.makerLogo, R (550, 477, 30, 20));   // clear of the 18 px resize corner
     EXPECT_EQ (l.healthClick, R (8, 476, 464, 22));
     EXPECT_EQ (l.instancesBadge, R (408, 476, 64, 22));
     EXPECT_EQ (l.healthLabel, R (22, 476, 386, 22));

@@ -90,6 +90,8 @@ TEST (KorvelLookAndFeel, ButtonFontHeight)
     EXPECT_FLOAT_EQ (tall.getHeight(), 11.0f);
     EXPECT_TRUE (tall.isBold());
     EXPECT_FLOAT_EQ (lookAndFeel.getTextButtonFont (button, 16).getHeight(), 8.8f);
+    // The header's buttons in a larger window: the text grows with them.
+    EXPECT_FLOAT_EQ (lookAndFeel.getTextButtonFont (button, 43).getHeight(), 11.0f * 43.0f / 24.0f);
 }
 
 TEST (RecolourForDarkTheme, SilhouetteInTheTint)

@@ -285,8 +285,8 @@ TEST (PluginEditor, SurfaceShowsLogosStatusDotFramesAndFreezeNotice)
     EXPECT_EQ (image.getPixelAt (100, 474).getARGB(), 0xFF2A2A32u);
     // The product logo's left triangle in the header, in its tint.
     EXPECT_GT (image.getPixelAt (30, 40).getRed(), 0xC0);
-    // The maker logo's stem at 85 % opacity over the strip fill.
-    EXPECT_NEAR (image.getPixelAt (569, 487).getRed(), 0.85 * 0x9F + 0.15 * 0x12, 6.0);
+    // The maker logo's stem at 85 % opacity over the strip fill, left of the 18 px resize corner.
+    EXPECT_NEAR (image.getPixelAt (557, 487).getRed(), 0.85 * 0x9F + 0.15 * 0x12, 6.0);
     // A frame around the waveform pane, half a pixel either side of x = 8.
     const auto frame = image.getPixelAt (8, 150);
     EXPECT_GT (frame.getRed(), 0x0B);
