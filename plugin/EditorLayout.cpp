@@ -1,7 +1,5 @@
 #include "EditorLayout.h"
 
-#include <cmath>
-
 EditorLayout EditorLayout::compute (int width, int height, std::optional<float> makerLogoAspect)
 {
     EditorLayout layout;
@@ -11,7 +9,6 @@ EditorLayout EditorLayout::compute (int width, int height, std::optional<float> 
 
     const float s = std::min ((float) width / 600.0f, (float) height / 500.0f);
     const auto px = [s] (int k) { return (int) ((float) k * s); };
-    layout.paneZoom = std::sqrt (std::max (s, 1.0f));
     const auto nonNegative = [] (int v) { return std::max (0, v); };
 
     const int headerHeight = std::min (height, px (52));

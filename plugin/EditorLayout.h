@@ -29,11 +29,6 @@ struct EditorLayout
     /** Empty when the window is too small for the grid (the views keep their bounds). */
     std::array<std::optional<juce::Rectangle<int>>, numCells> cells;
 
-    /** How much the panes (the four cells and the timeline) magnify their content: 1 up
-        to the design size, then sqrt(s), so that a larger window shows both larger
-        texts and controls and more detail (1.34 at 1200 x 900). */
-    float paneZoom = 1.0f;
-
     /** The layout of a W x H window; `makerLogoAspect` is the maker logo's width /
         height, or nothing when there is no logo (a fixed 60·s slot is kept then). */
     static EditorLayout compute (int width, int height, std::optional<float> makerLogoAspect);

@@ -16,6 +16,47 @@ int HealthFeedComponent::heightFor (int numFindings) noexcept
     return (int) std::min<juce::int64> (26 * (juce::int64) numFindings, 226) + 34;
 }
 
+namespace
+{
+    constexpr int margin = 12, dotColumn = 16, ageColumn = 52;
+    constexpr int textColumn = HealthFeedComponent::preferredWidth - 2 * margin - dotColumn - ageColumn;
+
+    juce::Font rowFont() { return juce::Font (11.0f); }
+}
+
+int HealthFeedComponent::linesFor (const juce::String& text)
+{
+    if (rowFont().getStringWidthFloat (text) <= (float) textColumn)
+        return 1;
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (rowFont(), text, 0.0f, 0.0f, (float) textColumn, juce::Justification::left);
+    int lines = 0;
+    float lastBaseline = -1.0e9f;
+
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        if (const float baseline = glyphs.getGlyph (i).getBaselineY(); baseline > lastBaseline + 0.5f)
+        {
+            ++lines;
+            lastBaseline = baseline;
+        }
+
+    return juce::jlimit (1, maxLines, lines);
+}
+
+int HealthFeedComponent::heightFor (const std::vector<HealthMonitor::Finding>& findings)
+{
+    int extraLines = 0;
+
+    for (const auto& finding : findings)
+        extraLines += linesFor (finding.text) - 1;
+
+    if (extraLines == 0)
+        return heightFor ((int) findings.size());
+
+    return std::max (70, std::min (26 * (int) findings.size() + lineHeight * extraLines, 226) + 34);
+}
+
 juce::String HealthFeedComponent::ageText (juce::int64 openedAt, juce::int64 timeMs)
 {
     const juce::int64 seconds = (openedAt - timeMs) / 1000;
@@ -31,7 +72,6 @@ juce::String HealthFeedComponent::ageText (juce::int64 openedAt, juce::int64 tim
 
 void HealthFeedComponent::paint (juce::Graphics& g)
 {
-    constexpr int margin = 12;
     constexpr int minRowHeight = 22;
 
     const int width = getWidth();
@@ -57,28 +97,35 @@ void HealthFeedComponent::paint (juce::Graphics& g)
         return;
     }
 
-    g.setFont (juce::Font (11.0f));
+    g.setFont (rowFont());
 
     for (const auto& finding : findings)
     {
         if (remaining < minRowHeight)
             break;
 
-        const int rowHeight = std::min (remaining, 24);
-        const int dotWidth = std::min (listWidth, 16);
-        const int ageWidth = std::min (listWidth - dotWidth, 52);
+        // A wrapped row keeps its dot and age on its first line.
+        const int lines = linesFor (finding.text);
+        const int rowHeight = std::min (remaining, 24 + lineHeight * (lines - 1));
+        const int firstLine = std::min (rowHeight, 24);
+        const int dotWidth = std::min (listWidth, dotColumn);
+        const int ageWidth = std::min (listWidth - dotWidth, ageColumn);
 
         g.setColour (KorvelLookAndFeel::severityColour (finding.severity));
         g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre ({ (float) (margin + dotWidth / 2),
-                                                                         (float) (y + rowHeight / 2) }));
+                                                                         (float) (y + firstLine / 2) }));
 
         g.setColour (juce::Colour (0x80D3D3D3));
-        g.drawText (ageText (openedAtMs, finding.timeMs), margin + listWidth - ageWidth, y, ageWidth, rowHeight,
+        g.drawText (ageText (openedAtMs, finding.timeMs), margin + listWidth - ageWidth, y, ageWidth, firstLine,
                     juce::Justification::centredRight, false);
 
         g.setColour (juce::Colour (0xE6FFFFFF));
-        g.drawText (finding.text, margin + dotWidth, y, listWidth - dotWidth - ageWidth, rowHeight,
-                    juce::Justification::centredLeft, true);
+        const juce::Rectangle<int> textArea (margin + dotWidth, y, listWidth - dotWidth - ageWidth, rowHeight);
+
+        if (lines == 1)
+            g.drawText (finding.text, textArea, juce::Justification::centredLeft, true);
+        else
+            g.drawFittedText (finding.text, textArea.reduced (0, 5), juce::Justification::topLeft, lines, 1.0f);
 
         y += rowHeight;
         remaining -= rowHeight;

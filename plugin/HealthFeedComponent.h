@@ -8,7 +8,8 @@
 
 /**
     The pop-up the health readout opens: the logged findings, newest first, each
-    with its severity dot, its text and its age at the moment of opening. A
+    with its severity dot, its text and its age at the moment of opening. A text too
+    long for one line wraps onto up to three, so that its advice can be read. A
     snapshot: it neither refreshes nor scrolls, and rows that do not fit are left
     out. The editor sizes it (`heightFor`) and shows it in a call-out box.
     [message thread]
@@ -33,6 +34,15 @@ public:
     /** The panel's height for `numFindings` findings: 70 for fewer than two, else
         26 per finding up to 226, plus 34. */
     static int heightFor (int numFindings) noexcept;
+
+    /** The panel's height for these findings, their wrapped rows included: as
+        heightFor (count) when every text fits one line; each further line adds 13. */
+    static int heightFor (const std::vector<HealthMonitor::Finding>& findings);
+
+    /** How many lines (1 ... 3) a finding's text takes in its column. */
+    static int linesFor (const juce::String& text);
+
+    static constexpr int maxLines = 3, lineHeight = 13;
 
     /** The age column's text for a finding stamped `timeMs`, seen at `openedAtMs`:
         "now" under one second (also for a stamp after the reference), "Ns ago" up to

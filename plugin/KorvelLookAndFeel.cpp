@@ -54,3 +54,15 @@ juce::Font KorvelLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHe
     const float capPx = 11.0f * std::max (1.0f, (float) buttonHeight / 24.0f);
     return juce::Font (std::min (0.55f * (float) buttonHeight, capPx), juce::Font::bold);
 }
+
+void KorvelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    g.setFont (getTextButtonFont (button, button.getHeight()));
+    g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
+                     .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+
+    const auto area = button.getLocalBounds().reduced (std::min (3, button.getWidth() / 4), 0);
+
+    if (! area.isEmpty())
+        g.drawFittedText (button.getButtonText(), area, juce::Justification::centred, 1, 0.6f);
+}

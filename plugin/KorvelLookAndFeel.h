@@ -31,6 +31,13 @@ public:
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
-    /** Bold, min(0.55 x the button height, 11) high. */
+    /** Bold, 0.55 x the button height, at most 11 px on buttons up to 24 px high and
+        11 x height / 24 above that (the header's buttons in a larger window). */
     juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+
+    /** The text on one line, with 3 px margins, narrowed down to 60 % of its width
+        before it is shortened: a narrow button ("AVG: MED" in the smallest window)
+        keeps its whole text. */
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
 };

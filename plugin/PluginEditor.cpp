@@ -481,7 +481,6 @@ void NimbrelAudioProcessorEditor::paintFrame (juce::Graphics& g)
                             static_cast<juce::Component*> (spectrum.get()), static_cast<juce::Component*> (loudnessMeter.get()) })
             if (view != nullptr)
             {
-                // Where the pane shows, its zoom included.
                 const auto shown = getLocalArea (view, view->getLocalBounds());
                 g.drawRoundedRectangle (shown.expanded (1).toFloat(), 5.0f, 1.0f);
             }
@@ -526,10 +525,10 @@ std::unique_ptr<HealthFeedComponent> NimbrelAudioProcessorEditor::createHealthFe
 {
     auto findings = audioProcessor.healthMonitor.copyFindings();
     std::reverse (findings.begin(), findings.end());
-    const int count = (int) findings.size();
+    const int height = HealthFeedComponent::heightFor (findings);
 
     auto feed = std::make_unique<HealthFeedComponent> (std::move (findings), (juce::int64) juce::Time::getMillisecondCounter());
-    feed->setSize (HealthFeedComponent::preferredWidth, HealthFeedComponent::heightFor (count));
+    feed->setSize (HealthFeedComponent::preferredWidth, height);
     return feed;
 }
 
@@ -686,26 +685,12 @@ void NimbrelAudioProcessorEditor::resized()
         { spectrum.get(), EditorLayout::spectrum }, { loudnessMeter.get(), EditorLayout::loudnessMeter },
     };
 
-    // A pane is laid out at its area's size divided by the zoom and drawn magnified into it.
-    const auto place = [zoom = layout.paneZoom] (juce::Component& pane, juce::Rectangle<int> area)
-    {
-        if (zoom <= 1.0f)
-        {
-            pane.setTransform ({});
-            pane.setBounds (area);
-            return;
-        }
-
-        pane.setBounds (0, 0, juce::roundToInt ((float) area.getWidth() / zoom), juce::roundToInt ((float) area.getHeight() / zoom));
-        pane.setTransform (juce::AffineTransform::scale (zoom).translated ((float) area.getX(), (float) area.getY()));
-    };
-
     for (const auto& [view, cell] : views)
         if (view != nullptr && layout.cells[(size_t) cell].has_value())
-            place (*view, *layout.cells[(size_t) cell]);
+            view->setBounds (*layout.cells[(size_t) cell]);
 
     if (timeline != nullptr)
-        place (*timeline, layout.timeline);
+        timeline->setBounds (layout.timeline);
 
     // The size is part of the view state; the constructor captures it once restored.
     if (constructed)

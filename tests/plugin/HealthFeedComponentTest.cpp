@@ -96,14 +96,23 @@ TEST (HealthFeedComponent, RowsNewestFirstWithDotsAndOnlyThoseThatFit)
     EXPECT_GT (viewtesting::countPixels (image, { 28, 32, 100, 24 }, isBright), 20);
 }
 
-TEST (HealthFeedComponent, LongTextIsCutBeforeTheAgeColumn)
+TEST (HealthFeedComponent, LongTextWrapsBeforeTheAgeColumn)
 {
-    const juce::String longText = juce::String::repeatedString ("Wide finding text ", 12);
-    const auto image = paintFeed ({ { 2, longText, 0 } }, 185'000, HealthFeedComponent::heightFor (1));
+    // Two lines of advice: the row grows by a line and the panel with it; none of the
+    // text runs into the age column.
+    const juce::String longText = "Low end out of phase between the channels: check the bass polarity";
+    ASSERT_EQ (HealthFeedComponent::linesFor (longText), 2);
+    EXPECT_EQ (HealthFeedComponent::linesFor ("Mix health: OK"), 1);
+    EXPECT_EQ (HealthFeedComponent::linesFor (juce::String::repeatedString ("Wide finding text ", 30)), HealthFeedComponent::maxLines);
 
-    const juce::Rectangle<int> row (12, 32, 316, 24);
-    EXPECT_EQ (viewtesting::countPixels (image, row.withLeft (ageColumnX), isBright), 0);
-    // The text runs right up to the column (it is cut, not wrapped or dropped).
-    EXPECT_GT (viewtesting::countPixels (image, row.withLeft (ageColumnX - 30).withWidth (30), isBright), 5);
-    EXPECT_GT (viewtesting::countPixels (image, row.withLeft (ageColumnX), [] (juce::Colour c) { return c.getARGB() != background; }), 10);
+    const std::vector<HealthMonitor::Finding> findings { { 2, longText, 0 } };
+    const int height = HealthFeedComponent::heightFor (findings);
+    EXPECT_EQ (height, 26 + 13 + 34);
+    EXPECT_EQ (HealthFeedComponent::heightFor ({ { 2, longText, 0 }, { 1, longText, 0 } }), 26 * 2 + 13 * 2 + 34);
+
+    const auto image = paintFeed (findings, 185'000, height);
+    const juce::Rectangle<int> firstLine (12, 32, 316, 24), secondLine (28, 45, 248, 13);
+    EXPECT_EQ (viewtesting::countPixels (image, firstLine.withLeft (ageColumnX), isBright), 0);
+    EXPECT_GT (viewtesting::countPixels (image, firstLine.withRight (ageColumnX), isBright), 20);
+    EXPECT_GT (viewtesting::countPixels (image, secondLine, isBright), 20);
 }

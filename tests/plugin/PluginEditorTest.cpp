@@ -573,7 +573,7 @@ TEST (ProcessorHealth, FindingsOutliveTheWindowAndArriveWhileItIsClosed)
     const auto feed = reopened.editor.createHealthFeed();
     ASSERT_EQ (feed->getFindings().size(), logged.size());
     EXPECT_EQ (feed->getFindings().back().text, logged.front().text);
-    EXPECT_EQ (feed->getHeight(), HealthFeedComponent::heightFor ((int) logged.size()));
+    EXPECT_EQ (feed->getHeight(), HealthFeedComponent::heightFor (logged));
     EXPECT_EQ (feed->getWidth(), 340);
 }
 
