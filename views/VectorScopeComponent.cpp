@@ -256,7 +256,7 @@ void VectorScopeComponent::paint (juce::Graphics& g)
         // composited over it.
         const auto& backdrop = background.update (g, scopeAndScale, paintBackground);
 
-        if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+        if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f && ! CachedLayer::isDrawingDirectly())
         {
             dots.begin (scopeAndScale, backdrop);
         }
@@ -329,7 +329,11 @@ void VectorScopeComponent::paintLissajousGrid (juce::Graphics& g, juce::Rectangl
     g.drawLine (cx - radius, cy, cx + radius, cy, 2.0f);
     g.drawLine (cx, cy - radius, cx, cy + radius, 2.0f);
 
-    // Clear of the axes they name, in a grey the grid does not swallow.
+    // Clear of the axes they name, in a grey the grid does not swallow; left out of a
+    // scope too small to hold them beside the title and the axes' labels.
+    if (radius < 40.0f)
+        return;
+
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x8C));
     g.setFont (8.0f);
     g.drawText ("MONO", juce::Rectangle<int> ((int) (cx + 0.7f * radius) - 15, (int) (cy - 13.0f), 30, 10), juce::Justification::centred, true);
@@ -562,8 +566,6 @@ void VectorScopeComponent::paintBalanceRow (juce::Graphics& g, juce::Rectangle<i
 
 void VectorScopeComponent::paintBandRow (juce::Graphics& g, juce::Rectangle<int> area) const
 {
-    // Readable at 1x: at 7 px the names' letters ran together ("SUB" read "SJB").
-    const float chipFontHeight = juce::jlimit (7.0f, 11.0f, (float) area.getHeight() * 0.62f);
     const auto inner = juce::Rectangle<int> (area.getX() + 2, area.getY() + 1,
                                              std::max (area.getWidth() - 4, 0), std::max (area.getHeight() - 2, 0));
     const int right = inner.getRight();
@@ -571,15 +573,20 @@ void VectorScopeComponent::paintBandRow (juce::Graphics& g, juce::Rectangle<int>
 
     const int bassWidth = std::min (inner.getWidth(), 34);
     const auto bassChip = juce::Rectangle<int> (x, inner.getY(), bassWidth, inner.getHeight());
+    const int bandsLeft = x + bassWidth + std::min (right - x - bassWidth, 3);
+    const int nominalWidth = std::max ((right - bandsLeft - 10) / numBands, 10);
+
+    // Readable at 1x (at 7 px the names' letters ran together: "SUB" read "SJB"), and
+    // no larger than lets the widest name fit its chip.
+    const float fitsChip = 7.0f * (float) (nominalWidth - 3) / juce::Font (7.0f).getStringWidthFloat ("HMD");
+    const float chipFontHeight = juce::jlimit (6.0f, 11.0f, std::min ((float) area.getHeight() * 0.62f, fitsChip));
+
     g.setColour (bassChipColour (bassCorrelation));
     g.fillRoundedRectangle (bassChip.toFloat().withTrimmedLeft (1.0f).withTrimmedTop (1.0f)
                                                .withTrimmedRight (1.0f).withTrimmedBottom (1.0f), 2.0f);
     texts.draw (g, "MB", bassChip, juce::Font (chipFontHeight), juce::Colours::white.withAlpha ((juce::uint8) 0xD9), juce::Justification::centred);
 
-    x += bassWidth;
-    x += std::min (right - x, 3);
-
-    const int nominalWidth = std::max ((right - x - 10) / numBands, 10);
+    x = bandsLeft;
 
     for (int band = 0; band < numBands; ++band)
     {

@@ -152,6 +152,7 @@ TEST_P (EditorReadability, EveryTextIsClearAndWholeAtEverySize)
 {
     const auto& tools = GetParam();
     TextStamps::setDrawingDirectly (true);
+    CachedLayer::setDrawingDirectly (true);
     const auto known = knownProblems();
     std::set<std::string> found;
 
@@ -189,6 +190,7 @@ TEST_P (EditorReadability, EveryTextIsClearAndWholeAtEverySize)
     }
 
     TextStamps::setDrawingDirectly (false);
+    CachedLayer::setDrawingDirectly (false);
 
     for (const auto& line : known)
         if (line.rfind (std::string (tools.name) + " ", 0) == 0 && found.count (line) == 0)

@@ -25,9 +25,24 @@ public:
         if (area.isEmpty())
             return;
 
+        if (drawDirectly)
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (area);
+            g.setOrigin (area.getPosition());
+            paintLayer (g);
+            return;
+        }
+
         update (g, area, paintLayer);
         blit (g, area);
     }
+
+    /** For layout checks: while on, `draw` paints the layer straight onto the target,
+        so that a recording graphics context sees every glyph it holds. Off by default.
+        [message thread] */
+    static void setDrawingDirectly (bool shouldDrawDirectly) noexcept { drawDirectly = shouldDrawDirectly; }
+    static bool isDrawingDirectly() noexcept { return drawDirectly; }
 
     /** Brings the layer up to date for `area` on `g` as `draw` does, without drawing
         it, and returns its image (at the context's physical pixel scale). */
@@ -59,6 +74,8 @@ public:
 private:
     bool needsPainting (juce::Graphics& g, juce::Rectangle<int> area);
     void blit (juce::Graphics& g, juce::Rectangle<int> area) const;
+
+    static inline bool drawDirectly = false;
 
     juce::Image image;
     float scale = 1.0f;

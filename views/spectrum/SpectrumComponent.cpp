@@ -763,8 +763,12 @@ void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g)
     const auto area = getPlotArea().expanded (6).getIntersection (getLocalBounds());
 
     {
+        // (A layout check sees the scales whole: the raster then covers them as it would.)
         juce::Graphics::ScopedSaveState outside (g);
-        g.excludeClipRegion (area);
+
+        if (! CachedLayer::isDrawingDirectly())
+            g.excludeClipRegion (area);
+
         paintBackgroundAndScales (g);
     }
 
