@@ -49,7 +49,7 @@ EditorLayout EditorLayout::compute (int width, int height, std::optional<float> 
     layout.instancesBadge = layout.healthClick.withLeft (layout.healthClick.getRight()
                                                          - std::min (layout.healthClick.getWidth(), px (64)));
     layout.healthLabel = layout.healthClick.withTrimmedLeft (px (14)).withTrimmedRight (layout.instancesBadge.getWidth());
-    layout.healthFontHeight = 11.0f * s;
+    layout.healthFontHeight = std::max (11.0f * s, 9.0f);   // still readable in the smallest window
 
     const auto timelineSlice = body.removeFromBottom (std::min (body.getHeight(), px (46)));
     layout.timeline = timelineSlice.reduced (px (6), px (2));

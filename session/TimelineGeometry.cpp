@@ -9,12 +9,32 @@ TimelineGeometry::TimelineGeometry (int paneWidth, int paneHeight) noexcept
     : width (paneWidth),
       height (paneHeight)
 {
+    const int innerHeight = std::max (height - 6, 0);
+    constexpr int minRowHeight = 11;
+
+    // A band too short for two rows of buttons (the smallest window) puts REPORT, CLR
+    // and LIVE side by side rather than squeezing CLR and cutting LIVE off.
+    if (innerHeight < 2 * minRowHeight + 2)
+    {
+        constexpr int reportWidth = 44, smallWidth = 28, gap = 2;
+        const int column = std::min (width, reportWidth + 2 * smallWidth + 2 * gap + 4);
+        const int innerWidth = std::max (width - 12, column + 4);
+        plot = { 6, 4, innerWidth - column - 4, std::max (height - 8, 0) };
+
+        const int rowHeight = std::min (innerHeight, 13);
+        const int y = 3 + (innerHeight - rowHeight) / 2;
+        const int x = width - column + 2;
+        reportButton = { x, y, reportWidth, rowHeight };
+        clearButton = { x + reportWidth + gap, y, smallWidth, rowHeight };
+        liveButton = { x + reportWidth + smallWidth + 2 * gap, y, smallWidth, rowHeight };
+        return;
+    }
+
     const int innerWidth = std::max (width - 12, 64);
     plot = { 6, 4, innerWidth - 64, std::max (height - 8, 0) };
 
     const int column = std::min (width, 60);
-    const int innerHeight = std::max (height - 6, 0);
-    const int rowHeight = std::max ((innerHeight - 4) / 3, 11);
+    const int rowHeight = std::max ((innerHeight - 4) / 3, minRowHeight);
     const int firstRow = std::min (innerHeight, rowHeight);
     const int rest = innerHeight - firstRow;
     const int gap = std::min (rest, 2);

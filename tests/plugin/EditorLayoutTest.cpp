@@ -58,7 +58,7 @@ TEST (EditorLayout, ScalesDownAndDropsTheGridWhenTooSmall)
     EXPECT_EQ (small.header, R (0, 0, 400, 31));
     EXPECT_EQ (small.buttons[EditorLayout::win], R (360, 8, 36, 15));
     ASSERT_TRUE (small.cells[EditorLayout::waveform].has_value());
-    EXPECT_FLOAT_EQ (small.healthFontHeight, 11.0f * 0.6f);
+    EXPECT_FLOAT_EQ (small.healthFontHeight, 9.0f);   // not 11 x 0.6: it stays readable
 
     // One pixel high: the top cells have no height and keep their old bounds.
     const auto flat = EditorLayout::compute (600, 1, 1.5f);

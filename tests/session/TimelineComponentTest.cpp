@@ -119,6 +119,13 @@ TEST (TimelineGeometry, ReadoutAndButtons)
     EXPECT_EQ (g.reportButton, juce::Rectangle<int> (530, 3, 56, 11));
     EXPECT_EQ (g.clearButton, juce::Rectangle<int> (530, 16, 28, 11));
     EXPECT_EQ (g.liveButton, juce::Rectangle<int> (560, 16, 28, 11));
+
+    // The smallest window's band (25 px): one row, each button whole.
+    const TimelineGeometry small (388, 25);
+    EXPECT_EQ (small.reportButton, juce::Rectangle<int> (282, 6, 44, 13));
+    EXPECT_EQ (small.clearButton, juce::Rectangle<int> (328, 6, 28, 13));
+    EXPECT_EQ (small.liveButton, juce::Rectangle<int> (358, 6, 28, 13));
+    EXPECT_LT (small.plot.getRight(), small.reportButton.getX());   // the plot makes room
 }
 
 TEST (TimelineComponent, EmptyHistoryShowsTheReferenceAndTheWaitingLine)
