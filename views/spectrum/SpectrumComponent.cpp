@@ -353,6 +353,11 @@ void SpectrumComponent::mouseMove (const juce::MouseEvent& event)
     repaint();
 }
 
+juce::String SpectrumComponent::getTooltip()
+{
+    return mouseInPlot ? juce::String() : SettableTooltipClient::getTooltip();
+}
+
 void SpectrumComponent::mouseExit (const juce::MouseEvent&)
 {
     mouseInPlot = false;

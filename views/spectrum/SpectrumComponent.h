@@ -190,6 +190,9 @@ public:
     void resized() override;
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
+    /** The pane's long help text over its header and margins only: over the plot the
+        hover readout is what the user is reading, and a seven-line tooltip would cover it. */
+    juce::String getTooltip() override;
     void mouseDown (const juce::MouseEvent& event) override;
     /** Dragging a cursor's line moves it; a double-click on it removes it; Delete,
         Backspace or Escape removes both. */

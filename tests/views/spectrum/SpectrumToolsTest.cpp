@@ -246,6 +246,13 @@ TEST (SpectrumTools, CursorsAreDraggedAndRemoved)
     const auto at = [&] (float freqHz, juce::ModifierKeys mods = {}) { return viewtesting::mouseEventAt (pane, { pane.frequencyToX (freqHz), 80.0f }, mods); };
 
     EXPECT_FALSE (pane.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));   // nothing to remove: left to the host
+
+    // The long help text shows over the header, not over the plot where the hover readout is.
+    EXPECT_EQ (pane.getTooltip(), SpectrumComponent::tooltipText);
+    pane.mouseMove (at (1000.0f));
+    EXPECT_TRUE (pane.getTooltip().isEmpty());
+    pane.mouseExit (at (1000.0f));
+    EXPECT_EQ (pane.getTooltip(), SpectrumComponent::tooltipText);
     pane.mouseDown (at (1000.0f, shift));
     pane.mouseDown (at (2000.0f, shift));
 
