@@ -494,6 +494,31 @@ TEST_F (SpectrumPane, ButtonsArePlacedFromTheRight)
     EXPECT_EQ (view.getButton (B::maskButton).getBounds(), juce::Rectangle<int> (56, 79, 40, 0));
 }
 
+// Every tool on in panes from nothing to a sliver: every overlay finds a place or is
+// left out, and painting neither fails nor leaves the pane.
+TEST_F (SpectrumPane, EveryToolPaintsInATinyPane)
+{
+    play ({ { 440.0, -12.0 }, { 3000.0, -30.0 } });
+    view.setReference (std::vector<float> ((size_t) DisplayGrid::size, -30.0f), "one");
+    view.setReference (std::vector<float> ((size_t) DisplayGrid::size, -40.0f), "two");
+    view.maskEnabled = true;
+    view.lensMode = 2;
+    view.rebuildLensCurve();
+    view.cursors.place (1000.0f);
+    view.cursors.place (2000.0f);
+
+    for (const bool delta : { false, true })
+        for (const auto size : { juce::Point<int> (0, 0), { 1, 1 }, { 5, 5 }, { 30, 20 }, { 60, 40 }, { 120, 60 } })
+        {
+            view.delta = delta;
+            view.setSize (size.x, size.y);
+            view.mouseMove (viewtesting::mouseEventAt (view, { (float) size.x / 2.0f, (float) size.y / 2.0f }));
+            const auto image = snapshot (view);
+            EXPECT_EQ (image.getWidth(), size.x) << size.toString();
+            EXPECT_LE (view.hoverBoxFor (view.getMouseXYRelative().toFloat()).getY(), (float) std::max (size.y, 2)) << size.toString();
+        }
+}
+
 TEST (SpectrumRepaints, BinsMoveByTheThresholdOrByTheirCount)
 {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
