@@ -635,7 +635,7 @@ SpectrumComponent::OverlayPlaces SpectrumComponent::overlayPlaces (const HeaderP
 
     if (mouseInPlot)
     {
-        places.hover = hoverBoxFor (mousePos, places.readout);
+        places.hover = hoverBoxFor (mousePos, places.readout, top);
         taken.push_back (places.hover);
 
         // Where the plot has no room for both, the box under the pointer hides the
@@ -1042,14 +1042,14 @@ void SpectrumComponent::paintBalanceLine (juce::Graphics& g, const HeaderPlaces&
 
 juce::Rectangle<float> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse) const
 {
-    const auto header = headerPlaces();
-    return hoverBoxFor (mouse, cursors.bothActive() ? CursorPainter::readoutBox (plot(), header.bottom + 1.0f) : juce::Rectangle<float>());
+    const float headerBottom = firstFreeY();
+    return hoverBoxFor (mouse, cursors.bothActive() ? CursorPainter::readoutBox (plot(), headerBottom) : juce::Rectangle<float>(), headerBottom);
 }
 
-juce::Rectangle<float> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse, juce::Rectangle<float> readout) const
+juce::Rectangle<float> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse, juce::Rectangle<float> readout, float headerBottom) const
 {
     // Below the header and the cursors' difference; over the plot's bottom rather than nowhere.
-    const float top = std::max (firstFreeY(), readout.isEmpty() ? 0.0f : readout.getBottom() + 1.0f);
+    const float top = std::max (headerBottom, readout.isEmpty() ? 0.0f : readout.getBottom() + 1.0f);
     const auto wanted = HoverPainter::boxFor (plot(), mouse, top);
     const auto area = getPlotArea().toFloat();
     const auto placed = SpectrumHeaderLayout::placeWithin (wanted, { readout }, area.withTop (top), true);

@@ -136,6 +136,7 @@ public:
 
     /** The Shift+click measurement cursors A and B; not persisted. */
     MeasurementCursors cursors;
+    /** The cursor a press on its line took hold of, until the button is released. */
     MeasurementCursors::Which draggedCursor = MeasurementCursors::Which::none;
     std::vector<float> cursorGrid;   // the shown grid the cursors read, kept between paints
 
@@ -277,8 +278,9 @@ public:
     /** Where the hover readout box goes for a mouse position: right of the pointer,
         or left of it near the plot's right edge; never over the header or the cursors' texts. */
     juce::Rectangle<float> hoverBoxFor (juce::Point<float> mouse) const;
-    /** The first row below the pane's buttons and its TILT / SHARP line, where overlays
-        that must not cover them (cursor readout and labels, hover box) may start. */
+    /** The first row below the pane's buttons and header texts (title, reference name,
+        TILT / SHARP line), wherever they went: where the overlays that must not cover
+        them (cursor readout and labels, hover box) may start. */
     float firstFreeY() const;
 
 private:
@@ -317,7 +319,8 @@ private:
         juce::Rectangle<float> readout, hover, labelA, labelB, mask, lens;
     };
     OverlayPlaces overlayPlaces (const HeaderPlaces& header, const std::optional<MaskingRadar::Region>* named, bool lensShown) const;
-    juce::Rectangle<float> hoverBoxFor (juce::Point<float> mouse, juce::Rectangle<float> readout) const;
+    /** `headerBottom`: the header's first free row (firstFreeY). */
+    juce::Rectangle<float> hoverBoxFor (juce::Point<float> mouse, juce::Rectangle<float> readout, float headerBottom) const;
     void paintPeakTags (juce::Graphics& g, const HeaderPlaces& header, const OverlayPlaces& places) const;
     juce::String balanceText() const;
     void writeMessage (juce::Graphics& g, const char* text) const;
@@ -343,12 +346,12 @@ private:
 
     // The level and frequency scales' labels, redrawn only when the size changes.
     std::array<CachedLayer, 2> scaleLayers { CachedLayer (false), CachedLayer (false) };
-    bool scalesShowToneMatch = false;
-    // The reference curve and corridor, with what they were drawn for.
+    bool scalesShowToneMatch = false;   // the level scale the layers hold: the difference's or the level's
+    // The reference curve and corridor, with what they were drawn for and the rows they span.
     CachedLayer referenceLayer { false };
     std::vector<float> layerRefCurve, layerCorridorMin, layerCorridorMax, layerLensCurve;
     float layerTiltDbPerOct = 0.0f;
-    juce::Rectangle<int> referenceLayerArea, referenceLayerSize;   // the level scale the layers hold: the difference's or the level's
+    juce::Rectangle<int> referenceLayerArea, referenceLayerSize;
 
     // The plot's geometry, with each grid point's x and tilt for the width and tilt it was worked out for.
     mutable SpectrumPlot plotGeometry;
