@@ -77,9 +77,12 @@ void TimelineComponent::paint (juce::Graphics& g)
 
     g.fillAll (juce::Colour (backgroundArgb));
 
-    g.setColour (juce::Colour (0xB2D3D3D3));
-    g.setFont (9.0f);
-    g.drawText (titleText, 6, 3, 120, 10, juce::Justification::topLeft, false);
+    const auto drawTitle = [&g]
+    {
+        g.setColour (juce::Colour (0xB2D3D3D3));
+        g.setFont (9.0f);
+        g.drawText (titleText, 6, 3, 120, 10, juce::Justification::topLeft, false);
+    };
 
     if (geometry.showsReference())
     {
@@ -92,6 +95,7 @@ void TimelineComponent::paint (juce::Graphics& g)
 
     if (count == 0)
     {
+        drawTitle();
         g.setColour (juce::Colour (0xFF808080));
         g.setFont (11.0f);
         g.drawText (juce::String (juce::CharPointer_UTF8 (emptyText)), plot, juce::Justification::centred, false);
@@ -144,10 +148,15 @@ void TimelineComponent::paint (juce::Graphics& g)
     g.setColour (live ? juce::Colours::white.withAlpha ((juce::uint8) 0x66) : juce::Colours::white);
     g.fillRect (juce::Rectangle<float> (playheadX, (float) plot.getY(), 1.0f, (float) plot.getHeight()));
 
-    // The readout starts right of the title, so that both stay readable.
+    // The title over the line, on the readout's dark backing, where the line runs
+    // through it (a loud session, a short band); the readout starts right of it.
+    static const float titleWidth = juce::Font (9.0f).getStringWidthFloat (titleText);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8C));
+    g.fillRoundedRectangle ({ 3.0f, 2.0f, titleWidth + 6.0f, 12.0f }, 2.0f);
+    drawTitle();
+
     const auto readout = TimelineGeometry::readout (frames[(size_t) playhead], playhead, recorder.msPerFrame);
     const juce::Font readoutFont (9.5f);
-    static const float titleWidth = juce::Font (9.0f).getStringWidthFloat (titleText);
     const float boxX = 6.0f + titleWidth + 6.0f;
     const float boxWidth = std::min (readoutFont.getStringWidthFloat (readout) + 6.0f, (float) plot.getRight() - boxX);
     const juce::Rectangle<float> box (boxX, 2.0f, std::max (boxWidth, 0.0f), 12.0f);
