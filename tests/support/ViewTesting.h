@@ -75,6 +75,7 @@ namespace viewtesting
             return;
 
         static int counter = 0;
+        juce::File (folder).createDirectory();
         const auto file = juce::File (folder).getChildFile (name + "-" + juce::String (++counter) + ".png");
         file.deleteFile();
         juce::FileOutputStream stream (file);
