@@ -8,20 +8,23 @@ HealthFeedComponent::HealthFeedComponent (std::vector<HealthMonitor::Finding> ne
 {
 }
 
-int HealthFeedComponent::heightFor (int numFindings) noexcept
-{
-    if (numFindings < 2)
-        return 70;
-
-    return (int) std::min<juce::int64> (26 * (juce::int64) numFindings, 226) + 34;
-}
-
 namespace
 {
     constexpr int margin = 12, dotColumn = 16, ageColumn = 52;
     constexpr int textColumn = HealthFeedComponent::preferredWidth - 2 * margin - dotColumn - ageColumn;
 
     juce::Font rowFont() { return juce::Font (11.0f); }
+
+    /** The panel around a list this high: at most 226 of it shown, 34 for the title and margins, 70 at least. */
+    int panelHeightFor (juce::int64 listHeight) noexcept
+    {
+        return (int) std::max<juce::int64> (70, std::min<juce::int64> (listHeight, 226) + 34);
+    }
+}
+
+int HealthFeedComponent::heightFor (int numFindings) noexcept
+{
+    return panelHeightFor (26 * (juce::int64) numFindings);
 }
 
 int HealthFeedComponent::linesFor (const juce::String& text)
@@ -51,10 +54,7 @@ int HealthFeedComponent::heightFor (const std::vector<HealthMonitor::Finding>& f
     for (const auto& finding : findings)
         extraLines += linesFor (finding.text) - 1;
 
-    if (extraLines == 0)
-        return heightFor ((int) findings.size());
-
-    return std::max (70, std::min (26 * (int) findings.size() + lineHeight * extraLines, 226) + 34);
+    return panelHeightFor (26 * (juce::int64) findings.size() + lineHeight * extraLines);
 }
 
 juce::String HealthFeedComponent::ageText (juce::int64 openedAt, juce::int64 timeMs)

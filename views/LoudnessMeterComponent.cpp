@@ -157,9 +157,11 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
         { truePeakDisplay, maxTruePeak, "TP", maxTruePeak, true },
     } };
 
+    const auto areas = barAreas();
+
     for (size_t i = 0; i < bars.size(); ++i)
     {
-        const auto area = barAreas()[i];
+        const auto& area = areas[i];
 
         // A bar with no width left has vanished (its outline would still show).
         if (area.getWidth() >= 1)

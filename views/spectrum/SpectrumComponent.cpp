@@ -915,9 +915,10 @@ void SpectrumComponent::paintReferenceOverlay (juce::Graphics& g)
         referenceLayerArea = {};
     }
 
-    // Only the rows the curves span are composited.
+    // Only the rows the curves span are composited; a new size moves them.
     if (referenceLayerArea.isEmpty() || referenceLayerSize != getLocalBounds())
     {
+        referenceLayer.invalidate();
         referenceLayerSize = getLocalBounds();
         referenceLayerArea = ReferencePainter::bounds (plot(), layerRefCurve, layerCorridorMin, layerCorridorMax)
                                  .getSmallestIntegerContainer().expanded (2).getIntersection (getPlotArea().expanded (2)).getIntersection (getLocalBounds());
@@ -956,10 +957,6 @@ void SpectrumComponent::setButtonTextIfChanged (juce::TextButton& button, const 
     if (button.getButtonText() != text)
         button.setButtonText (text);
 }
-
-
-
-
 
 void SpectrumComponent::captureReference()
 {
