@@ -43,7 +43,8 @@ namespace bench
     }
 
     /** Stereo material that changes every 200 to 450 ms: coloured noise and a tone at
-        new levels and pitch, with a kick every 500 ms and a hi-hat tick every 125 ms. */
+        new levels and pitch, with a kick every 500 ms and a hi-hat tick every 125 ms,
+        peaking a little under full scale. */
     inline juce::AudioBuffer<float> makeChangingProgramme (double seconds)
     {
         const int length = (int) (seconds * sampleRate);
@@ -75,8 +76,8 @@ namespace bench
             lastNoise = noise;
             phase += juce::MathConstants<double>::twoPi * toneHz / sampleRate;
             const auto tone = toneLevel * (float) std::sin (phase);
-            programme.setSample (0, i, 3.0f * noiseLevel * lowL + tone + kick + hat);
-            programme.setSample (1, i, 3.0f * noiseLevel * lowR + 0.9f * tone + kick + 0.8f * hat);
+            programme.setSample (0, i, 0.5f * (3.0f * noiseLevel * lowL + tone + kick + hat));
+            programme.setSample (1, i, 0.5f * (3.0f * noiseLevel * lowR + 0.9f * tone + kick + 0.8f * hat));
         }
 
         return programme;

@@ -50,15 +50,7 @@ inVirtualDisplay --screen 1600x1200 '
     source "$lib"
     startApp "$app"
 
-    if [ "$material" = tone ]; then
-        playTestTone
-    else
-        "$player" prismet_programme >/dev/null 2>&1 &
-        tone=$!
-        waitFor 10 bash -c "jack_lsp 2>/dev/null | grep -q prismet_programme:out_2" || fail "the programme player did not start"
-        jack_connect prismet_programme:out_1 KorvelAudio.Prismet:in_1
-        jack_connect prismet_programme:out_2 KorvelAudio.Prismet:in_2
-    fi
+    if [ "$material" = tone ]; then playTestTone; else playClient "$player" prismet_programme; fi
 
     window=$(xdotool search --sync --onlyvisible --pid "$pid" | head -1)
     [ -n "$window" ] || fail "the app window did not appear"

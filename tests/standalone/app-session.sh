@@ -26,6 +26,16 @@ playTestTone() {
     jack_connect jack_simple_client:output2 KorvelAudio.Prismet:in_2
 }
 
+# Plays PLAYER (a JACK client with ports out_1 and out_2, such as the benchmarks'
+# programme player) into the app's two inputs; sets `tone`: playClient PLAYER NAME.
+playClient() {
+    "$1" "$2" >/dev/null 2>&1 &
+    tone=$!
+    waitFor 10 bash -c "jack_lsp 2>/dev/null | grep -q \"$2:out_2\"" || fail "the client $2 did not start"
+    jack_connect "$2:out_1" KorvelAudio.Prismet:in_1
+    jack_connect "$2:out_2" KorvelAudio.Prismet:in_2
+}
+
 # Stops the tone and asks the app to quit (SIGINT, the framework's clean-quit path);
 # returns the app's exit status.
 quitApp() {
