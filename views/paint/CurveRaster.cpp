@@ -1,5 +1,6 @@
 #include "CurveRaster.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -7,7 +8,7 @@
 namespace
 {
 /** The renderer's edge-table level for a coverage: 0 ... 255, or 256 for full. */
-juce::uint32 levelOf (float coverage) noexcept
+inline juce::uint32 levelOf (float coverage) noexcept
 {
     if (coverage >= 1.0f - 1.0f / 512.0f)
         return 256;
@@ -15,7 +16,7 @@ juce::uint32 levelOf (float coverage) noexcept
     return (juce::uint32) juce::jlimit (0, 255, (int) (coverage * 256.0f));
 }
 
-void blendPixel (juce::PixelRGB& pixel, const juce::PixelARGB& colour, juce::uint32 level) noexcept
+forcedinline void blendPixel (juce::PixelRGB& pixel, const juce::PixelARGB& colour, juce::uint32 level) noexcept
 {
     if (level >= 256)
         pixel.blend (colour);
@@ -33,6 +34,7 @@ bool CurveRaster::setSize (int widthPx, int heightPx)
         return false;
 
     backdrop = juce::Image (juce::Image::RGB, widthPx, heightPx, true, juce::SoftwareImageType());
+    filledBackdrop = {};
     frame = juce::Image (juce::Image::RGB, widthPx, heightPx, true, juce::SoftwareImageType());
 
     // A software image's pixels stay where they are for its lifetime.
@@ -162,6 +164,125 @@ void CurveRaster::fillUnder (const CurveColumns& columns, float bottomY, const s
 
             const float coverage = coverageUnder (top, bottom, y) * std::min (1.0f, bottomY - (float) y);
             blendPixel (pixel, rowColours[(size_t) y], levelOf (coverage));
+        }
+    }
+}
+
+void CurveRaster::setFill (float bottomY, const std::vector<juce::PixelARGB>& rowColours)
+{
+    if (! frame.isValid())
+        return;
+
+    fillBottomY = bottomY;
+    fillColours = rowColours;
+    filledBackdrop = backdrop.createCopy();
+
+    // The frame's pixels belong to the frame: the copy is blended through its own.
+    const juce::Image::BitmapData data (filledBackdrop, juce::Image::BitmapData::readWrite);
+    const int endRow = std::min ({ (int) std::ceil (bottomY), height, (int) rowColours.size() });
+
+    for (int y = 0; y < endRow; ++y)
+    {
+        const auto level = levelOf (std::min (1.0f, bottomY - (float) y));
+
+        for (int x = 0; x < width; ++x)
+            blendPixel (*reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer (x, y)), rowColours[(size_t) y], level);
+    }
+}
+
+void CurveRaster::beginFilledUnder (const CurveColumns& columns)
+{
+    if (! frame.isValid())
+        return;
+
+    if (! filledBackdrop.isValid())
+    {
+        begin();
+        return;
+    }
+
+    const float bottomY = fillBottomY;
+    const int endRow = std::min ({ (int) std::ceil (bottomY), height, (int) fillColours.size() });
+    fullFrom.assign ((size_t) width, height);
+
+    for (int x = 0; x < width; ++x)
+        if (columns.isCovered (x) && columns.getTop (x) < bottomY)
+            fullFrom[(size_t) x] = std::max ({ 0, (int) std::floor (columns.getTop (x)), (int) std::ceil (columns.getBottom (x)) });
+
+    // Row by row, runs of pixels from the one picture or the other. A block of columns
+    // wholly above or below a row's edge is passed over without looking at each column.
+    constexpr int blockColumns = 16;
+    const int numBlocks = (width + blockColumns - 1) / blockColumns;
+    blockFirstFull.assign ((size_t) numBlocks, height);
+    blockLastFull.assign ((size_t) numBlocks, 0);
+
+    for (int x = 0; x < width; ++x)
+    {
+        auto& low = blockFirstFull[(size_t) (x / blockColumns)];
+        auto& high = blockLastFull[(size_t) (x / blockColumns)];
+        low = std::min (low, fullFrom[(size_t) x]);
+        high = std::max (high, fullFrom[(size_t) x]);
+    }
+
+    const juce::Image::BitmapData plain (backdrop, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData filled (filledBackdrop, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < height; ++y)
+    {
+        auto* row = pixels + (size_t) y * (size_t) lineStride;
+        const auto* plainRow = plain.getLinePointer (y);
+        const auto* filledRow = filled.getLinePointer (y);
+        int runStart = 0;
+        bool runUnder = y < endRow && y >= fullFrom[0];
+
+        const auto endRun = [&] (int end)
+        {
+            const auto offset = (size_t) (runStart * pixelStride);
+            std::memcpy (row + offset, (runUnder ? filledRow : plainRow) + offset, (size_t) ((end - runStart) * pixelStride));
+            runStart = end;
+            runUnder = ! runUnder;
+        };
+
+        if (y < endRow)
+        {
+            for (int block = 0; block < numBlocks; ++block)
+            {
+                const int x0 = block * blockColumns;
+
+                if (y >= blockLastFull[(size_t) block])
+                {
+                    if (! runUnder)
+                        endRun (x0);
+                }
+                else if (y < blockFirstFull[(size_t) block])
+                {
+                    if (runUnder)
+                        endRun (x0);
+                }
+                else
+                {
+                    for (int x = x0; x < std::min (width, x0 + blockColumns); ++x)
+                        if ((y >= fullFrom[(size_t) x]) != runUnder)
+                            endRun (x);
+                }
+            }
+        }
+
+        endRun (width);
+    }
+
+    // The rows the curve's edge crosses, above those copied, blended as fillUnder does.
+    for (int x = 0; x < width; ++x)
+    {
+        if (! columns.isCovered (x) || ! (columns.getTop (x) < bottomY))
+            continue;
+
+        const float top = columns.getTop (x), bottom = columns.getBottom (x);
+
+        for (int y = std::max (0, (int) std::floor (top)); y < std::min (fullFrom[(size_t) x], endRow); ++y)
+        {
+            const float coverage = coverageUnder (top, bottom, y) * std::min (1.0f, bottomY - (float) y);
+            blendPixel (pixelAt (x, y), fillColours[(size_t) y], levelOf (coverage));
         }
     }
 }

@@ -45,6 +45,19 @@ public:
         juce::Colour::getPixelARGB gives; rows beyond the vector get none). */
     void fillUnder (const CurveColumns& columns, float bottomY, const std::vector<juce::PixelARGB>& rowColours);
 
+    /** Keeps a copy of the backdrop with the fill of `fillUnder (columns, bottomY,
+        rowColours)` applied to every column from the top: what `beginFilledUnder`
+        copies from. Call after painting the backdrop, and again when it, `bottomY` or
+        the colours change. */
+    void setFill (float bottomY, const std::vector<juce::PixelARGB>& rowColours);
+
+    /** Starts a frame as `begin()` then `fillUnder (columns, bottomY, rowColours)`
+        with `setFill`'s values would, pixel for pixel, in one pass: the rows wholly
+        under the curve are copied from the filled backdrop, so only the rows its edge
+        crosses are blended. Without `setFill` since the last `setSize`, the fill is
+        left out. */
+    void beginFilledUnder (const CurveColumns& columns);
+
     /** Blends the band of radius `radiusPx` around the curve (CurveColumns::computeBand)
         in `colour`, its alpha included. Nothing for a radius that is not positive. */
     void fillBand (CurveColumns& columns, float radiusPx, juce::Colour colour);
@@ -95,7 +108,11 @@ private:
         return *reinterpret_cast<juce::PixelRGB*> (pixels + (size_t) y * (size_t) lineStride + (size_t) x * (size_t) pixelStride);
     }
 
-    juce::Image backdrop, frame;
+    juce::Image backdrop, frame, filledBackdrop;
+    float fillBottomY = 0.0f;
+    std::vector<juce::PixelARGB> fillColours;
+    std::vector<int> fullFrom;   // scratch: by column, the first row copied from the filled backdrop
+    std::vector<int> blockFirstFull, blockLastFull;   // scratch: the least and greatest of those in a block of columns
     std::vector<float> glowTops, glowBottoms;   // scratch: each glow band's extent by column
     juce::uint8* pixels = nullptr;   // the frame's, kept while its size stays
     int lineStride = 0, pixelStride = 0, width = 0, height = 0;

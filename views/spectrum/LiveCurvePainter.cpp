@@ -37,6 +37,8 @@ void LiveCurvePainter::prepare (const SpectrumPlot& plot, juce::Rectangle<int> a
         const double y = (double) area.getY() + ((double) row + 0.5) / scale;
         fillRows[row] = fill.getColourAtPosition ((y - SpectrumPlot::top) / std::max (plotArea.getHeight(), 1)).getPixelARGB();
     }
+
+    raster.setFill ((float) (plotArea.getBottom() - area.getY()) * scale, fillRows);
 }
 
 void LiveCurvePainter::columnsOf (const SpectrumPlot& plot, const std::vector<float>& bins, double sampleRate)
@@ -76,14 +78,13 @@ void LiveCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
         return;
 
     prepare (plot, area, scale, paintBackdrop);
-    raster.begin();
 
     // One resampling and one flattening of the smoothed curve serve the fill, the glow
     // and the line.
     columnsOf (plot, liveBins, sampleRate);
+    raster.beginFilledUnder (columns);
 
     const juce::Colour colour (SpectrumComponent::spectrumArgb);
-    raster.fillUnder (columns, (float) (plot.getArea().getBottom() - area.getY()) * scale, fillRows);
 
     // The glow: three soft widths (9, 6.5 and 4 px), the narrower the stronger.
     const CurveRaster::GlowBand glow[] = { { 4.5f * scale, 0x0D }, { 3.25f * scale, 0x1A }, { 2.0f * scale, 0x26 } };

@@ -169,6 +169,45 @@ TEST (CurveRaster, PaintsWhatTheRendererPaintsForFillGlowAndLine)
             ASSERT_EQ (raster.getFrame().getPixelAt (x, y), raster.getBackdrop().getPixelAt (x, y));
 }
 
+// Starting a frame with the fill copied from a filled backdrop gives exactly the
+// picture of starting from the backdrop and blending the fill: for a bottom inside the
+// frame, across a row, past it, and columns the curve does not reach.
+TEST (CurveRaster, StartsAFrameWithTheFillAsBlendingItWould)
+{
+    CurveColumns columns;
+    columns.reset (0, width);
+    auto curve = testCurve();
+    curve.applyTransform (juce::AffineTransform::scale (0.8f, 1.0f));   // stops short of the right edge
+    columns.addPath (curve);
+    columns.addSegment ({ 300.0f, 250.0f }, { 320.0f, 260.0f });        // below the frame
+
+    for (float bottomY : { 200.0f, 180.4f, 0.5f, 239.9f, 400.0f })
+    {
+        CurveRaster raster;
+        raster.setSize (width, height);
+        {
+            juce::Graphics g (raster.getBackdrop());
+            paintBackdrop (g);
+        }
+
+        const auto rows = rowColours();
+        raster.begin();
+        raster.fillUnder (columns, bottomY, rows);
+        const auto blended = raster.getFrame().createCopy();
+
+        raster.beginFilledUnder (columns);   // before setFill: the backdrop alone
+        EXPECT_EQ (raster.getFrame().getPixelAt (200, height - 1), raster.getBackdrop().getPixelAt (200, height - 1));
+
+        raster.setFill (bottomY, rows);
+        raster.fillBand (columns, 3.0f, juce::Colours::red);   // an earlier frame's ink goes
+        raster.beginFilledUnder (columns);
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ (raster.getFrame().getPixelAt (x, y), blended.getPixelAt (x, y)) << x << ", " << y << " bottom " << bottomY;
+    }
+}
+
 TEST (CurveRaster, FillsAndSetsColumnSpans)
 {
     CurveRaster raster;
