@@ -287,6 +287,11 @@ void CurveRaster::beginFilledUnder (const CurveColumns& columns)
     }
 }
 
+void CurveRaster::blendOverlay (const SparseOverlay& overlay)
+{
+    overlay.blendOnto (frame);
+}
+
 void CurveRaster::fillBand (CurveColumns& columns, float radiusPx, juce::Colour colour)
 {
     if (! frame.isValid() || ! (radiusPx > 0.0f) || colour.isTransparent())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CurveColumns.h"
+#include "SparseOverlay.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -87,6 +88,9 @@ public:
         are left alone): the cheap way to paint over a backdrop the caller has blended
         the colours with already. Clipped to the frame. */
     void setColumn (int x, int firstRow, int endRow, const std::vector<juce::PixelRGB>& rows) noexcept;
+
+    /** Blends `overlay`'s picture (the frame's size) over the frame. */
+    void blendOverlay (const SparseOverlay& overlay);
 
     /** The frame painted so far. */
     const juce::Image& getFrame() const noexcept { return frame; }

@@ -5,6 +5,12 @@
 void LensPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& lensCurve, const juce::String& systemName,
                          juce::Rectangle<float> label, TextStamps& texts)
 {
+    paintShading (g, plot, lensCurve);
+    paintLabel (g, systemName, label, texts);
+}
+
+void LensPainter::paintShading (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& lensCurve)
+{
     const auto area = plot.getArea();
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x73));
 
@@ -14,7 +20,10 @@ void LensPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const std:
         const float x1 = plot.gridPointX (run.last);
         g.fillRect (juce::Rectangle<float> (x0, (float) SpectrumPlot::top, std::max (x1 - x0, 1.0f), (float) area.getHeight()));
     }
+}
 
+void LensPainter::paintLabel (juce::Graphics& g, const juce::String& systemName, juce::Rectangle<float> label, TextStamps& texts)
+{
     if (label.isEmpty())
         return;
 

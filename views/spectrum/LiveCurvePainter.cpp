@@ -17,6 +17,7 @@ void LiveCurvePainter::prepare (const SpectrumPlot& plot, juce::Rectangle<int> a
 
     rasterArea = area;
     rasterScale = scale;
+    overlayStale = true;
 
     // The backdrop: what the pane paints under the curve there.
     {
@@ -72,7 +73,8 @@ void LiveCurvePainter::columnsOf (const SpectrumPlot& plot, const std::vector<fl
 
 void LiveCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Rectangle<int> area, float scale,
                               const std::vector<float>& liveBins, const std::vector<float>* peakHoldBins, double sampleRate,
-                              const std::function<void (juce::Graphics&)>& paintBackdrop)
+                              const std::function<void (juce::Graphics&)>& paintBackdrop,
+                              const std::function<void (juce::Graphics&)>& paintOverlay)
 {
     if (area.isEmpty())
         return;
@@ -96,6 +98,24 @@ void LiveCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
     {
         columnsOf (plot, *peakHoldBins, sampleRate);
         raster.strokeLine (columns, 1.0f * scale, juce::Colour (SpectrumComponent::peakHoldArgb));
+    }
+
+    if (paintOverlay)
+    {
+        if (overlayStale)
+        {
+            juce::Image picture (juce::Image::ARGB, raster.getFrame().getWidth(), raster.getFrame().getHeight(), true, juce::SoftwareImageType());
+            {
+                juce::Graphics layer (picture);
+                layer.addTransform (juce::AffineTransform::scale (scale));
+                layer.setOrigin (-area.getPosition());
+                paintOverlay (layer);
+            }
+            overlay.setPicture (picture);
+            overlayStale = false;
+        }
+
+        raster.blendOverlay (overlay);
     }
 
     CachedLayer::drawOver (g, raster.getFrame(), area);

@@ -3,6 +3,7 @@
 #include "SpectrumPlot.h"
 #include "../paint/CurveColumns.h"
 #include "../paint/CurveRaster.h"
+#include "../paint/SparseOverlay.h"
 #include "../paint/TextStamps.h"
 
 #include <array>
@@ -38,10 +39,17 @@ public:
     /** Paints the live curve (and the peak hold, when given) over `area` (component
         pixels) at `scale` physical pixels per component pixel. `paintBackdrop`
         paints what lies under the curve there (the background and the scales'
-        labels); it is called only when the area or the scale changed. */
+        labels); it is called only when the area or the scale changed. `paintOverlay`,
+        when given, paints what lies over the curves and changes seldom (reference
+        curves, shading); it is called when the area or the scale changed or after
+        `invalidateOverlay`, and its picture is blended onto every frame. */
     void paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Rectangle<int> area, float scale,
                 const std::vector<float>& liveBins, const std::vector<float>* peakHoldBins, double sampleRate,
-                const std::function<void (juce::Graphics&)>& paintBackdrop);
+                const std::function<void (juce::Graphics&)>& paintBackdrop,
+                const std::function<void (juce::Graphics&)>& paintOverlay = {});
+
+    /** The next `paint` with an overlay repaints the overlay's picture. */
+    void invalidateOverlay() noexcept { overlayStale = true; }
 
     /** Where a peak's 48 x 14 tag goes: centred over the peak with its bottom 8 px
         above it, inside the plot horizontally and not above its top; then, while it
@@ -75,6 +83,8 @@ private:
     float rasterScale = 0.0f;
     std::vector<juce::PixelARGB> fillRows;
     CurveColumns columns;
+    SparseOverlay overlay;
+    bool overlayStale = true;
 
     // Working buffers, kept between frames.
     std::vector<float> grid;

@@ -583,13 +583,17 @@ void SpectrumComponent::paint (juce::Graphics& g)
 
     if (overlays)
     {
-        if (showRef && ! refCurve.empty())
+        // Over the live curve, the references and the lens's shading come with its raster.
+        if (showRef && ! refCurve.empty() && ! liveCurveShown)
             paintReferenceOverlay (g);
 
         paintPeakTags (g, header, places);
 
+        if (lensShown && ! liveCurveShown)
+            LensPainter::paintShading (g, plot(), lensCurve);
+
         if (lensShown)
-            LensPainter::paint (g, plot(), lensCurve, TranslationLens::name (lensMode), places.lens, texts);
+            LensPainter::paintLabel (g, TranslationLens::name (lensMode), places.lens, texts);
 
         if (maskShown)
             MaskingPainter::paint (g, plot(), maskedRegions, namedMasking, places.mask, texts);
@@ -777,13 +781,39 @@ void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g)
         paintBackgroundAndScales (g);
     }
 
+    // The reference curves, their corridor and the lens's shading change only with the
+    // references and the lens: the raster blends them from a picture drawn once.
+    const bool refShown = showRef && ! refCurve.empty();
+    const bool lensShading = lensMode != 0 && ! lensCurve.empty();
+    updateFixedOverlayCurves();
+
+    if (refShown != overlayHasRef || lensShading != overlayHasLens)
+    {
+        overlayHasRef = refShown;
+        overlayHasLens = lensShading;
+        liveCurve.invalidateOverlay();
+    }
+
+    std::function<void (juce::Graphics&)> paintOverlay;
+
+    if (refShown || lensShading)
+        paintOverlay = [this] (juce::Graphics& layer)
+        {
+            if (overlayHasRef)
+                ReferencePainter::paint (layer, plot(), layerRefCurve, layerCorridorMin, layerCorridorMax);
+
+            if (overlayHasLens)
+                LensPainter::paintShading (layer, plot(), layerLensCurve);
+        };
+
     liveCurve.paint (g, plot(), area, g.getInternalContext().getPhysicalPixelScaleFactor(), magnitudesDb,
                      showPeakHold ? &peakHoldDb : nullptr, analyser.sampleRate.load(),
                      [this] (juce::Graphics& layer)
                      {
                          paintBackground (layer);
                          paintAxisLabels (layer);
-                     });
+                     },
+                     paintOverlay);
 }
 
 juce::Rectangle<float> SpectrumComponent::placeTag (juce::Point<float> peak, juce::Rectangle<float> plotArea,
@@ -896,10 +926,8 @@ void SpectrumComponent::paintHeader (juce::Graphics& g, const HeaderPlaces& plac
                     juce::Colour (referenceArgb).withAlpha ((juce::uint8) 0xE6), juce::Justification::centredLeft);
 }
 
-void SpectrumComponent::paintReferenceOverlay (juce::Graphics& g)
+void SpectrumComponent::updateFixedOverlayCurves()
 {
-    // The curves change only with the references, the lens and the size: drawn once into
-    // a layer, then copied onto each frame.
     const auto& lows = references.corridorMin;
     const auto& highs = references.corridorMax;
 
@@ -913,7 +941,15 @@ void SpectrumComponent::paintReferenceOverlay (juce::Graphics& g)
         layerLensCurve = lensCurve;
         referenceLayer.invalidate();
         referenceLayerArea = {};
+        liveCurve.invalidateOverlay();
     }
+}
+
+void SpectrumComponent::paintReferenceOverlay (juce::Graphics& g)
+{
+    // The curves change only with the references, the lens and the size: drawn once into
+    // a layer, then copied onto each frame.
+    updateFixedOverlayCurves();
 
     // Only the rows the curves span are composited; a new size moves them.
     if (referenceLayerArea.isEmpty() || referenceLayerSize != getLocalBounds())

@@ -326,6 +326,10 @@ private:
     void writeMessage (juce::Graphics& g, const char* text) const;
     void cycleAveraging();
     void paintReferenceOverlay (juce::Graphics& g);
+    /** Brings the copies of the reference curves, corridor and lens curve that the
+        cached pictures are drawn from up to date, invalidating those pictures when
+        they changed. */
+    void updateFixedOverlayCurves();
     static void setButtonTextIfChanged (juce::TextButton& button, const juce::String& text);
     bool paintToneMatch (juce::Graphics& g) const;
     void notifyStateChanged();
@@ -351,6 +355,7 @@ private:
     CachedLayer referenceLayer { false };
     std::vector<float> layerRefCurve, layerCorridorMin, layerCorridorMax, layerLensCurve;
     float layerTiltDbPerOct = 0.0f;
+    bool overlayHasRef = false, overlayHasLens = false;   // what the live raster's overlay holds
     juce::Rectangle<int> referenceLayerArea, referenceLayerSize;
 
     // The plot's geometry, with each grid point's x and tilt for the width and tilt it was worked out for.

@@ -1,5 +1,6 @@
 #include "support/Signals.h"
 #include "support/ViewTesting.h"
+#include "views/spectrum/ReferencePainter.h"
 #include "views/spectrum/SpectrumComponent.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -111,6 +112,49 @@ TEST (SpectrumReferences, SlotsCorridorSelectionAndClear)
     EXPECT_FALSE (p.pane.getButton (SpectrumComponent::deltaButton).isEnabled());
     EXPECT_FALSE (p.pane.getButton (SpectrumComponent::slotAButton).isVisible());
     EXPECT_FALSE (p.pane.getButton (SpectrumComponent::clearButton).isVisible());
+}
+
+// Over the live curve the references come with the curve's own picture (blended from
+// an image drawn once): the same pixels as drawing them over the finished curve.
+TEST (SpectrumReferences, OverTheLiveCurveTheyLookAsIfDrawnOverIt)
+{
+    Pane p;
+    p.play (1.0, -12.0, 3000.0);
+    p.pane.getButton (SpectrumComponent::snapButton).onClick();
+    p.analyser.resetAverage();
+    p.play (1.0, -40.0, 3000.0);
+    p.pane.getButton (SpectrumComponent::snapButton).onClick();
+    ASSERT_EQ (p.pane.references.corridorMin.size(), 480u);
+    const auto shown = p.paint();
+
+    p.pane.getButton (SpectrumComponent::refButton).setToggleState (false, juce::sendNotificationSync);
+    auto expected = viewtesting::snapshot (p.pane);
+    {
+        juce::Graphics g (expected);
+        SpectrumPlot plot;
+        plot.update (p.pane.getWidth(), p.pane.getHeight(), p.pane.tiltDbPerOct, {});
+        ReferencePainter::paint (g, plot, p.pane.refCurve, p.pane.references.corridorMin, p.pane.references.corridorMax);
+    }
+
+    // Below the header's texts, away from the tone's peak tag.
+    const auto plot = p.pane.getPlotArea();
+    const int tagX = (int) p.pane.frequencyToX (3000.0f);
+    int differing = 0, inked = 0;
+
+    for (int y = plot.getY() + 45; y < plot.getBottom(); ++y)
+        for (int x = plot.getX(); x < plot.getRight(); ++x)
+        {
+            if (std::abs (x - tagX) < 30)
+                continue;
+
+            const auto a = shown.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+            differing += std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                     std::abs (a.getBlue() - b.getBlue()) }) > 1 ? 1 : 0;
+            inked += isReferenceGreen (a) ? 1 : 0;
+        }
+
+    EXPECT_GT (inked, 150);
+    EXPECT_EQ (differing, 0);
 }
 
 TEST (SpectrumReferences, ToneMatchOfTheSameInputRunsAlongTheCentreLine)
