@@ -240,6 +240,21 @@ void LoudnessMeterComponent::paintBackdrop (juce::Graphics& g) const
     }
 }
 
+void LoudnessMeterComponent::paintLitBars (juce::Graphics& g) const
+{
+    const auto areas = barAreas();
+
+    // The loudness bars (not the true peak's) filled to the top, as drawMeterBar fills their lit parts.
+    for (size_t i = 0; i + 1 < areas.size(); ++i)
+    {
+        const auto& area = areas[i];
+        const int barBottom = area.getY() + barHeightWithin (area.getHeight());
+        g.setGradientFill (juce::ColourGradient (juce::Colour (fillBottomArgb), (float) area.getX(), (float) barBottom,
+                                                 juce::Colour (fillTopArgb), (float) area.getX(), (float) area.getY(), false));
+        g.fillRect (area.withBottom (barBottom).reduced (1));
+    }
+}
+
 void LoudnessMeterComponent::drawMeterBar (juce::Graphics& g, juce::Rectangle<int> area, float value, float peak,
                                            const juce::String& label, const juce::String& valueText, bool isTruePeak) const
 {
@@ -281,9 +296,15 @@ void LoudnessMeterComponent::drawMeterBar (juce::Graphics& g, juce::Rectangle<in
         }
         else
         {
-            g.setGradientFill (juce::ColourGradient (juce::Colour (fillBottomArgb), (float) x, (float) barBottom,
-                                                     juce::Colour (fillTopArgb), (float) x, (float) y, false));
-            fillRect (x, fillTop, w, fillHeight);
+            // The lit part of the bar, copied from the whole bar's gradient drawn once per size.
+            const auto lit = juce::Rectangle<int> (x, fillTop, w, fillHeight).getIntersection (inside);
+
+            if (! lit.isEmpty())
+            {
+                const juce::Graphics::ScopedSaveState state (g);
+                g.reduceClipRegion (lit);
+                litBars.draw (g, getLocalBounds(), [this] (juce::Graphics& layer) { paintLitBars (layer); });
+            }
         }
     }
 

@@ -110,6 +110,8 @@ private:
     static int barHeightWithin (int barAreaHeight) noexcept;
     /** The four bars' areas (M, S, I, TP): bar, label and value rows; a bar squeezed out has no width. */
     std::array<juce::Rectangle<int>, 4> barAreas() const noexcept;
+    /** The M, S and I bars' gradient over their whole height. */
+    void paintLitBars (juce::Graphics& g) const;
     /** What changes only with the size: the background, the scale's ticks, the bars' troughs and outlines. */
     void paintBackdrop (juce::Graphics& g) const;
 
@@ -123,6 +125,7 @@ private:
     float truePeakDisplay = LoudnessAnalyzer::noValue;
     float target = -14.0f;
     CachedLayer backdrop { true };
+    mutable CachedLayer litBars { true };   // the loudness bars full, their lit parts copied from it
     mutable TextStamps texts { 48 };   // the scale, labels and readouts, drawn from images
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoudnessMeterComponent)

@@ -29,11 +29,14 @@ void TextStamps::draw (juce::Graphics& g, const juce::String& text, juce::Rectan
     }
 
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float fontHeight = font.getHeight();
+    const int fontStyle = font.getStyleFlags();
+    const auto argb = colour.getARGB();
     const auto matches = [&] (const Stamp& s)
     {
-        return s.width == box.getWidth() && s.height == box.getHeight() && s.fontHeight == font.getHeight()
-               && s.fontStyle == font.getStyleFlags() && s.argb == colour.getARGB() && s.scale == scale
-               && s.justification == justification.getFlags() && s.text == text && s.typefaceName == font.getTypefaceName();
+        return s.width == box.getWidth() && s.height == box.getHeight() && s.fontHeight == fontHeight && s.fontStyle == fontStyle
+               && s.argb == argb && s.scale == scale && s.justification == justification.getFlags() && s.text == text
+               && s.typefaceName == font.getTypefaceName();
     };
 
     ++useClock;
@@ -58,9 +61,9 @@ void TextStamps::draw (juce::Graphics& g, const juce::String& text, juce::Rectan
     {
         stamp->text = text;
         stamp->typefaceName = font.getTypefaceName();
-        stamp->fontHeight = font.getHeight();
-        stamp->fontStyle = font.getStyleFlags();
-        stamp->argb = colour.getARGB();
+        stamp->fontHeight = fontHeight;
+        stamp->fontStyle = fontStyle;
+        stamp->argb = argb;
         stamp->scale = scale;
         stamp->width = box.getWidth();
         stamp->height = box.getHeight();
