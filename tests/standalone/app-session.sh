@@ -2,8 +2,9 @@
 # app against the JACK server of jack-dummy.sh and drives it.
 
 waitFor() { # seconds, command...
+    # Each try is cut off after 5 s: a JACK tool can block on a busy server.
     local limit=$1; shift
-    for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done
+    for _ in $(seq 1 $((limit * 10))); do timeout 5 "$@" && return 0; sleep 0.1; done
     return 1
 }
 

@@ -131,10 +131,13 @@ TEST (MaskingRadar, CalloutHoldsItsBandLongEnoughToRead)
         const auto named = hold.update (step.regions, step.ms);
         EXPECT_EQ (named.has_value() ? named->centre : 0.0f, step.namedCentre);
 
-        if (named.has_value())
-            for (const auto& region : step.regions)
-                if (region.centre == named->centre)
-                    EXPECT_EQ (named->margin, region.margin);
+        for (const auto& region : step.regions)
+        {
+            if (named.has_value() && region.centre == named->centre)
+            {
+                EXPECT_EQ (named->margin, region.margin);
+            }
+        }
     }
 
     hold.reset();
