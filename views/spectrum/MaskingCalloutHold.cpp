@@ -12,29 +12,12 @@ std::optional<MaskingRadar::Region> MaskingCalloutHold::update (const std::vecto
         return held;
     };
 
-    // The change the callout would follow now: the worst band, or none.
-    const float candidate = worst != nullptr ? worst->centre : -1.0f;
-
-    // The first frame after switching on is named as it is.
-    if (! started)
+    // The first frame after switching on is named as it is; so is the first masking
+    // after none, rather than "no significant masking" over a shaded band.
+    if (! started || ! held.has_value())
     {
         started = true;
         return follow();
-    }
-
-    if (! held.has_value())
-    {
-        if (worst == nullptr)
-            return follow();
-
-        // From "no significant masking" to a band: only once masking has lasted.
-        if (changeSinceMs < 0 || challengerCentre != candidate)
-        {
-            changeSinceMs = nowMs;
-            challengerCentre = candidate;
-        }
-
-        return nowMs - changeSinceMs >= switchAfterMs ? follow() : std::nullopt;
     }
 
     const MaskingRadar::Region* current = nullptr;
@@ -52,12 +35,10 @@ std::optional<MaskingRadar::Region> MaskingCalloutHold::update (const std::vecto
         return held;
     }
 
-    // The held band is gone or outdone: wait until that has lasted.
-    if (changeSinceMs < 0 || challengerCentre != candidate)
-    {
+    // The held band is gone or outdone: wait until that has lasted, whichever band
+    // outdoes it meanwhile, then name the worst one of the moment.
+    if (changeSinceMs < 0)
         changeSinceMs = nowMs;
-        challengerCentre = candidate;
-    }
 
     if (nowMs - changeSinceMs >= switchAfterMs)
         return follow();

@@ -9,10 +9,12 @@
 
     The worst region of a live spectrum can change several times a second between
     bands whose margins differ by a fraction of a dB. The callout keeps naming its
-    band (with that band's current figures) until another band has been worse by
-    at least `switchMarginDb` for `switchAfterMs`, or its own band has been gone
-    from the masked regions for `switchAfterMs`; "no significant masking" also
-    waits that long. The first frame after a reset is named as it is.
+    band (with that band's current figures) until it has been outdone (another band
+    worse by at least `switchMarginDb`) or gone from the masked regions for
+    `switchAfterMs`, whichever bands outdid it meanwhile; then it names the worst
+    band of the moment, or "no significant masking". The first frame after a reset,
+    and the first masking after none, are named as they are: the callout never says
+    "no significant masking" over a shaded band.
     [message thread]
 */
 class MaskingCalloutHold
@@ -35,5 +37,4 @@ private:
     std::optional<MaskingRadar::Region> held;
     /** Since when the held band has been gone, or another band clearly worse (-1: not). */
     juce::int64 changeSinceMs = -1;
-    float challengerCentre = 0.0f;
 };

@@ -100,12 +100,13 @@ TEST (MaskingRadar, GatesTiesLabelsAndShading)
     EXPECT_EQ (MaskingRadar::shadingAlpha (30.0f), 140);
 }
 
-// The callout keeps its band until another is worse by 3 dB for a second, or its own
-// band has been gone for a second; "no significant masking" waits as long.
+// The callout keeps its band until it has been outdone by 3 dB, or gone, for a second
+// (whichever bands outdid it), and names masking at once after none: it never says
+// "no significant masking" over a shaded band.
 TEST (MaskingRadar, CalloutHoldsItsBandLongEnoughToRead)
 {
     using R = MaskingRadar::Region;
-    const R low { 80, 120, 100, -40, 6, 50 }, mid { 920, 1080, 996, -40, 6, 700 };
+    const R low { 80, 120, 100, -40, 6, 50 }, mid { 920, 1080, 996, -40, 6, 700 }, high { 4500, 5500, 5000, -40, 6, 3000 };
     const auto with = [] (R region, float margin) { region.margin = margin; return region; };
 
     struct Step { juce::int64 ms; std::vector<R> regions; float namedCentre; };   // 0: none
@@ -119,8 +120,10 @@ TEST (MaskingRadar, CalloutHoldsItsBandLongEnoughToRead)
         { 2300, { low },                            100 },
         { 2400, {},                                 100 },   // nothing masked: held for a second
         { 3400, {},                                   0 },
-        { 3500, { mid },                              0 },   // masking again: shown after a second
-        { 4500, { mid },                            996 },
+        { 3500, { mid },                            996 },   // masking again: named at once
+        { 3600, { with (mid, 6), with (high, 9.5f) }, 996 },  // outdone: the wait starts
+        { 4000, { with (mid, 6), with (low, 9.5f) }, 996 },   // outdone by another band: the same wait
+        { 4600, { with (mid, 6), with (high, 10) },  5000 },  // a second outdone: the worst of the moment
     };
 
     MaskingCalloutHold hold;
@@ -142,6 +145,8 @@ TEST (MaskingRadar, CalloutHoldsItsBandLongEnoughToRead)
 
     hold.reset();
     EXPECT_EQ (hold.update ({ mid }, 5000)->centre, 996.0f);
+    EXPECT_EQ (hold.update ({}, 5100)->centre, 996.0f);   // gone: still named
+    EXPECT_FALSE (hold.update ({}, 6100).has_value());   // a second later: none
 }
 
 TEST (TranslationLens, ModesCurvesAndShading)
