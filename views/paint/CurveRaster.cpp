@@ -177,7 +177,7 @@ void CurveRaster::setFill (float bottomY, const std::vector<juce::PixelARGB>& ro
     fillColours = rowColours;
     filledBackdrop = backdrop.createCopy();
 
-    // The frame's pixels belong to the frame: the copy is blended through its own.
+    // Through the copy's own bitmap data: `pixels` is the frame's.
     const juce::Image::BitmapData data (filledBackdrop, juce::Image::BitmapData::readWrite);
     const int endRow = std::min ({ (int) std::ceil (bottomY), height, (int) rowColours.size() });
 
