@@ -121,10 +121,7 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
     const int top = rows.titleHeight + 4;
     const int bottomRowHeight = rows.bottomRowHeight;
     const int barAreaHeight = rows.barAreaHeight;
-    // The scale spans the bars' own height, above their label and value rows.
-    const int scaleHeight = barHeightWithin (barAreaHeight);
-    const int scaleBottom = top + scaleHeight;
-    const auto scaleY = [&] (float levelDb) { return scaleBottom - (int) (scaleFraction (levelDb) * (float) scaleHeight); };
+    const auto scaleY = [this, &rows] (float levelDb) { return scaleRow (rows, levelDb); };
 
     const int labelWidth = std::min (contentWidth, 26);
     static const juce::String scaleLabels[] = { "0", "-10", "-20", "-30", "-40", "-50", "-60" };
@@ -192,6 +189,13 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
                 juce::Colour (textArgb), juce::Justification::centredLeft);
 }
 
+int LoudnessMeterComponent::scaleRow (const RowLayout& rows, float levelDb) noexcept
+{
+    // The scale spans the bars' own height, above their label and value rows.
+    const int scaleHeight = barHeightWithin (rows.barAreaHeight);
+    return rows.titleHeight + 4 + scaleHeight - (int) (scaleFraction (levelDb) * (float) scaleHeight);
+}
+
 std::array<juce::Rectangle<int>, 4> LoudnessMeterComponent::barAreas() const noexcept
 {
     const int contentWidth = std::max (getWidth() - 8, 0);
@@ -218,14 +222,12 @@ void LoudnessMeterComponent::paintBackdrop (juce::Graphics& g) const
     g.fillAll (juce::Colour (backgroundArgb));
 
     const auto rows = rowLayout();
-    const int top = rows.titleHeight + 4;
-    const int scaleHeight = barHeightWithin (rows.barAreaHeight);
     const int labelWidth = std::min (std::max (getWidth() - 8, 0), 26);
 
     g.setColour (juce::Colour (scaleArgb));
 
     for (int level = 0; level >= (int) scaleFloorDb; level -= 10)
-        g.fillRect (labelWidth + 1, top + scaleHeight - (int) (scaleFraction ((float) level) * (float) scaleHeight), 3, 1);
+        g.fillRect (labelWidth + 1, scaleRow (rows, (float) level), 3, 1);
 
     for (const auto& area : barAreas())
     {

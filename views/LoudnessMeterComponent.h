@@ -108,6 +108,8 @@ private:
     RowLayout rowLayout() const noexcept;
     /** A bar's own height in a bar area `barAreaHeight` high, without its label and value rows. */
     static int barHeightWithin (int barAreaHeight) noexcept;
+    /** The row of a level on the scale for these rows. */
+    static int scaleRow (const RowLayout& rows, float levelDb) noexcept;
     /** The four bars' areas (M, S, I, TP): bar, label and value rows; a bar squeezed out has no width. */
     std::array<juce::Rectangle<int>, 4> barAreas() const noexcept;
     /** The M, S and I bars' gradient over their whole height. */

@@ -2,13 +2,6 @@
 
 #include "TranslationLens.h"
 
-void LensPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& lensCurve, const juce::String& systemName,
-                         juce::Rectangle<float> label, TextStamps& texts)
-{
-    paintShading (g, plot, lensCurve);
-    paintLabel (g, systemName, label, texts);
-}
-
 void LensPainter::paintShading (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& lensCurve)
 {
     const auto area = plot.getArea();

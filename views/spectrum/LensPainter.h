@@ -8,14 +8,10 @@
 class LensPainter
 {
 public:
-    /** The shading, then the label in `label` (labelBox), nowhere when that is empty. */
-    static void paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& lensCurve, const juce::String& systemName,
-                       juce::Rectangle<float> label, TextStamps& texts);
-
     /** The runs of the display grid the system does not reproduce, shaded over the plot's height. */
     static void paintShading (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& lensCurve);
 
-    /** The label in `label`; nothing when that is empty. */
+    /** The label in `label` (labelBox); nothing when that is empty. */
     static void paintLabel (juce::Graphics& g, const juce::String& systemName, juce::Rectangle<float> label, TextStamps& texts);
 
     /** The label's text box with its left edge at `left` and its bottom at `bottom`. */

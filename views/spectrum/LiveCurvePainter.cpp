@@ -31,7 +31,7 @@ void LiveCurvePainter::prepare (const SpectrumPlot& plot, juce::Rectangle<int> a
     const juce::Colour colour (SpectrumComponent::spectrumArgb);
     const juce::ColourGradient fill (colour.withAlpha ((juce::uint8) 0xA6), 0.0f, (float) SpectrumPlot::top,
                                      colour.withAlpha ((juce::uint8) 0x26), 0.0f, (float) plotArea.getBottom(), false);
-    fillRows.resize ((size_t) raster.getFrame().getHeight());
+    std::vector<juce::PixelARGB> fillRows ((size_t) raster.getFrame().getHeight());
 
     for (size_t row = 0; row < fillRows.size(); ++row)
     {

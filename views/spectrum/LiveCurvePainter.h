@@ -81,7 +81,6 @@ private:
     CurveRaster raster;
     juce::Rectangle<int> rasterArea;
     float rasterScale = 0.0f;
-    std::vector<juce::PixelARGB> fillRows;
     CurveColumns columns;
     SparseOverlay overlay;
     bool overlayStale = true;

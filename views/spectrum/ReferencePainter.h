@@ -11,8 +11,4 @@ public:
         both edges have the same length. */
     static void paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& refCurve,
                        const std::vector<float>& corridorMin, const std::vector<float>& corridorMax);
-
-    /** The area (component pixels) the curve's and corridor's paths span, before the stroke's width. */
-    static juce::Rectangle<float> bounds (const SpectrumPlot& plot, const std::vector<float>& refCurve,
-                                          const std::vector<float>& corridorMin, const std::vector<float>& corridorMax);
 };

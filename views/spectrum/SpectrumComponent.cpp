@@ -939,33 +939,13 @@ void SpectrumComponent::updateFixedOverlayCurves()
         layerCorridorMin = lows;
         layerCorridorMax = highs;
         layerLensCurve = lensCurve;
-        referenceLayer.invalidate();
-        referenceLayerArea = {};
         liveCurve.invalidateOverlay();
     }
 }
 
-void SpectrumComponent::paintReferenceOverlay (juce::Graphics& g)
+void SpectrumComponent::paintReferenceOverlay (juce::Graphics& g) const
 {
-    // The curves change only with the references, the lens and the size: drawn once into
-    // a layer, then copied onto each frame.
-    updateFixedOverlayCurves();
-
-    // Only the rows the curves span are composited; a new size moves them.
-    if (referenceLayerArea.isEmpty() || referenceLayerSize != getLocalBounds())
-    {
-        referenceLayer.invalidate();
-        referenceLayerSize = getLocalBounds();
-        referenceLayerArea = ReferencePainter::bounds (plot(), layerRefCurve, layerCorridorMin, layerCorridorMax)
-                                 .getSmallestIntegerContainer().expanded (2).getIntersection (getPlotArea().expanded (2)).getIntersection (getLocalBounds());
-    }
-
-    const auto area = referenceLayerArea;
-    referenceLayer.draw (g, area, [this, area] (juce::Graphics& layer)
-    {
-        layer.setOrigin (-area.getPosition());
-        ReferencePainter::paint (layer, plot(), layerRefCurve, layerCorridorMin, layerCorridorMax);
-    });
+    ReferencePainter::paint (g, plot(), refCurve, references.corridorMin, references.corridorMax);
 }
 
 bool SpectrumComponent::paintToneMatch (juce::Graphics& g) const

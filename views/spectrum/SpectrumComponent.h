@@ -325,10 +325,10 @@ private:
     juce::String balanceText() const;
     void writeMessage (juce::Graphics& g, const char* text) const;
     void cycleAveraging();
-    void paintReferenceOverlay (juce::Graphics& g);
+    void paintReferenceOverlay (juce::Graphics& g) const;
     /** Brings the copies of the reference curves, corridor and lens curve that the
-        cached pictures are drawn from up to date, invalidating those pictures when
-        they changed. */
+        live curve's overlay picture is drawn from up to date, invalidating the picture
+        when they changed. */
     void updateFixedOverlayCurves();
     static void setButtonTextIfChanged (juce::TextButton& button, const juce::String& text);
     bool paintToneMatch (juce::Graphics& g) const;
@@ -351,12 +351,10 @@ private:
     // The level and frequency scales' labels, redrawn only when the size changes.
     std::array<CachedLayer, 2> scaleLayers { CachedLayer (false), CachedLayer (false) };
     bool scalesShowToneMatch = false;   // the level scale the layers hold: the difference's or the level's
-    // The reference curve and corridor, with what they were drawn for and the rows they span.
-    CachedLayer referenceLayer { false };
+    // What the live curve's overlay picture (reference curve, corridor, lens shading) was drawn for.
     std::vector<float> layerRefCurve, layerCorridorMin, layerCorridorMax, layerLensCurve;
     float layerTiltDbPerOct = 0.0f;
-    bool overlayHasRef = false, overlayHasLens = false;   // what the live raster's overlay holds
-    juce::Rectangle<int> referenceLayerArea, referenceLayerSize;
+    bool overlayHasRef = false, overlayHasLens = false;
 
     // The plot's geometry, with each grid point's x and tilt for the width and tilt it was worked out for.
     mutable SpectrumPlot plotGeometry;
