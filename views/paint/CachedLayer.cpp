@@ -1,5 +1,7 @@
 #include "CachedLayer.h"
 
+#include "OpaqueImageType.h"
+
 bool CachedLayer::needsPainting (juce::Graphics& g, juce::Rectangle<int> area)
 {
     const float contextScale = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -10,8 +12,8 @@ bool CachedLayer::needsPainting (juce::Graphics& g, juce::Rectangle<int> area)
         return false;
 
     scale = contextScale;
-    image = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, imageWidth, imageHeight, ! opaque,
-                         juce::SoftwareImageType());
+    image = opaque ? OpaqueImageType::rgb (imageWidth, imageHeight, false)
+                   : juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true, juce::SoftwareImageType());
     return true;
 }
 

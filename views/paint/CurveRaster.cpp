@@ -1,5 +1,7 @@
 #include "CurveRaster.h"
 
+#include "OpaqueImageType.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -33,9 +35,9 @@ bool CurveRaster::setSize (int widthPx, int heightPx)
     if (frame.isValid() && frame.getWidth() == widthPx && frame.getHeight() == heightPx)
         return false;
 
-    backdrop = juce::Image (juce::Image::RGB, widthPx, heightPx, true, juce::SoftwareImageType());
+    backdrop = OpaqueImageType::rgb (widthPx, heightPx);
     filledBackdrop = {};
-    frame = juce::Image (juce::Image::RGB, widthPx, heightPx, true, juce::SoftwareImageType());
+    frame = OpaqueImageType::rgb (widthPx, heightPx);
 
     // A software image's pixels stay where they are for its lifetime.
     const juce::Image::BitmapData data (frame, juce::Image::BitmapData::readWrite);

@@ -1,5 +1,7 @@
 #include "DiscLayer.h"
 
+#include "OpaqueImageType.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -17,13 +19,14 @@ bool DiscLayer::prepareImage (juce::Rectangle<int> newArea, juce::Image::PixelFo
 
     if (fresh)
     {
-        image = juce::Image (format, width, height, true, juce::SoftwareImageType());
+        image = juce::Image (format, width, height, true, OpaqueImageType());
         touched = {};
     }
 
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     pixels = data.data;
     lineStride = data.lineStride;
+    pixelStride = data.pixelStride;
     area = newArea;
     discScratch.resize ((size_t) width);
     return fresh;
@@ -46,18 +49,29 @@ void DiscLayer::begin (juce::Rectangle<int> newArea, const juce::Image& backdrop
     opaque = true;
     touched = area.withZeroOrigin();
 
+    const auto rowBytes = (size_t) (pixelStride * image.getWidth());
+
     if (backdrop.getFormat() != juce::Image::RGB || backdrop.getWidth() != image.getWidth() || backdrop.getHeight() != image.getHeight())
     {
         for (int y = 0; y < image.getHeight(); ++y)
-            std::memset (pixels + y * lineStride, 0, (size_t) (3 * image.getWidth()));
+            std::memset (pixels + y * lineStride, 0, rowBytes);
 
         return;
     }
 
     const juce::Image::BitmapData from (backdrop, juce::Image::BitmapData::readOnly);
 
+    if (from.pixelStride == pixelStride)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+            std::memcpy (pixels + y * lineStride, from.getLinePointer (y), rowBytes);
+
+        return;
+    }
+
     for (int y = 0; y < image.getHeight(); ++y)
-        std::memcpy (pixels + y * lineStride, from.getLinePointer (y), (size_t) (3 * image.getWidth()));
+        for (int x = 0; x < image.getWidth(); ++x)
+            reinterpret_cast<juce::PixelRGB*> (pixels + y * lineStride + x * pixelStride)->set (*reinterpret_cast<const juce::PixelRGB*> (from.getPixelPointer (x, y)));
 }
 
 void DiscLayer::discLevels (float x, float y, float radius, int left, int top, int right, int bottom, juce::uint16* levels) noexcept
@@ -97,11 +111,11 @@ void DiscLayer::blendLevels (int left, int top, int width, int height, const juc
 {
     for (int py = 0; py < height; ++py, levels += levelStride)
     {
-        auto* row = reinterpret_cast<PixelType*> (pixels + (top + py) * lineStride) + left;
+        auto* row = pixels + (top + py) * lineStride + left * pixelStride;
 
         for (int px = 0; px < width; ++px)
             if (const auto level = levels[px]; level > 0)
-                row[px].blend (source, level);
+                reinterpret_cast<PixelType*> (row + px * pixelStride)->blend (source, level);
     }
 }
 

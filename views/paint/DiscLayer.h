@@ -75,7 +75,7 @@ private:
     juce::Image image;
     juce::Rectangle<int> area, touched;
     juce::uint8* pixels = nullptr;
-    int lineStride = 0;
+    int lineStride = 0, pixelStride = 4;
     bool opaque = false;
     std::vector<Stamp> stamps;
     std::vector<juce::uint16> discScratch;   // a row of a disc's levels, as wide as the image

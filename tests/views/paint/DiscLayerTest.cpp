@@ -1,4 +1,5 @@
 #include "views/paint/DiscLayer.h"
+#include "views/paint/OpaqueImageType.h"
 
 #include <gtest/gtest.h>
 
@@ -153,56 +154,61 @@ TEST (DiscLayer, StampsAreDiscsAtTheNearestQuarterPixel)
 }
 
 // Over a backdrop the discs land on its copy and the whole area is copied: the same
-// picture as compositing them over it, and the backdrop itself stays as it was.
+// picture as compositing them over it, and the backdrop itself stays as it was. The
+// backdrop may be in the layer's own four-byte layout (copied as it is) or not.
 TEST (DiscLayer, AnOpaqueFrameStartsFromItsBackdrop)
 {
-    juce::Image backdrop (juce::Image::RGB, 30, 30, true, juce::SoftwareImageType());
+    for (const bool paddedBackdrop : { true, false })
     {
-        juce::Graphics g (backdrop);
-        g.fillAll (juce::Colour (0xFF102030));
-        g.setColour (juce::Colours::white.withAlpha (0.3f));
-        g.fillRect (0, 12, 30, 1);
-    }
-
-    const auto paintWith = [&] (bool opaque)
-    {
-        DiscLayer layer;
-        const int stamp = layer.addStamp (5.0f);
-
-        if (opaque)
-            layer.begin ({ 20, 20, 30, 30 }, backdrop);
-        else
-            layer.begin ({ 20, 20, 30, 30 });
-
-        layer.fillDisc (30.0f, 31.0f, 9.0f, juce::Colour (0x80FF0000));
-        layer.fillStamp (stamp, 41.3f, 33.1f, juce::Colours::cyan);
-
-        auto target = clearImage (60, 60);
-        juce::Graphics g (target);
-        g.fillAll (juce::Colours::black);
-
-        if (! opaque)
-            g.drawImageAt (backdrop, 20, 20);
-
-        layer.draw (g);
-        return target;
-    };
-
-    const auto opaque = paintWith (true), composited = paintWith (false);
-
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 60; ++x)
+        SCOPED_TRACE (paddedBackdrop ? "four-byte backdrop" : "three-byte backdrop");
+        juce::Image backdrop = paddedBackdrop ? OpaqueImageType::rgb (30, 30) : juce::Image (juce::Image::RGB, 30, 30, true, juce::SoftwareImageType());
         {
-            const auto a = opaque.getPixelAt (x, y), b = composited.getPixelAt (x, y);
-            ASSERT_NEAR (a.getRed(), b.getRed(), 2) << x << ", " << y;
-            ASSERT_NEAR (a.getGreen(), b.getGreen(), 2) << x << ", " << y;
-            ASSERT_NEAR (a.getBlue(), b.getBlue(), 2) << x << ", " << y;
+            juce::Graphics g (backdrop);
+            g.fillAll (juce::Colour (0xFF102030));
+            g.setColour (juce::Colours::white.withAlpha (0.3f));
+            g.fillRect (0, 12, 30, 1);
         }
 
-    EXPECT_EQ (backdrop.getPixelAt (10, 11), juce::Colour (0xFF102030));
+        const auto paintWith = [&] (bool opaque)
+        {
+            DiscLayer layer;
+            const int stamp = layer.addStamp (5.0f);
 
-    // A backdrop of another size gives a black frame rather than reading past it.
-    DiscLayer layer;
-    layer.begin ({ 0, 0, 40, 40 }, backdrop);
-    EXPECT_EQ (layer.getImage().getPixelAt (35, 35), juce::Colour (juce::Colours::black));
+            if (opaque)
+                layer.begin ({ 20, 20, 30, 30 }, backdrop);
+            else
+                layer.begin ({ 20, 20, 30, 30 });
+
+            layer.fillDisc (30.0f, 31.0f, 9.0f, juce::Colour (0x80FF0000));
+            layer.fillStamp (stamp, 41.3f, 33.1f, juce::Colours::cyan);
+
+            auto target = clearImage (60, 60);
+            juce::Graphics g (target);
+            g.fillAll (juce::Colours::black);
+
+            if (! opaque)
+                g.drawImageAt (backdrop, 20, 20);
+
+            layer.draw (g);
+            return target;
+        };
+
+        const auto opaque = paintWith (true), composited = paintWith (false);
+
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+            {
+                const auto a = opaque.getPixelAt (x, y), b = composited.getPixelAt (x, y);
+                ASSERT_NEAR (a.getRed(), b.getRed(), 2) << x << ", " << y;
+                ASSERT_NEAR (a.getGreen(), b.getGreen(), 2) << x << ", " << y;
+                ASSERT_NEAR (a.getBlue(), b.getBlue(), 2) << x << ", " << y;
+            }
+
+        EXPECT_EQ (backdrop.getPixelAt (10, 11), juce::Colour (0xFF102030));
+
+        // A backdrop of another size gives a black frame rather than reading past it.
+        DiscLayer layer;
+        layer.begin ({ 0, 0, 40, 40 }, backdrop);
+        EXPECT_EQ (layer.getImage().getPixelAt (35, 35), juce::Colour (juce::Colours::black));
+    }
 }
