@@ -92,10 +92,40 @@ void TextStamps::draw (juce::Graphics& g, const juce::String& text, juce::Rectan
             layer.drawText (text, juce::Rectangle<int> (box.getWidth(), box.getHeight()), justification, true);
         }
 
+        // A text fills a fraction of its box: only the part with ink is composited.
+        const juce::Image::BitmapData pixels (stamp->image, juce::Image::BitmapData::readOnly);
+        int left = pixels.width, right = 0, top = pixels.height, bottom = 0;
+
+        for (int y = 0; y < pixels.height; ++y)
+        {
+            const auto* row = pixels.getLinePointer (y);
+
+            for (int x = 0; x < pixels.width; ++x)
+                if (row[x * pixels.pixelStride + juce::PixelARGB::indexA] != 0)
+                {
+                    left = std::min (left, x);
+                    right = std::max (right, x + 1);
+                    top = std::min (top, y);
+                    bottom = std::max (bottom, y + 1);
+                }
+        }
+
+        stamp->inkOffset = { left, top };
+        stamp->inked = left < right ? stamp->image.getClippedImage ({ left, top, right - left, bottom - top }) : juce::Image();
         stamp->rendered = true;
         ++renderCount;
     }
 
     stamp->lastUse = useClock;
-    CachedLayer::drawOver (g, stamp->image, box);
+
+    if (stamp->image.getWidth() != box.getWidth() || stamp->image.getHeight() != box.getHeight())
+    {
+        CachedLayer::drawOver (g, stamp->image, box);
+        return;
+    }
+
+    g.setColour (juce::Colours::black);   // images are drawn with the current colour's opacity
+
+    if (stamp->inked.isValid())
+        g.drawImageAt (stamp->inked, box.getX() + stamp->inkOffset.x, box.getY() + stamp->inkOffset.y);
 }

@@ -45,6 +45,8 @@ private:
         int fontStyle = 0, width = 0, height = 0, justification = 0;
         juce::uint32 argb = 0;
         juce::Image image;
+        juce::Image inked;            // the part of the image with ink (at a scale of 1)
+        juce::Point<int> inkOffset;   // where that part starts in the box
         bool rendered = false;   // the image holds this text (else it was drawn once as glyphs)
         std::uint64_t lastUse = 0;
     };

@@ -27,13 +27,15 @@ namespace
     }
 }
 
-// The stamp looks as the text drawn directly does, at 1x and 2x pixel density.
+// The stamp looks as the text drawn directly does, at 1x and 2x pixel density (at 1x
+// only its inked part is composited).
 TEST (TextStamps, LooksAsTheTextDrawnDirectly)
 {
     const struct { const char* text; float height; int style; juce::Justification justification; } cases[] = {
         { "-14.6", 9.0f, juce::Font::plain, juce::Justification::centred },
         { "CORR", 8.0f, juce::Font::bold, juce::Justification::centredLeft },
         { "a text far too long for its box", 10.0f, juce::Font::plain, juce::Justification::centredRight },
+        { "   ", 9.0f, juce::Font::plain, juce::Justification::centred },   // no ink at all
     };
 
     for (const float scale : { 1.0f, 2.0f })
