@@ -35,9 +35,9 @@ int main (int argc, char** argv)
     {
         editor->setSize (size.x, size.y);
         nimbrel.getWaveformView()->refresh();
-        nimbrel.getVectorScopeView()->timerCallback();
-        nimbrel.getSpectrumView()->timerCallback();
-        nimbrel.getLoudnessMeterView()->timerCallback();
+        nimbrel.getVectorScopeView()->refresh();
+        nimbrel.getSpectrumView()->refresh();
+        nimbrel.getLoudnessMeterView()->refresh();
 
         // The fastest of five batches, so that other work on the machine stays out of the
         // figure. withChildren false: the component's own paint() alone (the window's
@@ -123,7 +123,7 @@ int main (int argc, char** argv)
                     juce::AudioBuffer<float> block (const_cast<float* const*> (material.getArrayOfReadPointers()), 2, position, length);
                     analyser.pushBlock (block);
                     position = (position + 512) % (material.getNumSamples() - 512);
-                    pane.timerCallback();
+                    pane.refresh();
                 };
 
                 for (int i = 0; i < 40; ++i)

@@ -99,17 +99,14 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
     constructed = true;
 
     if (waveform != nullptr)
-    {
-        // The editor's tick now steps the health monitor; the processor's own timer
-        // takes over again when the window closes.
-        audioProcessor.setHealthDrivenByEditor (true);
-        startTimerHz (60);
-    }
+        frameAttachment = juce::VBlankAttachment (this, [this] { onDisplayFrame (juce::Time::getMillisecondCounterHiRes()); });
+
+    parentHierarchyChanged();
 }
 
 NimbrelAudioProcessorEditor::~NimbrelAudioProcessorEditor()
 {
-    stopTimer();
+    frameAttachment = {};
     audioProcessor.setHealthDrivenByEditor (false);
     setLookAndFeel (nullptr);
     waveform.reset();
@@ -125,7 +122,43 @@ juce::TextButton& NimbrelAudioProcessorEditor::getButton (EditorLayout::Button b
     return *all[button];
 }
 
-void NimbrelAudioProcessorEditor::timerCallback()
+void NimbrelAudioProcessorEditor::parentHierarchyChanged()
+{
+    // The processor's own timer takes over while no frames come (no display yet, or
+    // the window taken off it) and again when the window closes.
+    audioProcessor.setHealthDrivenByEditor (! frameAttachment.isEmpty() && getPeer() != nullptr);
+}
+
+void NimbrelAudioProcessorEditor::onDisplayFrame (double nowMs)
+{
+    if (! initialised)
+        return;
+
+    frameClock.advance (nowMs);
+
+    if (frameClock.isDue (tickMs))
+        tick();
+
+    static_assert (VectorScopeComponent::refreshMs == SpectrumComponent::refreshMs
+                   && LoudnessMeterComponent::refreshMs == SpectrumComponent::refreshMs);
+
+    if (! displayFrozen && frameClock.isDue (SpectrumComponent::refreshMs))
+    {
+        if (vectorScope != nullptr)
+            vectorScope->refresh();
+
+        if (spectrum != nullptr)
+            spectrum->refresh();
+
+        if (loudnessMeter != nullptr)
+            loudnessMeter->refresh();
+    }
+
+    if (timeline != nullptr && frameClock.isDue (TimelineComponent::refreshMs))
+        timeline->refresh();
+}
+
+void NimbrelAudioProcessorEditor::tick()
 {
     if (! initialised)
         return;
@@ -307,25 +340,8 @@ void NimbrelAudioProcessorEditor::setButtonText (juce::TextButton& button, const
 
 void NimbrelAudioProcessorEditor::toggleFreeze()
 {
+    // The panes keep their pictures while the frames skip their refresh.
     displayFrozen = freezeButton.getToggleState();
-
-    const std::pair<juce::Timer*, int> paneTimers[] = {
-        { vectorScope.get(), VectorScopeComponent::refreshMs },
-        { spectrum.get(), SpectrumComponent::refreshMs },
-        { loudnessMeter.get(), LoudnessMeterComponent::refreshMs },
-    };
-
-    for (const auto& [timer, periodMs] : paneTimers)
-    {
-        if (timer == nullptr)
-            continue;
-
-        if (displayFrozen)
-            timer->stopTimer();
-        else
-            timer->startTimer (periodMs);
-    }
-
     repaint();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorLayout.h"
+#include "FrameClock.h"
 #include "HealthFeedComponent.h"
 #include "InstancesPanelComponent.h"
 #include "KorvelLookAndFeel.h"
@@ -25,8 +26,7 @@
     the host may create and destroy it at will. Every operation on a pane is
     skipped while that pane does not exist. [message thread]
 */
-class NimbrelAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                    private juce::Timer
+class NimbrelAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     static constexpr int designWidth = 600;
@@ -50,10 +50,27 @@ public:
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
 
-    /** One refresh tick (every 16 ms): the waveform; on every sixth tick the health
+    /** The period of the refresh tick, ms (60 a second). */
+    static constexpr int tickMs = 16;
+
+    /** One refresh tick (every tickMs): the waveform; on every sixth tick the health
         step and the bottom strip; a host state restore; the health readout. Public so
         that tests can step it. [message thread] */
-    void timerCallback() override;
+    void tick();
+
+    /** One frame of the display the window is on, at `nowMs`
+        (juce::Time::getMillisecondCounterHiRes). On the frames a FrameClock gives each:
+        the tick (every tickMs), the vectorscope's, spectrum's and meter's refresh (every
+        33 ms; none while FREEZE is on) and the timeline's (every 66 ms). The panes change
+        just before the frame is painted, so each new picture is painted once, together
+        with the others. Called by the display's frame callback while the window is on
+        screen; public so that tests can step it. Nothing before construction finished.
+        [message thread] */
+    void onDisplayFrame (double nowMs);
+
+    /** The health step follows the window onto the screen: driven by the frames while
+        the window has a display, by the processor's own timer otherwise. */
+    void parentHierarchyChanged() override;
 
     /** The health feed as a click on the readout opens it: the processor's findings,
         newest first, aged against the millisecond counter now, sized for their count. */
@@ -183,6 +200,8 @@ private:
     int holdIndex = 1;
     bool initialised = false;
     int healthTick = 0;
+    FrameClock frameClock;
+    juce::VBlankAttachment frameAttachment;
     std::pair<int, int> shownStripState { -1, -1 };   // the dot's severity and the instance count last painted
     int lastStateGeneration = -1;
     bool applyingState = false;

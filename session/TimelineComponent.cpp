@@ -29,13 +29,6 @@ TimelineComponent::TimelineComponent (SessionRecorder& recorderToShow)
         button->setBufferedToImage (true);
         addAndMakeVisible (*button);
     }
-
-    startTimer (refreshMs);
-}
-
-TimelineComponent::~TimelineComponent()
-{
-    stopTimer();
 }
 
 void TimelineComponent::returnToLiveEdge()
@@ -48,7 +41,7 @@ void TimelineComponent::returnToLiveEdge()
     repaint();
 }
 
-void TimelineComponent::timerCallback()
+void TimelineComponent::refresh()
 {
     // Frames arrive every msPerFrame; between them (and while nothing is recorded) the
     // picture cannot change. Clearing and thinning change the count too.

@@ -14,14 +14,15 @@
     curve with the -14 LUFS reference and incident ticks, a playhead that follows the
     live edge until the user clicks or drags to scrub, a readout of the frame under
     it, and the REPORT, CLR and LIVE buttons. Reads the recorder directly on every
-    paint; its 66 ms timer repaints when frames were added, cleared or thinned.
+    paint; its refresh, every refreshMs (66 ms), repaints when frames were added,
+    cleared or thinned.
     [message thread]
 */
 class TimelineComponent : public juce::Component,
-                          public juce::SettableTooltipClient,
-                          public juce::Timer
+                          public juce::SettableTooltipClient
 {
 public:
+    /** How often the window calls `refresh`, ms. */
     static constexpr int refreshMs = 66;
     static constexpr juce::uint32 backgroundArgb = 0xFF121216;
     static constexpr juce::uint32 traceArgb = 0xFF45C8F0;
@@ -36,13 +37,14 @@ public:
     static constexpr const char* reportFileName = "KorvelAudio-MixReport.html";
 
     explicit TimelineComponent (SessionRecorder& recorderToShow);
-    ~TimelineComponent() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
-    void timerCallback() override;
+
+    /** Repaints when the recorder's frames changed since the last paint. [message thread] */
+    void refresh();
 
     /** REPORT: asks where to save the mix report (nothing while the history is empty),
         writes it and opens it with the default application. */

@@ -20,15 +20,9 @@ LoudnessMeterComponent::LoudnessMeterComponent (LoudnessAnalyzer& source)
 {
     setOpaque (true);
     setTooltip (tooltipText);
-    startTimer (refreshMs);
 }
 
-LoudnessMeterComponent::~LoudnessMeterComponent()
-{
-    stopTimer();
-}
-
-void LoudnessMeterComponent::timerCallback()
+void LoudnessMeterComponent::refresh()
 {
     const auto before = shownReadings();
     momentary = sanitise (analyzer.momentaryLufs.load());

@@ -12,16 +12,16 @@
     The loudness pane: momentary, short-term and integrated loudness (LUFS) and
     true peak (dBTP) as four vertical bars on one scale from 0 down to -60 dB,
     with a marker for the loudness target and a bottom line with the integrated
-    loudness, the loudness range and the maximum true peak. It polls the
-    processor's LoudnessAnalyzer every 33 ms and paints only from its copies, so a
-    stopped timer (FREEZE) keeps the last picture. Any click restarts the
+    loudness, the loudness range and the maximum true peak. The window has it poll
+    the processor's LoudnessAnalyzer every refreshMs (33 ms) and it paints only from
+    its copies, so a pane not refreshed (FREEZE) keeps the last picture. Any click restarts the
     integrated measurement and the true-peak hold. [message thread]
 */
 class LoudnessMeterComponent : public juce::Component,
-                               public juce::SettableTooltipClient,
-                               public juce::Timer
+                               public juce::SettableTooltipClient
 {
 public:
+    /** How often the window calls `refresh`, ms. */
     static constexpr int refreshMs = 33;
     /** How far the true-peak bar falls per refresh, dB. */
     static constexpr float truePeakFallDbPerTick = 0.4f;
@@ -50,10 +50,10 @@ public:
         "Amber line = -14 LUFS streaming target. Click to reset INT and peak holds.";
 
     explicit LoudnessMeterComponent (LoudnessAnalyzer& source);
-    ~LoudnessMeterComponent() override;
 
-    /** Reads the analyser, lets the true-peak bar fall and repaints. [message thread] */
-    void timerCallback() override;
+    /** Reads the analyser, lets the true-peak bar fall and repaints what moved by a
+        pixel or a digit. [message thread] */
+    void refresh();
 
     /** Restarts the integrated loudness, the loudness range and the true-peak hold. */
     void mouseDown (const juce::MouseEvent& event) override;

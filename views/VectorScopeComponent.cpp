@@ -42,12 +42,6 @@ VectorScopeComponent::VectorScopeComponent (StereoImageAnalyzer& source)
     setOpaque (true);
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
     setTooltip (juce::String (juce::CharPointer_UTF8 (tooltipText)));
-    startTimer (refreshMs);
-}
-
-VectorScopeComponent::~VectorScopeComponent()
-{
-    stopTimer();
 }
 
 float VectorScopeComponent::bassCorrelationOf (const std::array<float, numBands>& correlations,
@@ -134,7 +128,7 @@ VectorScopeComponent::Shown VectorScopeComponent::shownReadings() const
     return shown;
 }
 
-void VectorScopeComponent::timerCallback()
+void VectorScopeComponent::refresh()
 {
     const auto before = shownReadings();
     analyzer.copyPoints (points);

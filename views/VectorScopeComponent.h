@@ -16,16 +16,16 @@
     picture (mode 0: mid to the right, side upwards) or as a polar dome (mode 1:
     mono straight up, pure left and right on the 45-degree lines), with a vertical
     correlation bar, a balance row and a row of per-band correlation chips. It
-    copies the analyser's points and figures every 33 ms and paints only from its
+    copies the analyser's points and figures on each refresh and paints only from its
     copies. A click in the scope area switches the picture. [message thread]
 */
 class VectorScopeComponent : public juce::Component,
-                             public juce::SettableTooltipClient,
-                             public juce::Timer
+                             public juce::SettableTooltipClient
 {
 public:
     using VectorPoint = StereoImageAnalyzer::VectorPoint;
 
+    /** How often the window calls `refresh`, ms. */
     static constexpr int refreshMs = 33;
     static constexpr int numBands = StereoImageAnalyzer::numBands;
     /** Bands at or below this level (dB) are treated as empty. */
@@ -51,10 +51,9 @@ public:
         "CORR meter: green = in phase, red = out of phase.";
 
     explicit VectorScopeComponent (StereoImageAnalyzer& source);
-    ~VectorScopeComponent() override;
 
     /** Copies the points and figures, smooths the correlation and repaints. [message thread] */
-    void timerCallback() override;
+    void refresh();
 
     /** A press inside the scope area switches the picture and fires `onViewChanged`;
         presses elsewhere are ignored. */

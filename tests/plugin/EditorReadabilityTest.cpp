@@ -112,11 +112,11 @@ namespace
     void tick (NimbrelAudioProcessorEditor& editor)
     {
         for (int i = 0; i < 12; ++i)
-            editor.timerCallback();
+            editor.tick();
 
-        editor.getSpectrumView()->timerCallback();
-        editor.getVectorScopeView()->timerCallback();
-        editor.getLoudnessMeterView()->timerCallback();
+        editor.getSpectrumView()->refresh();
+        editor.getVectorScopeView()->refresh();
+        editor.getLoudnessMeterView()->refresh();
     }
 }
 

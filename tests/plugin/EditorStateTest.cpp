@@ -111,7 +111,7 @@ TEST (EditorState, TheWholeTreeRoundTripsThroughTheHostBlob)
     third.prepareToPlay (48000.0, 512);
     OpenEditor open (third);
     third.setStateInformation (blob.getData(), (int) blob.getSize());
-    open.editor.timerCallback();
+    open.editor.tick();
     expectEverything (open.editor, third);
     EXPECT_EQ (hostBlob (third), blob);
 }
@@ -317,7 +317,7 @@ TEST (EditorState, HostileTreesApplySafely)
         const auto blob = treeBlobOf (root);
         AllocationGuard guard;
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
-        open.editor.timerCallback();
+        open.editor.tick();
         EXPECT_LT (guard.getAllocatedBytes(), 16 * 1024 * 1024);
 
         const float window = processor.waveformBuffer.getTimeWindow();

@@ -112,7 +112,7 @@ TEST (PluginEditor, HeaderButtonsActOnTheAnalysers)
     EXPECT_EQ (win.getButtonText(), "WIN: 2S");
 }
 
-// While FREEZE is on, the waveform keeps its picture although audio keeps coming.
+// While FREEZE is on, the panes keep their pictures although audio and frames keep coming.
 TEST (PluginEditor, FreezeKeepsTheWaveformWhileAudioFlows)
 {
     NimbrelAudioProcessor processor;
@@ -120,7 +120,9 @@ TEST (PluginEditor, FreezeKeepsTheWaveformWhileAudioFlows)
     OpenEditor open (processor);
     auto& editor = open.editor;
     juce::MidiBuffer midi;
+    double frameMs = 1000.0;
 
+    // Audio, then ten frames of a 60 Hz display.
     const auto play = [&] (float value)
     {
         juce::AudioBuffer<float> block (2, 512);
@@ -128,7 +130,8 @@ TEST (PluginEditor, FreezeKeepsTheWaveformWhileAudioFlows)
             juce::FloatVectorOperations::fill (block.getWritePointer (ch), value, 512);
         for (int i = 0; i < 4; ++i)
             processor.processBlock (block, midi);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+        for (int i = 0; i < 10; ++i)
+            editor.onDisplayFrame (frameMs += 1000.0 / 60.0);
     };
 
     // The newest column of the waveform's left envelope (the pane shows envelopes at any window).
@@ -142,19 +145,12 @@ TEST (PluginEditor, FreezeKeepsTheWaveformWhileAudioFlows)
     ASSERT_TRUE (editor.getWaveformView()->showsEnvelope());
     EXPECT_EQ (newestLeft(), 0.25f);
 
-    const auto paneTimers = [&editor]
-    {
-        return std::vector<bool> { editor.getVectorScopeView()->isTimerRunning(), editor.getSpectrumView()->isTimerRunning(),
-                                   editor.getLoudnessMeterView()->isTimerRunning() };
-    };
-    EXPECT_EQ (paneTimers(), std::vector<bool> (3, true));
     const float truePeakBefore = editor.getLoudnessMeterView()->getTruePeakDisplayDb();
-    EXPECT_NEAR (truePeakBefore, -12.0f, 0.1f);   // 0.25 full scale, read by the meter's own timer
+    EXPECT_NEAR (truePeakBefore, -12.0f, 0.1f);   // 0.25 full scale, read by the meter's refresh
 
     editor.getButton (EditorLayout::freeze).triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     ASSERT_TRUE (editor.isDisplayFrozen());
-    EXPECT_EQ (paneTimers(), std::vector<bool> (3, false));
 
     play (0.75f);
     EXPECT_EQ (newestLeft(), 0.25f);
@@ -162,8 +158,7 @@ TEST (PluginEditor, FreezeKeepsTheWaveformWhileAudioFlows)
 
     editor.getButton (EditorLayout::freeze).triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    EXPECT_EQ (paneTimers(), std::vector<bool> (3, true));
-    EXPECT_EQ (editor.getSpectrumView()->getTimerInterval(), 33);
+    ASSERT_FALSE (editor.isDisplayFrozen());
     play (0.75f);
     EXPECT_EQ (newestLeft(), 0.75f);
     EXPECT_NE (editor.getLoudnessMeterView()->getTruePeakDisplayDb(), truePeakBefore);
@@ -368,7 +363,7 @@ TEST (EditorState, WaveformWindowIsRestored)
     }
 }
 
-// A host restore while the window is open reaches the views within a tick, and the
+// A host restore while the window is open reaches the views on the next frame, and the
 // processor's tree is not rewritten until the user changes something.
 TEST (EditorState, HostRestoreIsPickedUpWhileOpen)
 {
@@ -381,7 +376,7 @@ TEST (EditorState, HostRestoreIsPickedUpWhileOpen)
     const auto blob = treeBlobOf (restored);
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    editor.onDisplayFrame (1000.0);   // the next frame of the display
 
     EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), "WIN: 5S");
     EXPECT_EQ (processor.waveformBuffer.capacity.load(), 240000);
@@ -464,9 +459,9 @@ TEST (PluginEditor, AudioThreadRunsAgainstEverythingTheWindowDoes)
 
     for (int round = 0; round < 12 || juce::Time::getMillisecondCounter() < deadline; ++round)
     {
-        scope.timerCallback();
-        spectrum.timerCallback();
-        meter.timerCallback();
+        scope.refresh();
+        spectrum.refresh();
+        meter.refresh();
         juce::ignoreUnused (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f));
 
         switch (round % 6)
@@ -514,12 +509,12 @@ TEST (EditorHealth, ReadoutAndDotFollowTheActiveFindings)
     OpenEditor open (processor);
     auto& editor = open.editor;
 
-    editor.timerCallback();
+    editor.tick();
     EXPECT_EQ (editor.getHealthLabel().getText(), "Mix health: OK");
     EXPECT_EQ (editor.getHealthLabel().findColour (juce::Label::textColourId).getARGB(), 0xFF3DDC84u);
 
     raiseThreeFindings (processor.healthMonitor, 1000);
-    editor.timerCallback();
+    editor.tick();
 
     // The first severity-3 rule in rule order, with the count of the others, in red.
     EXPECT_EQ (editor.getHealthLabel().getText(),
@@ -536,8 +531,11 @@ TEST (ProcessorHealth, FindingsOutliveTheWindowAndArriveWhileItIsClosed)
 
     std::vector<HealthMonitor::Finding> seenByFirstWindow;
     {
+        // A window that is on no display gets no frames: the processor's own timer goes
+        // on stepping the health (the window takes over on screen, which the whole-app
+        // runs under a virtual display cover).
         OpenEditor open (processor);
-        EXPECT_FALSE (processor.isHealthTimerRunning());
+        EXPECT_TRUE (processor.isHealthTimerRunning());
         raiseThreeFindings (processor.healthMonitor, 1000);
         seenByFirstWindow = open.editor.createHealthFeed()->getFindings();
         ASSERT_EQ (seenByFirstWindow.size(), 3u);
@@ -590,7 +588,7 @@ TEST (EditorHealth, TheFeedSurvivesClosingAndReopening)
     }
 
     OpenEditor reopened (processor);
-    reopened.editor.timerCallback();
+    reopened.editor.tick();
     std::vector<juce::String> after;
     const auto feed = reopened.editor.createHealthFeed();
     for (const auto& f : feed->getFindings())

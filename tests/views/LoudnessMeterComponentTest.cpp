@@ -32,7 +32,7 @@ namespace
 
         juce::Image tickAndPaint()
         {
-            meter.timerCallback();
+            meter.refresh();
             const auto image = snapshot (meter);
             keepImage (image, ::testing::UnitTest::GetInstance()->current_test_info()->name());
             return image;
@@ -141,12 +141,12 @@ TEST_F (LoudnessMeterPane, TruePeakShowsTheRedCapAndFallsAtPointFourDbPerTick)
     }
 
     for (int tick = 0; tick < 100; ++tick)
-        meter.timerCallback();
+        meter.refresh();
 
     EXPECT_EQ (meter.getTruePeakDisplayDb(), -20.0f);   // never below the current true peak
 
     analyzer.truePeakDb.store (-6.0f);
-    meter.timerCallback();
+    meter.refresh();
     EXPECT_EQ (meter.getTruePeakDisplayDb(), -6.0f);    // a new peak jumps up at once
 }
 
@@ -189,7 +189,7 @@ TEST_F (LoudnessMeterPane, TargetMovesTheMarkerTheLinesAndTheColours)
 TEST_F (LoudnessMeterPane, ClickRestartsIntegrationAndPeakHoldOnly)
 {
     feed (signals::sine (48000.0, 4.0, -10.0));
-    meter.timerCallback();
+    meter.refresh();
     ASSERT_GT (meter.getIntegratedLufs(), -11.0f);
     ASSERT_GT (meter.getMaxTruePeakDb(), -11.0f);
     const float momentary = analyzer.momentaryLufs.load();
@@ -202,7 +202,7 @@ TEST_F (LoudnessMeterPane, ClickRestartsIntegrationAndPeakHoldOnly)
     EXPECT_EQ (analyzer.momentaryLufs.load(), momentary);
     EXPECT_EQ (analyzer.shortTermLufs.load(), shortTerm);
 
-    meter.timerCallback();
+    meter.refresh();
     EXPECT_EQ (meter.getIntegratedLufs(), -100.0f);
     EXPECT_EQ (meter.getLoudnessRangeLu(), 0.0f);
 }
@@ -231,24 +231,24 @@ TEST_F (LoudnessMeterPane, RepaintsOnlyWhenAReadingChanges)
 {
     RepaintCounter repaints (meter);
 
-    meter.timerCallback();
+    meter.refresh();
     repaints.take();
-    meter.timerCallback();
+    meter.refresh();
     EXPECT_EQ (repaints.take(), 0);   // nothing measured: the picture stands
 
     feed (signals::sine (48000.0, 1.0, -10.0));
-    meter.timerCallback();
+    meter.refresh();
     EXPECT_GE (repaints.take(), 1);
 
-    meter.timerCallback();
+    meter.refresh();
     EXPECT_EQ (repaints.take(), 0);   // no new audio
 
     // More of the same tone moves the readings by far less than a pixel or a digit.
     feed (signals::sine (48000.0, 0.5, -10.0));
-    meter.timerCallback();
+    meter.refresh();
     EXPECT_EQ (repaints.take(), 0) << meter.getMomentaryLufs();
 
     feed (signals::sine (48000.0, 0.5, -20.0));
-    meter.timerCallback();
+    meter.refresh();
     EXPECT_GE (repaints.take(), 1);
 }

@@ -74,7 +74,7 @@ namespace
         juce::Image tickAndPaint (int ticks = 1)
         {
             for (int i = 0; i < ticks; ++i)
-                scope.timerCallback();
+                scope.refresh();
 
             const auto image = snapshot (scope);
             keepImage (image, ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -407,26 +407,26 @@ TEST_F (VectorScopePane, RepaintsOnlyAsAudioArrives)
 {
     RepaintCounter repaints (scope);
 
-    scope.timerCallback();
+    scope.refresh();
     repaints.take();
-    scope.timerCallback();
+    scope.refresh();
     EXPECT_EQ (repaints.take(), 0);
 
     feedTone (1.0f, 0.5f);
-    scope.timerCallback();
+    scope.refresh();
     EXPECT_GE (repaints.take(), 1);
 
     for (int i = 0; i < 100; ++i)   // the correlation display settles
-        scope.timerCallback();
+        scope.refresh();
 
     repaints.take();
-    scope.timerCallback();
+    scope.refresh();
     EXPECT_EQ (repaints.take(), 0);   // no new audio: the points have not moved or faded
 
     // More of the same tone moves the dots only: the strip and the rows below stand.
     repaints.takeAreas();
     feedTone (1.0f, 0.5f);
-    scope.timerCallback();
+    scope.refresh();
     const auto areas = repaints.takeAreas();
     EXPECT_TRUE (areas.containsRectangle (scope.getScopeArea()));
 
@@ -434,6 +434,6 @@ TEST_F (VectorScopePane, RepaintsOnlyAsAudioArrives)
         EXPECT_FALSE (areas.intersects (part)) << part.toString();
 
     feed (1.0f, 1.0f, [] (int) { return 0.0f; });
-    scope.timerCallback();
+    scope.refresh();
     EXPECT_GE (repaints.take(), 1);   // digital silence still fades the old points
 }

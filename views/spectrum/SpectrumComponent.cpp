@@ -120,12 +120,6 @@ SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& analyserToShow)
         notifyStateChanged();
     };
 
-    startTimer (refreshMs);
-}
-
-SpectrumComponent::~SpectrumComponent()
-{
-    stopTimer();
 }
 
 //==============================================================================
@@ -286,7 +280,7 @@ juce::String SpectrumComponent::speedName (int mode)
 }
 
 //==============================================================================
-void SpectrumComponent::timerCallback()
+void SpectrumComponent::refresh()
 {
     if (! analyser.newFrame.load())
         return;

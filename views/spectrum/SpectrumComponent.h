@@ -32,12 +32,11 @@
 
     Every stored curve lives on the display grid: 480 dB values, point i at
     20 x 2^(i / 48) Hz (48 per octave, 10 octaves). The pane copies the analyser's
-    bins every 33 ms and paints only from its copies; while `frozen` it shows
+    bins on each refresh (every refreshMs) and paints only from its copies; while `frozen` it shows
     `frozenGrid` (a recorded spectrum) instead. [message thread]
 */
 class SpectrumComponent : public juce::Component,
-                          public juce::SettableTooltipClient,
-                          public juce::Timer
+                          public juce::SettableTooltipClient
 {
 public:
     /** One display point of a sampled spectrum: x in pixels, the frequency (capped at
@@ -60,6 +59,7 @@ public:
     static constexpr float gridStartHz = DisplayGrid::startHz;
     static constexpr float maxDisplayHz = SpectrumPlot::maxDisplayHz;
     static constexpr float tiltPivotHz = SpectrumPlot::tiltPivotHz;
+    /** How often the window calls `refresh`, ms. */
     static constexpr int refreshMs = 33;
 
     /** Plot insets, pixels: 26 left of the plot for level labels, 14 below it for
@@ -104,7 +104,6 @@ public:
         "an approximate Zwicker-style brightness trend, not a calibrated value.";
 
     explicit SpectrumComponent (SpectrumAnalyzer& analyser);
-    ~SpectrumComponent() override;
 
     /** Called after every user action that changes persisted view state. */
     std::function<void()> onStateChanged;
@@ -185,7 +184,7 @@ public:
 
     /** Copies the analyser's bins (nothing before its first frame) and repaints when a
         curve moved by a quarter of a pixel or a readout by a digit. */
-    void timerCallback() override;
+    void refresh();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -341,7 +340,7 @@ private:
     SpectrumAnalyzer& analyser;
     std::vector<float> magnitudesDb;
     std::vector<float> peakHoldDb;
-    // What the timer last repainted for, to skip frames that change nothing visible.
+    // What the last refresh repainted for, to skip frames that change nothing visible.
     std::vector<float> shownMagnitudesDb, shownPeakHoldDb;
     std::pair<int, int> shownReadings;
     float tiltReadingDbPerOct = 0.0f, sharpnessReading = 0.0f;   // of magnitudesDb

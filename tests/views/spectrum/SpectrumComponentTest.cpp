@@ -54,7 +54,7 @@ namespace
                 analyser.pushBlock (block);
             }
 
-            view.timerCallback();
+            view.refresh();
         }
 
         juce::Image paint()
@@ -353,7 +353,7 @@ TEST_F (SpectrumPane, ClicksCycleAveragingAndClearThePeakHold)
     EXPECT_EQ (stateChanges, 3);
 
     // After the next tick the line itself is back on the floor.
-    view.timerCallback();
+    view.refresh();
     EXPECT_EQ (*std::max_element (view.getPeakHoldDb().begin(), view.getPeakHoldDb().end()), -100.0f);
 
     // Shift+click belongs to the measurement cursors: no averaging change.
@@ -368,7 +368,7 @@ TEST_F (SpectrumPane, PeakTagsKeepTheLastHoldWhenItIsNoLongerFetched)
     view.showPeakHold = false;
     analyser.resetPeakHold();
     analyser.reset();
-    view.timerCallback();
+    view.refresh();
 
     EXPECT_EQ (tagLabels(), std::vector<juce::String> { "1.0 kHz" });
     EXPECT_GT (*std::max_element (view.getPeakHoldDb().begin(), view.getPeakHoldDb().end()), -20.0f);
@@ -413,7 +413,7 @@ TEST_F (SpectrumPane, MessagesWithoutDataAndTheFrozenView)
     const int centreRows[2] = { 75, 88 };
 
     // Before the analyser's first frame the timer copies nothing.
-    view.timerCallback();
+    view.refresh();
     EXPECT_TRUE (view.getMagnitudesDb().empty());
     auto image = paint();
     EXPECT_NEAR (lightRunWidth (image, centreRows[0], centreRows[1]),

@@ -22,7 +22,7 @@ namespace
         {
             signals::feed (signals::sine (48000.0, seconds, peakDb, 2, hz), 512,
                            [this] (const juce::AudioBuffer<float>& block) { analyser.pushBlock (block); }, [] (int, int) {});
-            pane.timerCallback();
+            pane.refresh();
         }
 
         juce::Image paint()

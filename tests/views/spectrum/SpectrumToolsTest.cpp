@@ -300,7 +300,7 @@ TEST (SpectrumTools, PaneLensCursorsAndMask)
     pane.setSize (288, 176);
     signals::feed (signals::sine (48000.0, 1.0, -6.0, 2, 100.0), 512, [&] (const juce::AudioBuffer<float>& b) { analyser.pushBlock (b); },
                    [] (int, int) {});
-    pane.timerCallback();
+    pane.refresh();
 
     // LENS cycles with its text; the hover readout stays unlensed.
     const float unlensed = pane.dbAtFrequency (100.0f);
