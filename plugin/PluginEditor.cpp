@@ -136,8 +136,12 @@ void NimbrelAudioProcessorEditor::onDisplayFrame (double nowMs)
 
     frameClock.advance (nowMs);
 
-    if (frameClock.isDue (tickMs))
-        tick();
+    // The health step keeps its period in time (the recorder's frames are that far
+    // apart) on any display, whether or not its frames are tick frames as well.
+    const bool healthDue = frameClock.isDue (NimbrelAudioProcessor::healthStepMs);
+
+    if (frameClock.isDue (tickMs) || healthDue)
+        tick (healthDue);
 
     static_assert (VectorScopeComponent::refreshMs == SpectrumComponent::refreshMs
                    && LoudnessMeterComponent::refreshMs == SpectrumComponent::refreshMs);
@@ -158,7 +162,7 @@ void NimbrelAudioProcessorEditor::onDisplayFrame (double nowMs)
         timeline->refresh();
 }
 
-void NimbrelAudioProcessorEditor::tick()
+void NimbrelAudioProcessorEditor::tick (bool withHealthStep)
 {
     if (! initialised)
         return;
@@ -166,11 +170,8 @@ void NimbrelAudioProcessorEditor::tick()
     if (waveform != nullptr && ! displayFrozen)
         waveform->refresh();
 
-    // Every sixth tick (about 96 ms): the health rules and the bottom strip.
-    if (healthTick++ >= 5)
+    if (withHealthStep)
     {
-        healthTick = 0;
-
         // The recorded spectrum is the one the pane shows (while FREEZE is on, its last copy).
         std::vector<float> grid;
 

@@ -53,14 +53,15 @@ public:
     /** The period of the refresh tick, ms (60 a second). */
     static constexpr int tickMs = 16;
 
-    /** One refresh tick (every tickMs): the waveform; on every sixth tick the health
-        step and the bottom strip; a host state restore; the health readout. Public so
-        that tests can step it. [message thread] */
-    void tick();
+    /** One refresh tick (every tickMs): the waveform; with `withHealthStep` (every
+        healthStepMs, 96 ms, that is every sixth tick at 60 Hz) the health step and the
+        bottom strip; a host state restore; the health readout. Public so that tests
+        can step it. [message thread] */
+    void tick (bool withHealthStep = false);
 
     /** One frame of the display the window is on, at `nowMs`
         (juce::Time::getMillisecondCounterHiRes). On the frames a FrameClock gives each:
-        the tick (every tickMs), the vectorscope's, spectrum's and meter's refresh (every
+        the tick (every tickMs, with the health step every 96 ms), the vectorscope's, spectrum's and meter's refresh (every
         33 ms; none while FREEZE is on) and the timeline's (every 66 ms). The panes change
         just before the frame is painted, so each new picture is painted once, together
         with the others. Called by the display's frame callback while the window is on
@@ -199,7 +200,6 @@ private:
     int windowIndex = 0;
     int holdIndex = 1;
     bool initialised = false;
-    int healthTick = 0;
     FrameClock frameClock;
     juce::VBlankAttachment frameAttachment;
     std::pair<int, int> shownStripState { -1, -1 };   // the dot's severity and the instance count last painted

@@ -111,8 +111,11 @@ namespace
 
     void tick (NimbrelAudioProcessorEditor& editor)
     {
+        // Twelve frames of a 60 Hz display: two health steps.
+        static double frameMs = 0.0;
+
         for (int i = 0; i < 12; ++i)
-            editor.tick();
+            editor.onDisplayFrame (frameMs += 1000.0 / 60.0);
 
         editor.getSpectrumView()->refresh();
         editor.getVectorScopeView()->refresh();

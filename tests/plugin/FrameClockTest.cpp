@@ -47,6 +47,8 @@ TEST (FrameClock, RefreshesMeetWholeFramesAtEveryDisplayRate)
         { 1000.0 / 60.0, 0.0, 16.0, 1 },    // the waveform on a 60 Hz display
         { 1000.0 / 60.0, 0.0, 33.0, 2 },    // the 33 ms panes
         { 1000.0 / 60.0, 0.0, 66.0, 4 },    // the timeline
+        { 1000.0 / 60.0, 0.0, 96.0, 6 },    // the health step
+        { 1000.0 / 144.0, 0.0, 96.0, 14 },  // ... which keeps its period in time
         { 16.0, 4.0, 16.0, 1 },             // a late frame does not cost the next one
         { 16.0, 4.0, 33.0, 2 },
         { 1000.0 / 120.0, 0.0, 16.0, 2 },
