@@ -170,6 +170,32 @@ void CurveRaster::fillUnder (const CurveColumns& columns, float bottomY, const s
     }
 }
 
+void CurveRaster::fillBetween (const CurveColumns& columns, float lineY, juce::Colour colour)
+{
+    if (! frame.isValid() || ! std::isfinite (lineY))
+        return;
+
+    const auto argb = colour.getPixelARGB();
+
+    for (int x = 0; x < width; ++x)
+    {
+        if (! columns.isCovered (x))
+            continue;
+
+        const float top = columns.getTop (x), bottom = columns.getBottom (x);
+        const int firstRow = std::max (0, (int) std::floor (std::min (top, lineY)));
+        const int endRow = std::min (height, (int) std::ceil (std::max (bottom, lineY)));
+
+        // Each row's part below the curve against its part below the line: where one is
+        // below and the other not, the row lies between them.
+        for (int y = firstRow; y < endRow; ++y)
+        {
+            const float belowLine = juce::jlimit (0.0f, 1.0f, (float) y + 1.0f - lineY);
+            blendPixel (pixelAt (x, y), argb, levelOf (std::abs (coverageUnder (top, bottom, y) - belowLine)));
+        }
+    }
+}
+
 void CurveRaster::setFill (float bottomY, const std::vector<juce::PixelARGB>& rowColours)
 {
     if (! frame.isValid())

@@ -46,6 +46,11 @@ public:
         juce::Colour::getPixelARGB gives; rows beyond the vector get none). */
     void fillUnder (const CurveColumns& columns, float bottomY, const std::vector<juce::PixelARGB>& rowColours);
 
+    /** Blends the area between the curve and the level line y = `lineY` in every column
+        the curve covers, above the line or below it, in `colour` (its alpha included):
+        the fill of a difference curve about its zero line. */
+    void fillBetween (const CurveColumns& columns, float lineY, juce::Colour colour);
+
     /** Keeps a copy of the backdrop with the fill of `fillUnder (columns, bottomY,
         rowColours)` applied to every column from the top: what `beginFilledUnder`
         copies from. Call after painting the backdrop, and again when it, `bottomY` or

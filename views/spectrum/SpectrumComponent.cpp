@@ -536,9 +536,10 @@ void SpectrumComponent::cycleAveraging()
 void SpectrumComponent::paint (juce::Graphics& g)
 {
     const bool liveCurveShown = ! frozen && ! isToneMatchShown() && ! magnitudesDb.empty();
+    const bool toneMatchShown = ! frozen && isToneMatchShown();
 
-    // The live curve's raster brings the background under it along.
-    if (! liveCurveShown)
+    // The live curve's and the tone match's rasters bring the background under them along.
+    if (! liveCurveShown && ! toneMatchShown)
         paintBackgroundAndScales (g);
 
     // The tone-match view replaces the live curve and its overlays; when it has no
@@ -547,7 +548,7 @@ void SpectrumComponent::paint (juce::Graphics& g)
 
     if (frozen)
         paintFrozen (g);
-    else if (isToneMatchShown())
+    else if (toneMatchShown)
         overlays = ! paintToneMatch (g);
     else if (magnitudesDb.empty())
         writeMessage (g, waitingText);
@@ -934,6 +935,7 @@ void SpectrumComponent::updateFixedOverlayCurves()
         layerCorridorMax = highs;
         layerLensCurve = lensCurve;
         liveCurve.invalidateOverlay();
+        toneMatch.invalidateBackdrop();
     }
 }
 
@@ -942,17 +944,37 @@ void SpectrumComponent::paintReferenceOverlay (juce::Graphics& g) const
     ReferencePainter::paint (g, plot(), refCurve, references.corridorMin, references.corridorMax);
 }
 
-bool SpectrumComponent::paintToneMatch (juce::Graphics& g) const
+bool SpectrumComponent::paintToneMatch (juce::Graphics& g)
 {
     const auto live = resampleBinsToGrid (magnitudesDb, analyser.sampleRate.load());
 
     if (live.empty() || live.size() != refCurve.size())
     {
+        paintBackgroundAndScales (g);
         writeMessage (g, waitingText);
         return false;
     }
 
-    ToneMatchPainter::paint (g, plot(), live, refCurve, references.corridorMin, references.corridorMax);
+    // The difference's line (1.5 px) may run along the plot's edges.
+    const auto area = getPlotArea().expanded (2).getIntersection (getLocalBounds());
+
+    {
+        juce::Graphics::ScopedSaveState outside (g);
+
+        if (! CachedLayer::isDrawingDirectly())
+            g.excludeClipRegion (area);
+
+        paintBackgroundAndScales (g);
+    }
+
+    updateFixedOverlayCurves();
+    toneMatch.paint (g, plot(), area, g.getInternalContext().getPhysicalPixelScaleFactor(), live, refCurve,
+                     references.corridorMin, references.corridorMax,
+                     [this] (juce::Graphics& layer)
+                     {
+                         paintBackground (layer);
+                         paintAxisLabels (layer);
+                     });
     return true;
 }
 

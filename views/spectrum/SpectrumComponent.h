@@ -7,6 +7,7 @@
 #include "../paint/TextStamps.h"
 #include "../paint/CurveColumns.h"
 #include "LiveCurvePainter.h"
+#include "ToneMatchPainter.h"
 #include "MaskingCalloutHold.h"
 #include "MaskingRadar.h"
 #include "MeasurementCursors.h"
@@ -330,7 +331,7 @@ private:
         when they changed. */
     void updateFixedOverlayCurves();
     static void setButtonTextIfChanged (juce::TextButton& button, const juce::String& text);
-    bool paintToneMatch (juce::Graphics& g) const;
+    bool paintToneMatch (juce::Graphics& g);
     void notifyStateChanged();
     void showActiveReference();
     void showReferenceFlags();
@@ -362,6 +363,7 @@ private:
 
     // The live curve with its raster, kept between frames.
     LiveCurvePainter liveCurve;
+    ToneMatchPainter toneMatch;
     // The band the masking callout names, held from repaint to repaint.
     mutable MaskingCalloutHold maskCallout;
 

@@ -169,6 +169,73 @@ TEST (CurveRaster, PaintsWhatTheRendererPaintsForFillGlowAndLine)
             ASSERT_EQ (raster.getFrame().getPixelAt (x, y), raster.getBackdrop().getPixelAt (x, y));
 }
 
+// A difference curve's fill about its zero line, above and below it, as the renderer
+// fills the outline of curve and line: hardly a pixel differs by more than a few levels.
+TEST (CurveRaster, FillsBetweenTheCurveAndALevelLineAsTheRendererDoes)
+{
+    const auto curve = testCurve();
+    const auto fillColour = curveColour.withAlpha ((juce::uint8) 0x33);
+
+    for (const float lineY : { 120.0f, 120.4f, 300.0f, -10.0f })   // through the curve, under the frame, over it
+    {
+        juce::Image expected (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (expected);
+            paintBackdrop (g);
+            juce::Path between (curve);
+            between.lineTo (429.0f, lineY);
+            between.lineTo (0.0f, lineY);
+            between.closeSubPath();
+            g.setColour (fillColour);
+            g.fillPath (between);
+        }
+
+        CurveRaster raster;
+        raster.setSize (width, height);
+        {
+            juce::Graphics g (raster.getBackdrop());
+            paintBackdrop (g);
+        }
+
+        CurveColumns columns;
+        columns.reset (0, width);
+        columns.addPath (curve);
+        raster.begin();
+        raster.fillBetween (columns, lineY, fillColour);
+
+        // As for the fill under a curve: the spikes' nearly vertical flanks (and the
+        // outline's own edge at x = 0) are spread differently; nothing else differs.
+        const auto nearSpike = [] (int x) { return x < 2 || std::abs (std::fmod ((float) x + 24.0f, 48.1f) - 24.0f) <= 4.0f; };
+        int inked = 0, different = 0, differentOnSmooth = 0;
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto a = expected.getPixelAt (x, y), b = raster.getFrame().getPixelAt (x, y);
+                const int difference = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                                   std::abs (a.getBlue() - b.getBlue()) });
+                inked += a != raster.getBackdrop().getPixelAt (x, y) ? 1 : 0;
+                different += difference > 4 ? 1 : 0;
+                differentOnSmooth += difference > 8 && ! nearSpike (x) ? 1 : 0;
+            }
+
+        EXPECT_GT (inked, 15000) << lineY;
+        EXPECT_EQ (differentOnSmooth, 0) << lineY;
+        EXPECT_LT ((double) different / inked, 0.03) << lineY << ": " << different << " of " << inked;
+    }
+
+    // A line that is not a number blends nothing.
+    CurveRaster raster;
+    raster.setSize (8, 8);
+    raster.begin();
+    const auto before = raster.getFrame().createCopy();
+    CurveColumns columns;
+    columns.reset (0, 8);
+    columns.addSegment ({ 0.0f, 2.0f }, { 8.0f, 6.0f });
+    raster.fillBetween (columns, std::nanf (""), juce::Colours::white);
+    EXPECT_EQ (raster.getFrame().getPixelAt (3, 4), before.getPixelAt (3, 4));
+}
+
 // Starting a frame with the fill copied from a filled backdrop gives exactly the
 // picture of starting from the backdrop and blending the fill: for a bottom inside the
 // frame, across a row, past it, and columns the curve does not reach.
