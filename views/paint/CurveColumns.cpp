@@ -81,6 +81,25 @@ void CurveColumns::addPath (const juce::Path& path)
         addSegment ({ it.x1, it.y1 }, { it.x2, it.y2 });
 }
 
+void CurveColumns::addPathAtPixels (const juce::Path& path, juce::Point<float> origin, float scale,
+                                    std::vector<juce::Point<float>>& scratch)
+{
+    scratch.clear();
+
+    for (juce::PathFlatteningIterator it (path); it.next();)
+    {
+        if (scratch.empty())
+            scratch.emplace_back (it.x1, it.y1);
+
+        scratch.emplace_back (it.x2, it.y2);
+    }
+
+    decimateToColumns (scratch);
+
+    for (size_t i = 1; i < scratch.size(); ++i)
+        addSegment ((scratch[i - 1] - origin) * scale, (scratch[i] - origin) * scale);
+}
+
 void CurveColumns::computeBand (float radiusPx)
 {
     bandTops.clear();

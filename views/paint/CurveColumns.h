@@ -32,6 +32,13 @@ public:
     /** Adds every sub-path of `path`, flattened to straight pieces. */
     void addPath (const juce::Path& path);
 
+    /** Adds a curve drawn at pixel resolution: `path` (one sub-path, in other units)
+        flattened, thinned to at most four points a pixel column (decimateToColumns),
+        each point mapped to (p - origin) * scale. `scratch` is the caller's buffer,
+        kept so that this allocates nothing once it has grown. */
+    void addPathAtPixels (const juce::Path& path, juce::Point<float> origin, float scale,
+                          std::vector<juce::Point<float>>& scratch);
+
     /** The curve passes through column `column` (false outside the columns). */
     bool isCovered (int column) const noexcept;
 

@@ -50,25 +50,8 @@ void LiveCurvePainter::columnsOf (const SpectrumPlot& plot, const std::vector<fl
 
     // The smoothed curve as straight pieces, at most four points a pixel column.
     plot.pathThrough (envelope, false, path);
-    flatPoints.clear();
-
-    for (juce::PathFlatteningIterator it (path); it.next();)
-    {
-        if (flatPoints.empty())
-            flatPoints.emplace_back (it.x1, it.y1);
-
-        flatPoints.emplace_back (it.x2, it.y2);
-    }
-
-    CurveColumns::decimateToColumns (flatPoints);
-
-    const auto origin = rasterArea.getPosition().toFloat();
-    const auto toRaster = [&] (juce::Point<float> p) { return (p - origin) * rasterScale; };
-
     columns.reset (0, raster.getFrame().getWidth());
-
-    for (size_t i = 1; i < flatPoints.size(); ++i)
-        columns.addSegment (toRaster (flatPoints[i - 1]), toRaster (flatPoints[i]));
+    columns.addPathAtPixels (path, rasterArea.getPosition().toFloat(), rasterScale, flatPoints);
 }
 
 void LiveCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Rectangle<int> area, float scale,

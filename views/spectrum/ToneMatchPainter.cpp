@@ -99,24 +99,8 @@ void ToneMatchPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
     if (n > 1)
         path.lineTo (points[(size_t) n - 1]);
 
-    flatPoints.clear();
-
-    for (juce::PathFlatteningIterator it (path); it.next();)
-    {
-        if (flatPoints.empty())
-            flatPoints.emplace_back (it.x1, it.y1);
-
-        flatPoints.emplace_back (it.x2, it.y2);
-    }
-
-    CurveColumns::decimateToColumns (flatPoints);
-
-    const auto origin = area.getPosition().toFloat();
-    const auto toRaster = [&] (juce::Point<float> p) { return (p - origin) * scale; };
     columns.reset (0, raster.getFrame().getWidth());
-
-    for (size_t i = 1; i < flatPoints.size(); ++i)
-        columns.addSegment (toRaster (flatPoints[i - 1]), toRaster (flatPoints[i]));
+    columns.addPathAtPixels (path, area.getPosition().toFloat(), scale, flatPoints);
 
     const juce::Colour colour (SpectrumComponent::deltaArgb);
     raster.begin();

@@ -208,3 +208,45 @@ TEST (CurveColumns, TheUpperEnvelopeTakesTheHighestPointWithinItsRadius)
     CurveColumns::upperEnvelope ({}, 3.0f, envelope);
     EXPECT_TRUE (envelope.empty());
 }
+
+// A curve in component pixels lands in the raster's pixels: shifted by the raster's
+// origin and scaled, as adding the mapped path itself would place it.
+TEST (CurveColumns, APathAtPixelsIsMappedIntoTheRaster)
+{
+    juce::Path path, mapped;
+    const juce::Point<float> origin (10.0f, 20.0f);
+    const float scale = 2.0f;
+
+    for (int i = 0; i <= 30; ++i)
+    {
+        const juce::Point<float> p (12.0f + 3.0f * (float) i, 40.0f + 15.0f * std::sin (0.4f * (float) i));
+        i == 0 ? path.startNewSubPath (p) : path.lineTo (p);
+        i == 0 ? mapped.startNewSubPath ((p - origin) * scale) : mapped.lineTo ((p - origin) * scale);
+    }
+
+    CurveColumns atPixels, expected;
+    std::vector<juce::Point<float>> scratch;
+    atPixels.reset (0, 200);
+    atPixels.addPathAtPixels (path, origin, scale, scratch);
+    expected.reset (0, 200);
+    expected.addPath (mapped);
+
+    for (int column = 0; column < 200; ++column)
+    {
+        ASSERT_EQ (atPixels.isCovered (column), expected.isCovered (column)) << column;
+
+        if (expected.isCovered (column))
+        {
+            EXPECT_NEAR (atPixels.getTop (column), expected.getTop (column), 1.0e-3f) << column;
+            EXPECT_NEAR (atPixels.getBottom (column), expected.getBottom (column), 1.0e-3f) << column;
+        }
+    }
+
+    // x 12 ... 102 in the pane: 4 ... 184 in the raster.
+    int first = -1, last = -1;
+    for (int column = 0; column < 200; ++column)
+        if (atPixels.isCovered (column))
+            last = first < 0 ? (first = column) : column;
+    EXPECT_EQ (first, 4);
+    EXPECT_EQ (last, 184);
+}
