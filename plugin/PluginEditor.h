@@ -61,12 +61,12 @@ public:
 
     /** One frame of the display the window is on, at `nowMs`
         (juce::Time::getMillisecondCounterHiRes). On the frames a FrameClock gives each:
-        the tick (every tickMs, with the health step every 96 ms), the vectorscope's, spectrum's and meter's refresh (every
-        33 ms; none while FREEZE is on) and the timeline's (every 66 ms). The panes change
-        just before the frame is painted, so each new picture is painted once, together
-        with the others. Called by the display's frame callback while the window is on
-        screen; public so that tests can step it. Nothing before construction finished.
-        [message thread] */
+        the tick (every tickMs, with the health step every 96 ms), the vectorscope's,
+        spectrum's and meter's refresh (every 33 ms; none while FREEZE is on) and the
+        timeline's (every 66 ms). The panes change just before the frame is painted, so
+        each new picture is painted once, together with the others. Called by the
+        display's frame callback while the window is on screen; public so that tests can
+        step it. Nothing before construction finished. [message thread] */
     void onDisplayFrame (double nowMs);
 
     /** The health step follows the window onto the screen: driven by the frames while

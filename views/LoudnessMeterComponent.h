@@ -14,8 +14,8 @@
     with a marker for the loudness target and a bottom line with the integrated
     loudness, the loudness range and the maximum true peak. The window has it poll
     the processor's LoudnessAnalyzer every refreshMs (33 ms) and it paints only from
-    its copies, so a pane not refreshed (FREEZE) keeps the last picture. Any click restarts the
-    integrated measurement and the true-peak hold. [message thread]
+    its copies, so a pane not refreshed (FREEZE) keeps the last picture. Any click
+    restarts the integrated measurement and the true-peak hold. [message thread]
 */
 class LoudnessMeterComponent : public juce::Component,
                                public juce::SettableTooltipClient

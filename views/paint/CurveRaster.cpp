@@ -49,6 +49,27 @@ bool CurveRaster::setSize (int widthPx, int heightPx)
     return true;
 }
 
+bool CurveRaster::setArea (juce::Rectangle<int> newArea, float newScale)
+{
+    const bool resized = setSize (juce::roundToInt ((float) newArea.getWidth() * newScale),
+                                  juce::roundToInt ((float) newArea.getHeight() * newScale));
+
+    if (! resized && newArea == area && newScale == scale)
+        return false;
+
+    area = newArea;
+    scale = newScale;
+    return true;
+}
+
+void CurveRaster::paintOver (juce::Image& image, const std::function<void (juce::Graphics&)>& painter) const
+{
+    juce::Graphics layer (image);
+    layer.addTransform (juce::AffineTransform::scale (scale));
+    layer.setOrigin (-area.getPosition());
+    painter (layer);
+}
+
 void CurveRaster::begin()
 {
     begin ({ 0, height });

@@ -5,6 +5,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <vector>
 
 /**
@@ -30,6 +31,19 @@ public:
     /** Sizes the backdrop and the frame to widthPx x heightPx (both at least 1).
         Returns true when they were made anew: the caller then paints the backdrop. */
     bool setSize (int widthPx, int heightPx);
+
+    /** Sizes the raster to cover `area` (component pixels) at `scale` physical pixels
+        per component pixel, and keeps both. Returns true when the size, the area or the
+        scale changed: the caller then paints the backdrop again (`paintOver`). */
+    bool setArea (juce::Rectangle<int> area, float scale);
+
+    /** The area and scale of the last `setArea`. */
+    juce::Rectangle<int> getArea() const noexcept { return area; }
+    float getScale() const noexcept { return scale; }
+
+    /** Runs `painter` on `image` (the frame's size: the backdrop, or an overlay's
+        picture) in component coordinates, as the pane would paint that area. */
+    void paintOver (juce::Image& image, const std::function<void (juce::Graphics&)>& painter) const;
 
     /** The picture every frame starts from (RGB, the frame's size). */
     juce::Image& getBackdrop() noexcept { return backdrop; }
@@ -117,6 +131,8 @@ private:
         return *reinterpret_cast<juce::PixelRGB*> (pixels + (size_t) y * (size_t) lineStride + (size_t) x * (size_t) pixelStride);
     }
 
+    juce::Rectangle<int> area;
+    float scale = 0.0f;
     juce::Image backdrop, frame, filledBackdrop;
     float fillBottomY = 0.0f;
     std::vector<juce::PixelARGB> fillColours;

@@ -9,23 +9,13 @@
 void LiveCurvePainter::prepare (const SpectrumPlot& plot, juce::Rectangle<int> area, float scale,
                                 const std::function<void (juce::Graphics&)>& paintBackdrop)
 {
-    const bool resized = raster.setSize (juce::roundToInt ((float) area.getWidth() * scale),
-                                         juce::roundToInt ((float) area.getHeight() * scale));
-
-    if (! resized && area == rasterArea && scale == rasterScale)
+    if (! raster.setArea (area, scale))
         return;
 
-    rasterArea = area;
-    rasterScale = scale;
     overlayStale = true;
 
     // The backdrop: what the pane paints under the curve there.
-    {
-        juce::Graphics layer (raster.getBackdrop());
-        layer.addTransform (juce::AffineTransform::scale (scale));
-        layer.setOrigin (-area.getPosition());
-        paintBackdrop (layer);
-    }
+    raster.paintOver (raster.getBackdrop(), paintBackdrop);
 
     const auto plotArea = plot.getArea();
     const juce::Colour colour (SpectrumComponent::spectrumArgb);
@@ -51,7 +41,7 @@ void LiveCurvePainter::columnsOf (const SpectrumPlot& plot, const std::vector<fl
     // The smoothed curve as straight pieces, at most four points a pixel column.
     plot.pathThrough (envelope, false, path);
     columns.reset (0, raster.getFrame().getWidth());
-    columns.addPathAtPixels (path, rasterArea.getPosition().toFloat(), rasterScale, flatPoints);
+    columns.addPathAtPixels (path, raster.getArea().getPosition().toFloat(), raster.getScale(), flatPoints);
 }
 
 void LiveCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Rectangle<int> area, float scale,
@@ -88,12 +78,7 @@ void LiveCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
         if (overlayStale)
         {
             juce::Image picture (juce::Image::ARGB, raster.getFrame().getWidth(), raster.getFrame().getHeight(), true, juce::SoftwareImageType());
-            {
-                juce::Graphics layer (picture);
-                layer.addTransform (juce::AffineTransform::scale (scale));
-                layer.setOrigin (-area.getPosition());
-                paintOverlay (layer);
-            }
+            raster.paintOver (picture, paintOverlay);
             overlay.setPicture (picture);
             overlayStale = false;
         }

@@ -79,8 +79,6 @@ private:
     void columnsOf (const SpectrumPlot& plot, const std::vector<float>& bins, double sampleRate);
 
     CurveRaster raster;
-    juce::Rectangle<int> rasterArea;
-    float rasterScale = 0.0f;
     CurveColumns columns;
     SparseOverlay overlay;
     bool overlayStale = true;

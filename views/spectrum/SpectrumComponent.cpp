@@ -761,20 +761,22 @@ void SpectrumComponent::paintFrozen (juce::Graphics& g) const
 
 
 
+void SpectrumComponent::paintBackgroundAround (juce::Graphics& g, juce::Rectangle<int> rasterArea)
+{
+    // (A layout check sees the scales whole: the raster then covers them as it would.)
+    juce::Graphics::ScopedSaveState outside (g);
+
+    if (! CachedLayer::isDrawingDirectly())
+        g.excludeClipRegion (rasterArea);
+
+    paintBackgroundAndScales (g);
+}
+
 void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g)
 {
     // The glow reaches 4.5 px past the curve, which may run along the plot's edges.
     const auto area = getPlotArea().expanded (6).getIntersection (getLocalBounds());
-
-    {
-        // (A layout check sees the scales whole: the raster then covers them as it would.)
-        juce::Graphics::ScopedSaveState outside (g);
-
-        if (! CachedLayer::isDrawingDirectly())
-            g.excludeClipRegion (area);
-
-        paintBackgroundAndScales (g);
-    }
+    paintBackgroundAround (g, area);
 
     // The reference curves, their corridor and the lens's shading change only with the
     // references and the lens: the raster blends them from a picture drawn once.
@@ -803,11 +805,7 @@ void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g)
 
     liveCurve.paint (g, plot(), area, g.getInternalContext().getPhysicalPixelScaleFactor(), magnitudesDb,
                      showPeakHold ? &peakHoldDb : nullptr, analyser.sampleRate.load(),
-                     [this] (juce::Graphics& layer)
-                     {
-                         paintBackground (layer);
-                         paintAxisLabels (layer);
-                     },
+                     [this] (juce::Graphics& layer) { paintBackground (layer); paintAxisLabels (layer); },
                      paintOverlay);
 }
 
@@ -957,24 +955,12 @@ bool SpectrumComponent::paintToneMatch (juce::Graphics& g)
 
     // The difference's line (1.5 px) may run along the plot's edges.
     const auto area = getPlotArea().expanded (2).getIntersection (getLocalBounds());
-
-    {
-        juce::Graphics::ScopedSaveState outside (g);
-
-        if (! CachedLayer::isDrawingDirectly())
-            g.excludeClipRegion (area);
-
-        paintBackgroundAndScales (g);
-    }
+    paintBackgroundAround (g, area);
 
     updateFixedOverlayCurves();
     toneMatch.paint (g, plot(), area, g.getInternalContext().getPhysicalPixelScaleFactor(), live, refCurve,
                      references.corridorMin, references.corridorMax,
-                     [this] (juce::Graphics& layer)
-                     {
-                         paintBackground (layer);
-                         paintAxisLabels (layer);
-                     });
+                     [this] (juce::Graphics& layer) { paintBackground (layer); paintAxisLabels (layer); });
     return true;
 }
 

@@ -33,8 +33,8 @@
 
     Every stored curve lives on the display grid: 480 dB values, point i at
     20 x 2^(i / 48) Hz (48 per octave, 10 octaves). The pane copies the analyser's
-    bins on each refresh (every refreshMs) and paints only from its copies; while `frozen` it shows
-    `frozenGrid` (a recorded spectrum) instead. [message thread]
+    bins on each refresh (every refreshMs) and paints only from its copies; while
+    `frozen` it shows `frozenGrid` (a recorded spectrum) instead. [message thread]
 */
 class SpectrumComponent : public juce::Component,
                           public juce::SettableTooltipClient
@@ -295,6 +295,9 @@ private:
     void paintLiveSpectrum (juce::Graphics& g);
     /** The background, the plot and the scales' labels. */
     void paintBackgroundAndScales (juce::Graphics& g);
+    /** paintBackgroundAndScales outside `rasterArea`, which a raster bringing its own
+        backdrop covers. */
+    void paintBackgroundAround (juce::Graphics& g, juce::Rectangle<int> rasterArea);
     void paintFrozen (juce::Graphics& g) const;
     void paintAxisLabels (juce::Graphics& g) const;
     void paintBackground (juce::Graphics& g) const;

@@ -66,20 +66,14 @@ void ToneMatchPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
     if (area.isEmpty() || n == 0 || (int) live.size() != n)
         return;
 
-    const bool resized = raster.setSize (juce::roundToInt ((float) area.getWidth() * scale),
-                                         juce::roundToInt ((float) area.getHeight() * scale));
-
-    if (resized || backdropStale || area != rasterArea || scale != rasterScale)
+    if (raster.setArea (area, scale) || backdropStale)
     {
-        rasterArea = area;
-        rasterScale = scale;
         backdropStale = false;
-
-        juce::Graphics layer (raster.getBackdrop());
-        layer.addTransform (juce::AffineTransform::scale (scale));
-        layer.setOrigin (-area.getPosition());
-        paintBackdrop (layer);
-        paintFixedParts (layer, plot, refCurve, lows, highs);
+        raster.paintOver (raster.getBackdrop(), [&] (juce::Graphics& layer)
+        {
+            paintBackdrop (layer);
+            paintFixedParts (layer, plot, refCurve, lows, highs);
+        });
     }
 
     // The difference through the display points, smoothed through their midpoints, as

@@ -46,8 +46,6 @@ public:
 
 private:
     CurveRaster raster;
-    juce::Rectangle<int> rasterArea;
-    float rasterScale = 0.0f;
     bool backdropStale = true;
     CurveColumns columns;
 
