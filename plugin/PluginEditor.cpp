@@ -99,7 +99,11 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
     constructed = true;
 
     if (waveform != nullptr)
-        frameAttachment = juce::VBlankAttachment (this, [this] { onDisplayFrame (juce::Time::getMillisecondCounterHiRes()); });
+        frameAttachment = juce::VBlankAttachment (this, [this]
+        {
+            ++displayFramesSeen;
+            onDisplayFrame (juce::Time::getMillisecondCounterHiRes());
+        });
 
     parentHierarchyChanged();
 }

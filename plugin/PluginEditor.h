@@ -69,6 +69,10 @@ public:
         step it. Nothing before construction finished. [message thread] */
     void onDisplayFrame (double nowMs);
 
+    /** How many display frames the window has had since it opened: none while the host
+        hides its window. [message thread] */
+    int getDisplayFramesSeen() const noexcept { return displayFramesSeen; }
+
     /** The health step follows the window onto the screen: driven by the frames while
         the window has a display, by the processor's own timer otherwise. */
     void parentHierarchyChanged() override;
@@ -201,6 +205,7 @@ private:
     int holdIndex = 1;
     bool initialised = false;
     FrameClock frameClock;
+    int displayFramesSeen = 0;
     juce::VBlankAttachment frameAttachment;
     std::pair<int, int> shownStripState { -1, -1 };   // the dot's severity and the instance count last painted
     int lastStateGeneration = -1;

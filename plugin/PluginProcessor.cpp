@@ -195,6 +195,7 @@ HealthMetrics NimbrelAudioProcessor::takeHealthSnapshot() const
 
 HealthMetrics NimbrelAudioProcessor::runHealthStep (juce::int64 nowMs, const std::vector<float>& spectrumGrid)
 {
+    lastHealthStepMs = nowMs;
     const auto metrics = takeHealthSnapshot();
 
     // Before audio arrives the figures mean nothing: no rule moves, nothing is recorded.
@@ -216,15 +217,23 @@ std::vector<float> NimbrelAudioProcessor::currentSpectrumGrid() const
 
 void NimbrelAudioProcessor::setHealthDrivenByEditor (bool drivenByEditor)
 {
-    if (drivenByEditor)
-        healthTimer.stopTimer();
-    else if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    healthDrivenByEditor = drivenByEditor;
+
+    if (! healthTimer.isTimerRunning() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         healthTimer.startTimer (healthStepMs);
 }
 
 void NimbrelAudioProcessor::HealthTimer::timerCallback()
 {
-    owner.runHealthStep ((juce::int64) juce::Time::getMillisecondCounter(), owner.currentSpectrumGrid());
+    const auto nowMs = (juce::int64) juce::Time::getMillisecondCounter();
+
+    // (The counter wraps after 49 days: a step "in the future" counts as missed.)
+    const auto sinceEditorStepMs = nowMs - owner.lastHealthStepMs;
+
+    if (owner.healthDrivenByEditor && sinceEditorStepMs >= 0 && sinceEditorStepMs < editorStepTimeoutMs)
+        return;
+
+    owner.runHealthStep (nowMs, owner.currentSpectrumGrid());
 }
 
 float NimbrelAudioProcessor::getTargetLufs() const

@@ -124,12 +124,18 @@ public:
     std::vector<float> currentSpectrumGrid() const;
 
     /** An editor that steps the health monitor itself calls this with true while it
-        is open, and with false when it closes: the processor's own health timer
-        then stops or runs. [message thread] */
+        is open, and with false when it closes. The processor's own health timer keeps
+        running either way: while an editor drives the health, the timer steps it only
+        when the editor has not for `editorStepTimeoutMs` (a host may hide the editor's
+        window without closing it, and a hidden editor gets no frames). [message thread] */
     void setHealthDrivenByEditor (bool drivenByEditor);
 
     /** The processor's own health timer is running. [message thread] */
     bool isHealthTimerRunning() const noexcept { return healthTimer.isTimerRunning(); }
+
+    /** How long an editor that drives the health may go without a step before the
+        processor's timer steps it instead: two missed periods. */
+    static constexpr int editorStepTimeoutMs = 2 * healthStepMs;
 
     WaveformBuffer waveformBuffer;
     StereoImageAnalyzer stereoAnalyzer;
@@ -153,6 +159,9 @@ public:
 
 private:
     bool feedDisplayAnalysers = true;
+    bool healthDrivenByEditor = false;
+    /** When `runHealthStep` last ran, on the millisecond counter. [message thread] */
+    juce::int64 lastHealthStepMs = 0;
 
     /** Steps the health monitor while no editor does. */
     class HealthTimer : public juce::Timer
