@@ -7,9 +7,12 @@
 #include "host/HostStateCodecs.h"
 #include "support/TreeBlob.h"
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <memory>
 #include <optional>
 
@@ -456,6 +459,103 @@ TEST (HostedInstances, TwoVst3InstancesSeeEachOther)
     EXPECT_GT (teal, 15);
 
     window.reset();
+}
+
+namespace
+{
+    /** The host's own use of FFTW: this program links the system's library and plans,
+        runs and destroys transforms on a thread of its own for as long as it lives. The
+        planner is not thread-safe: a plug-in whose FFTW calls were bound to the host's
+        library would plan on it at the same time. */
+    struct HostFftThread
+    {
+        HostFftThread()
+            : thread ([this]
+              {
+                  constexpr int size = 4096;
+                  auto* in = fftwf_alloc_real (size);
+                  auto* out = fftwf_alloc_complex (size / 2 + 1);
+
+                  while (! stop.load())
+                  {
+                      auto* plan = fftwf_plan_dft_r2c_1d (size, in, out, FFTW_ESTIMATE);
+                      fftwf_execute (plan);
+                      fftwf_destroy_plan (plan);
+                      ++transforms;
+                  }
+
+                  fftwf_free (in);
+                  fftwf_free (out);
+              })
+        {
+        }
+
+        ~HostFftThread()
+        {
+            stop = true;
+            thread.join();
+        }
+
+        std::atomic<bool> stop { false };
+        std::atomic<int> transforms { 0 };
+        std::thread thread;
+    };
+}
+
+// The editor's whole life as hosts lead it, 100 times over, while the host plans FFTs
+// on another thread: a fresh instance is prepared and processed, a saved state is
+// restored, the editor is opened in the host's window and closed again at once; every
+// tenth time the host hides its window without closing the editor, shows it again and
+// then closes it. Nothing may crash (the test runs under ASan) and audio stays bit-exact.
+TEST_P (HostedPlugin, EditorLifecycleBesideAHostPlanningFftsOnAnotherThread)
+{
+    const auto& codec = *formats()[GetParam()].codec;
+    HostFftThread hostFfts;
+
+    juce::DocumentWindow hostWindow ("Host", juce::Colours::black, 0);
+    hostWindow.setTopLeftPosition (10, 10);
+
+    juce::MemoryBlock savedState;
+    {
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+        juce::MemoryBlock hostState;
+        instance->getStateInformation (hostState);
+        savedState = codec.inject (hostState, treeBlobOf (completeViewState()));
+    }
+
+    for (int round = 0; round < 100; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (sampleRate, blockSize);
+        expectBitExactPassThrough (*instance);
+        instance->setStateInformation (savedState.getData(), (int) savedState.getSize());
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        hostWindow.setContentNonOwned (editor.get(), true);
+        hostWindow.setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        if (round % 10 == 9)
+        {
+            hostWindow.setVisible (false);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+            expectBitExactPassThrough (*instance);
+            hostWindow.setVisible (true);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        }
+
+        hostWindow.clearContentComponent();
+        editor.reset();
+        expectBitExactPassThrough (*instance);
+        instance->releaseResources();
+    }
+
+    hostWindow.setVisible (false);
+    EXPECT_GT (hostFfts.transforms.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values<size_t> (0, 1),
