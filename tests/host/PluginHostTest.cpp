@@ -509,7 +509,8 @@ namespace
 // then closes it. Nothing may crash (the test runs under ASan) and audio stays bit-exact.
 TEST_P (HostedPlugin, EditorLifecycleBesideAHostPlanningFftsOnAnotherThread)
 {
-    const auto& codec = *formats()[GetParam()].codec;
+    const auto codecOwner = formats()[GetParam()].codec;
+    const auto& codec = *codecOwner;
     HostFftThread hostFfts;
 
     juce::DocumentWindow hostWindow ("Host", juce::Colours::black, 0);
@@ -548,7 +549,11 @@ TEST_P (HostedPlugin, EditorLifecycleBesideAHostPlanningFftsOnAnotherThread)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         }
 
+        // (The framework's LV2 host posts a call holding its embedding component's
+        // address on each configure event of the plug-in's window and does not cancel it
+        // when that component goes: the events are handled before the editor is.)
         hostWindow.clearContentComponent();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
         editor.reset();
         expectBitExactPassThrough (*instance);
         instance->releaseResources();
