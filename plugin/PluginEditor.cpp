@@ -638,8 +638,11 @@ void NimbrelAudioProcessorEditor::loadPresetFromFile()
                               });
 }
 
-bool NimbrelAudioProcessorEditor::savePresetTo (const juce::File& file)
+bool NimbrelAudioProcessorEditor::savePresetTo (const juce::File& chosenFile)
 {
+    // Load lists preset files by their extension.
+    const auto file = SaveLocations::withExtension (chosenFile, presetExtension);
+
     if (file.getFullPathName().isEmpty())
         return false;
 

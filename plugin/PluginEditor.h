@@ -113,7 +113,7 @@ public:
     void loadPresetFromFile();
 
     /** Writes the current state with "presetName" = the file name without extension,
-        creating the file's folder. False for an empty path (a dismissed dialog) or a
+        creating the file's folder; a name typed without the preset extension gets it. False for an empty path (a dismissed dialog) or a
         failed write, which is told to the user once through `onSaveFailed`. */
     bool savePresetTo (const juce::File& file);
 

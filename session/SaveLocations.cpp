@@ -12,6 +12,14 @@ namespace SaveLocations
         return juce::File::getCurrentWorkingDirectory();
     }
 
+    juce::File withExtension (const juce::File& file, const juce::String& extension)
+    {
+        if (file.getFullPathName().isEmpty() || file.getFileName().endsWithIgnoreCase (extension))
+            return file;
+
+        return file.getSiblingFile (file.getFileName() + extension);
+    }
+
     bool prepareFolderFor (const juce::File& file)
     {
         if (file.getFullPathName().isEmpty())

@@ -20,6 +20,12 @@ namespace SaveLocations
         home folder, else the current working folder. */
     juce::File startFolder (juce::File::SpecialLocationType preferred);
 
+    /** `file` with `extension` (".html", with its dot) added to its name unless the
+        name already ends with it (in any case): a name typed without it would leave a
+        file the other dialogs and the desktop do not recognise. "mix v1.2" becomes
+        "mix v1.2.html"; an empty path stays empty. */
+    juce::File withExtension (const juce::File& file, const juce::String& extension);
+
     /** Creates the folder `file` goes into when it is missing. False when it cannot
         be made (or `file` has no path). */
     bool prepareFolderFor (const juce::File& file);

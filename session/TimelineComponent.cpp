@@ -202,8 +202,10 @@ void TimelineComponent::exportReport()
     });
 }
 
-bool TimelineComponent::exportReportTo (const juce::File& file, const std::function<bool (const juce::File&)>& openFile)
+bool TimelineComponent::exportReportTo (const juce::File& chosenFile, const std::function<bool (const juce::File&)>& openFile)
 {
+    const auto file = SaveLocations::withExtension (chosenFile, ".html");
+
     if (file.getFullPathName().isEmpty() || recorder.frames.empty())
         return false;
 

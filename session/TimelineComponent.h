@@ -50,7 +50,8 @@ public:
         writes it and opens it with the default application. */
     void exportReport();
 
-    /** Writes the report to `file` (creating its folder) and, if that worked, opens it
+    /** Writes the report to `file` (creating its folder; ".html" added to a name
+        without it) and, if that worked, opens it
         with `openFile`; if it did not, tells the user once through `onSaveFailed`. The
         chooser's completion; apart from it so that it can run without a dialog. A
         dismissed dialog (an empty path) does nothing. */

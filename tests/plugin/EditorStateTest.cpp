@@ -449,6 +449,20 @@ TEST (Presets, FilesRoundTripEverySettingAndBadFilesChangeNothing)
     EXPECT_TRUE (inNewFolder.existsAsFile());
     EXPECT_EQ (told.size(), 1u);
 
+    // A name typed without the extension gets it, so that Load lists the file; one
+    // that has it, in any case, is kept.
+    for (const auto& [typed, written] : { std::pair<const char*, const char*> { "myclub", "myclub.kpxpreset" },
+                                          { "mix v1.2", "mix v1.2.kpxpreset" },
+                                          { "LOUD.KPXPRESET", "LOUD.KPXPRESET" } })
+    {
+        EXPECT_TRUE (editor.savePresetTo (scratch.folder.getChildFile (typed)));
+        EXPECT_TRUE (scratch.folder.getChildFile (written).existsAsFile()) << typed;
+    }
+
+    EXPECT_FALSE (scratch.folder.getChildFile ("myclub").exists());
+    EXPECT_TRUE (scratch.folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + Presets::fileExtension)
+                     .contains (scratch.folder.getChildFile ("myclub.kpxpreset")));
+
     ASSERT_TRUE (editor.loadPresetFrom (file));
     expectEverything (editor, processor);
     EXPECT_EQ (processor.getPersistentState()["presetName"].toString(), "Loud Club Night");

@@ -260,6 +260,13 @@ TEST (TimelineComponent, ExportWritesTheReportAndOpensIt)
     EXPECT_EQ (opened[0], file);
     EXPECT_TRUE (file.loadFileAsString().contains ("Session length 0m 0s"));
     file.deleteFile();
+
+    // A name typed without ".html" gets it.
+    ScratchFolder scratch;
+    EXPECT_TRUE (band.timeline.exportReportTo (scratch.file ("rep1"), open));
+    EXPECT_TRUE (scratch.file ("rep1.html").existsAsFile());
+    EXPECT_FALSE (scratch.file ("rep1").exists());
+    EXPECT_EQ (opened.back(), scratch.file ("rep1.html"));
 }
 
 TEST (TimelineComponent, AReportThatCannotBeWrittenIsToldOnceAndAMissingFolderIsMade)
