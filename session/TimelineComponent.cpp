@@ -207,7 +207,9 @@ bool TimelineComponent::exportReportTo (const juce::File& file, const std::funct
     if (file.getFullPathName().isEmpty() || recorder.frames.empty())
         return false;
 
-    if (! SaveLocations::prepareFolderFor (file) || ! recorder.exportReport (file))
+    const float target = reportTargetLufs ? reportTargetLufs() : -14.0f;
+
+    if (! SaveLocations::prepareFolderFor (file) || ! recorder.exportReport (file, target))
     {
         if (onSaveFailed)
             onSaveFailed ("Mix report not saved", SaveLocations::failureMessage ("mix report", file));
