@@ -18,7 +18,10 @@ struct CommandLine
     bool jsonl = false;
     bool dualMono = false;
     bool album = false;
-    bool allFindings = false;
+    /** What the findings output holds: nothing, one summary line per rule, or every
+        switch-on of a rule. */
+    enum class Findings { none, summary, all };
+    Findings findings = Findings::summary;
     bool quiet = false;
     juce::String csvPath;
     juce::String reportPath;
@@ -30,7 +33,11 @@ struct CommandLine
     DeliveryCheck delivery;
 
     static const char* const usage;
+    /** The most files measured at once. */
+    static constexpr int maxJobs = 256;
 
-    /** Fills `options` from the arguments. */
-    static Outcome parse (int argc, const char* const* argv, CommandLine& options);
+    /** Fills `options` from the arguments. On wrong usage `error` names the option,
+        the value given and what is allowed, in one line (empty when no argument was
+        given at all: the caller then prints `usage`). */
+    static Outcome parse (int argc, const char* const* argv, CommandLine& options, juce::String& error);
 };
