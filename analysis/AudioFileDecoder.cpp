@@ -1,5 +1,7 @@
 #include "AudioFileDecoder.h"
 
+#include <filesystem>
+
 extern "C"
 {
 #include <libavcodec/avcodec.h>
@@ -33,8 +35,12 @@ namespace
 
 /** The loudspeakers a decoder's layout names; the usual layout for the count when
     it names none (unspecified order, or one naming no front pair or an unknown one). */
-static ChannelLayout layoutOf (const AVChannelLayout& layout)
+/** The layout the stream names; `assumed` is set when it names none (or none with a
+    front pair) and the usual one for the count stands in. */
+static ChannelLayout layoutOf (const AVChannelLayout& layout, bool& assumed)
 {
+    assumed = true;
+
     if (layout.order != AV_CHANNEL_ORDER_NATIVE && layout.order != AV_CHANNEL_ORDER_CUSTOM)
         return ChannelLayout::defaultFor (layout.nb_channels);
 
@@ -54,6 +60,7 @@ static ChannelLayout layoutOf (const AVChannelLayout& layout)
     if (layout.nb_channels > 1 && ! named.hasStereoPair())
         return ChannelLayout::defaultFor (layout.nb_channels);
 
+    assumed = false;
     return named;
 }
 
@@ -136,6 +143,13 @@ bool AudioFileDecoder::open (const juce::File& file)
     if (! file.existsAsFile())
     {
         error = "no such file";
+        return false;
+    }
+
+    // A device or a pipe reports no length and may never end: only regular files are read.
+    if (std::error_code statusError; ! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), statusError))
+    {
+        error = "not a regular file (a device, pipe or socket)";
         return false;
     }
 
@@ -230,7 +244,7 @@ bool AudioFileDecoder::finishOpening()
     else
         declaredLength = -1;
 
-    channelLayout = layoutOf (d.codec->ch_layout);
+    channelLayout = layoutOf (d.codec->ch_layout, layoutAssumed);
     formatDescription = juce::String (d.format->iformat->name) + " / " + decoder->name;
     framesDelivered = 0;
     return true;

@@ -51,6 +51,9 @@ public:
     /** The loudspeakers of the channels as the file names them (a WAV channel mask,
         the codec's layout), or the usual layout for the count when it names none. */
     const ChannelLayout& getChannelLayout() const noexcept { return channelLayout; }
+    /** True when the file names no layout and `getChannelLayout` is the usual one
+        for the count (a 6-channel WAV without a channel mask reads as 5.1). */
+    bool isLayoutAssumed() const noexcept { return layoutAssumed; }
     /** The format's and the codec's names, e.g. "wav / pcm_s24le". */
     juce::String getFormatDescription() const { return formatDescription; }
     /** The length the file declares, in frames; -1 when it declares none. Informational only. */
@@ -88,6 +91,7 @@ private:
     juce::int64 framesDelivered = 0;
     juce::String formatDescription;
     ChannelLayout channelLayout;
+    bool layoutAssumed = false;
     juce::String error;
 
     JUCE_DECLARE_NON_COPYABLE (AudioFileDecoder)
