@@ -14,7 +14,7 @@ namespace
 {
     /** The demuxers a user's audio file may need; nothing that opens other files or
         network resources (playlists, concatenation, image sequences). */
-    constexpr const char* demuxers = "wav,w64,aiff,flac,ogg,mp3,mov,mp4,m4a,matroska,webm,caf,aac,au";
+    constexpr const char* demuxers = "wav,w64,aiff,flac,ogg,mp3,mov,mp4,m4a,matroska,webm,caf,aac,au,wv,ac3,eac3,mxf";
     constexpr int ioBufferSize = 1 << 16;
 
     juce::String describe (int code)
@@ -212,10 +212,33 @@ bool AudioFileDecoder::finishOpening()
         return fail ("not a decodable audio file (" + describe (code) + ")");
 
     const AVCodec* decoder = nullptr;
-    d.streamIndex = av_find_best_stream (d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
 
-    if (d.streamIndex < 0 || decoder == nullptr)
-        return fail (d.streamIndex == AVERROR_DECODER_NOT_FOUND ? "no decoder for its audio" : "holds no audio stream");
+    if (wantedAudioStream > 0)
+    {
+        // The n-th audio stream, counting from 1 in the file's order.
+        int audioStreams = 0;
+        d.streamIndex = -1;
+
+        for (unsigned int i = 0; i < d.format->nb_streams; ++i)
+            if (d.format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && ++audioStreams == wantedAudioStream)
+                d.streamIndex = (int) i;
+
+        if (d.streamIndex < 0)
+            return fail ("has no audio stream " + juce::String (wantedAudioStream) + " (it holds " + juce::String (audioStreams)
+                         + (audioStreams == 1 ? " audio stream)" : " audio streams)"));
+
+        decoder = avcodec_find_decoder (d.format->streams[d.streamIndex]->codecpar->codec_id);
+
+        if (decoder == nullptr)
+            return fail ("no decoder for its audio stream " + juce::String (wantedAudioStream));
+    }
+    else
+    {
+        d.streamIndex = av_find_best_stream (d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+
+        if (d.streamIndex < 0 || decoder == nullptr)
+            return fail (d.streamIndex == AVERROR_DECODER_NOT_FOUND ? "no decoder for its audio" : "holds no audio stream");
+    }
 
     const auto* stream = d.format->streams[d.streamIndex];
     d.codec = avcodec_alloc_context3 (decoder);

@@ -10,7 +10,8 @@
     Decodes an audio file from outside (a file the user brings to the command line
     or loads as a reference) into float samples, block by block, on the FFmpeg
     libraries: WAV (PCM, float, extensible, RF64/BWF), AIFF/AIFC, FLAC, Ogg Vorbis,
-    Opus, MP3, M4A (AAC and ALAC) and whatever else they read.
+    Opus, MP3, M4A (AAC and ALAC), WavPack, AC-3 and E-AC-3, and the audio of MOV/MP4
+    and MXF files.
 
     Nothing in a header is trusted to size anything: the length a header declares
     is only reported; decoding goes on until the stream ends, and every decoded
@@ -37,6 +38,10 @@ public:
 
     AudioFileDecoder();
     ~AudioFileDecoder();
+
+    /** The audio stream `open` takes: the n-th, counting from 1 in the file's order;
+        0 (the default) for the one the libraries rank best. */
+    void setAudioStream (int numberFromOne) noexcept { wantedAudioStream = std::max (0, numberFromOne); }
 
     /** Opens a file. False, with a one-line reason in `getError`, when it is missing,
         not audio, in an unknown format, or has a sample rate or channel count out of
@@ -92,6 +97,7 @@ private:
     juce::String formatDescription;
     ChannelLayout channelLayout;
     bool layoutAssumed = false;
+    int wantedAudioStream = 0;
     juce::String error;
 
     JUCE_DECLARE_NON_COPYABLE (AudioFileDecoder)

@@ -42,6 +42,7 @@ namespace
         Outcome outcome;
         OfflineAnalyzer analyzer;
         analyzer.dualMono = options.dualMono;
+        analyzer.audioStream = options.audioStream;
         analyzer.keepHistories = options.album;
         analyzer.levelRulesGiveWay = options.delivery.targetLufs.has_value();
         analyzer.onProgress = [&progress] (double seconds) { progress.addAudio (seconds); };

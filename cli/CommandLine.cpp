@@ -5,13 +5,14 @@
 #include <thread>
 
 const char* const CommandLine::usage =
-    "usage: prismet-analyze [--json | --jsonl] [--csv FILE] [--block N] [--report PATH] [-j N]\n"
+    "usage: prismet-analyze [--json | --jsonl] [--csv FILE] [--block N] [--stream N] [--report PATH] [-j N]\n"
     "                       [--target LUFS[:TOL]] [--max-true-peak DBTP] [--preset NAME]\n"
     "                       [--dual-mono] [--album] [--findings none|summary|all] [--quiet]\n"
     "                       FILE|FOLDER...\n"
     "       prismet-analyze --help | --version | --preset list\n"
     "\n"
-    "Measures each audio file (WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3, M4A) as Prismet does live:\n"
+    "Measures each audio file (WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3, M4A, WavPack, AC-3,\n"
+    "E-AC-3, and the audio of MOV/MP4 and MXF files) as Prismet does live:\n"
     "integrated loudness, loudness range, maximum momentary and short-term loudness\n"
     "(ITU-R BS.1770, EBU Tech 3341/3342) and when they happen, maximum true peak, and\n"
     "the Mix Health findings. Every channel counts, weighted as BS.1770 says for its\n"
@@ -20,6 +21,8 @@ const char* const CommandLine::usage =
     "  --json                print one JSON array with an object per file\n"
     "  --jsonl               print one JSON object per file, one per line, as each is done\n"
     "  --csv FILE            write the 100 ms time series of every file to FILE\n"
+    "  --stream N            measure the N-th audio stream of each file (from 1; default:\n"
+    "                        the one the decoder ranks best)\n"
     "  --block N             process in blocks of N samples (1 to 1048576, default 512)\n"
     "  --report PATH         write the HTML mix report of each file: to PATH for one file,\n"
     "                        into the existing folder PATH as NAME.html for several\n"
@@ -97,7 +100,7 @@ CommandLine::Outcome CommandLine::parse (int argc, const char* const* argv, Comm
     app.allow_extras (false);
 
     bool help = false, version = false;
-    std::string csv, report, block, jobsText, target, ceiling, preset, findings;
+    std::string csv, report, block, jobsText, target, ceiling, preset, findings, stream;
     std::vector<std::string> inputs;
 
     app.add_flag ("--json", options.json);
@@ -115,6 +118,7 @@ CommandLine::Outcome CommandLine::parse (int argc, const char* const* argv, Comm
     auto* ceilingOption = app.add_option ("--max-true-peak", ceiling);
     auto* presetOption = app.add_option ("--preset", preset);
     auto* findingsOption = app.add_option ("--findings", findings);
+    auto* streamOption = app.add_option ("--stream", stream);
     app.add_option ("inputs", inputs);
 
     if (argc <= 1)
@@ -169,6 +173,10 @@ CommandLine::Outcome CommandLine::parse (int argc, const char* const* argv, Comm
     if (jobsOption->count() > 0 && ! parseCount (jobsText, 1, maxJobs, options.jobs))
         return fail (wrong ("-j", jobsText, "the number of files measured at once must be a whole number from 1 to "
                                                + juce::String (maxJobs)));
+
+    if (streamOption->count() > 0 && ! parseCount (stream, 1, maxAudioStream, options.audioStream))
+        return fail (wrong ("--stream", stream, "the audio stream must be a whole number from 1 to " + juce::String (maxAudioStream)
+                                                   + ", counting the file's audio streams from 1"));
 
     if (findingsOption->count() > 0)
     {

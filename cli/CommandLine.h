@@ -26,6 +26,11 @@ struct CommandLine
     juce::String csvPath;
     juce::String reportPath;
     int blockSize = OfflineAnalyzer::defaultBlockSize;
+    /** `--stream N`: the audio stream measured in each file, counting from 1; 0 for the
+        decoder's best. */
+    int audioStream = 0;
+    /** The highest `--stream`. */
+    static constexpr int maxAudioStream = 64;
     /** Files measured at once; the number of cores unless given. */
     int jobs = 1;
     /** Files and folders, in the order given. */

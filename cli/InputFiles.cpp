@@ -9,7 +9,8 @@ namespace fs = std::filesystem;
 bool InputFiles::hasAudioExtension (const juce::String& path)
 {
     static const juce::StringArray extensions { "wav", "wave", "bwf", "rf64", "w64", "aif", "aiff", "aifc", "flac",
-                                                "ogg", "oga", "opus", "mp3", "m4a", "mp4", "aac", "caf", "wv" };
+                                                "ogg", "oga", "opus", "mp3", "m4a", "mp4", "mov", "aac", "caf", "wv",
+                                                "ac3", "ec3", "eac3", "mxf" };
     return extensions.contains (path.fromLastOccurrenceOf (".", false, false), true) && path.containsChar ('.');
 }
 

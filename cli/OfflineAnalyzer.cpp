@@ -87,6 +87,7 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
     jassert (blockSize >= 1 && blockSize <= maxBlockSize);
 
     AudioFileDecoder decoder;
+    decoder.setAudioStream (audioStream);
 
     if (! decoder.open (file))
     {

@@ -127,6 +127,8 @@ public:
     /** Called from the analysing thread with the audio measured since the last call,
         seconds, about every 100 ms of audio (a progress display). */
     std::function<void (double)> onProgress;
+    /** The audio stream to measure, counting from 1; 0 for the one the decoder ranks best. */
+    int audioStream = 0;
     /** Keep the loudness histories in the result (album loudness). */
     bool keepHistories = false;
     /** A delivery check judges the integrated loudness: the level rules (loud and

@@ -213,6 +213,42 @@ for d in json.load(open(sys.argv[1])):
     assert abs(d["integratedLufs"] + 20.0) < 0.3 and abs(d["correlation"] - 1) < 0.01, d
 PY
 
+# WavPack, AC-3, E-AC-3, MOV, MP4 and MXF, found in a folder and decoded by the same
+# decoder; --stream picks an audio stream of a file that holds several.
+mkdir "$work/formats"
+sox -n -r 48000 -c 2 -b 24 "$work/quiet.wav" synth 3 sine 1000 gain -30
+for spec in "t.wv:-c:a wavpack" "t.ac3:-c:a ac3" "t.eac3:-c:a eac3" "t.mov:-c:a pcm_s24le" "t.mp4:-c:a aac"; do
+    # shellcheck disable=SC2086
+    ffmpeg -v error -y -i "$work/tone.wav" ${spec#*:} "$work/formats/${spec%%:*}"
+done
+ffmpeg -v error -y -f lavfi -i "color=c=black:s=32x32:d=3:r=25" -i "$work/tone.wav" -i "$work/quiet.wav" -map 0 -map 1 -map 2 \
+    -c:v mpeg2video -c:a pcm_s24le -f mxf "$work/formats/t.mxf"
+"$analyze" --jsonl --findings none "$work/formats" >"$work/formats.jsonl" 2>"$work/err"; status=$?
+check "new formats in a folder: exit 0, nothing on stderr" test $status -eq 0 -a ! -s "$work/err"
+check "new formats in a folder: all six measured at -20 LUFS" python3 - "$work/formats.jsonl" <<'PY'
+import json, sys
+records = [json.loads(l) for l in open(sys.argv[1])]
+names = sorted(r["file"].rsplit("/", 1)[1] for r in records)
+assert names == ["t.ac3", "t.eac3", "t.mov", "t.mp4", "t.mxf", "t.wv"], names
+assert all(abs(r["integratedLufs"] + 20) < 0.3 and abs(r["seconds"] - 3) < 0.1 for r in records), records
+PY
+while IFS='|' read -r stream expected; do
+    "$analyze" --json --stream "$stream" "$work/formats/t.mxf" >"$work/out" 2>"$work/err"
+    check "--stream $stream of the MXF file: $expected" python3 -c '
+import json, sys
+d = json.load(open(sys.argv[1]))[0]
+expected = sys.argv[2]
+if expected == "none":
+    assert "error" in d and "no audio stream 3 (it holds 2 audio streams)" in d["error"], d
+else:
+    assert abs(d["integratedLufs"] - float(expected)) < 0.3, d
+' "$work/out" "$expected"
+done <<'CASES'
+1|-20
+2|-30
+3|none
+CASES
+
 # A file damaged after some audio: the figures of what was decoded, a warning, exit 1;
 # the next file is still measured.
 ffmpeg -v error -y -i "$work/tone.wav" -c:a flac "$work/damaged.flac"
