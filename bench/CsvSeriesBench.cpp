@@ -8,9 +8,15 @@
 // times, the CSV's extra time per hour of programme and the rows written. The
 // series is linear in the length when the extra time per hour stays about the
 // same from the shortest file to the longest; a series that grows with the square
-// of the length shows here as an extra per hour that grows with the length.
+// of the length shows here as an extra per hour that grows with the length. Each
+// run is the fastest of three.
+//
+// A second table builds the same rows in memory with CsvSeries and, beside it, by
+// appending to a juce::String (whose storage grows by what is appended, so each
+// append may copy everything before it): time per row against the length.
 
 #include "BenchProgramme.h"
+#include "cli/CsvSeries.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -48,12 +54,47 @@ namespace
 
     double run (const juce::String& command)
     {
+        double fastest = 1.0e9;
+
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const double start = wallSeconds();
+
+            if (std::system (command.toRawUTF8()) != 0)
+                std::cerr << "failed: " << command << "\n";
+
+            fastest = std::min (fastest, wallSeconds() - start);
+        }
+
+        return fastest;
+    }
+
+    /** Microseconds per row for `rows` rows, built with CsvSeries or appended to a juce::String. */
+    double microsecondsPerRow (int rows, bool withJuceString)
+    {
         const double start = wallSeconds();
+        size_t bytes = 0;
 
-        if (std::system (command.toRawUTF8()) != 0)
-            std::cerr << "failed: " << command << "\n";
+        if (withJuceString)
+        {
+            juce::String text;
 
-        return wallSeconds() - start;
+            for (int i = 0; i < rows; ++i)
+                text << "/music/a file.wav," << juce::String (i * 0.1, 3) << ",-14.000,-14.000,-14.000,5.000,-1.000\n";
+
+            bytes = text.getNumBytesAsUTF8();
+        }
+        else
+        {
+            CsvSeries series ("/music/a file.wav");
+
+            for (int i = 0; i < rows; ++i)
+                series.add ({ i * 0.1, -14.0f, -14.0f, -14.0f, 5.0f, -1.0f });
+
+            bytes = series.take().size();
+        }
+
+        return bytes > 0 ? (wallSeconds() - start) * 1.0e6 / rows : 0.0;
     }
 }
 
@@ -98,5 +139,15 @@ int main (int argc, char** argv)
     }
 
     folder.deleteRecursively();
+
+    std::cout << "\nrows in memory: microseconds per row\nminutes  CsvSeries  juce::String appends\n";
+
+    for (auto minutes : lengths)
+    {
+        const int rows = (int) (minutes * 600.0);
+        std::cout << juce::String (minutes, 0).paddedLeft (' ', 7) << juce::String (microsecondsPerRow (rows, false), 3).paddedLeft (' ', 11)
+                  << juce::String (microsecondsPerRow (rows, true), 3).paddedLeft (' ', 22) << "\n";
+    }
+
     return 0;
 }
