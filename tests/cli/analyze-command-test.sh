@@ -201,6 +201,25 @@ check "reports: an unwritable report is one line on stderr and exit 1" test $sta
 "$analyze" --report "$work/single.html" "$work/tone.wav" >/dev/null 2>&1; status=$?
 check "reports: one file, PATH is the report (exit 0)" test $status -eq 0 -a -s "$work/single.html"
 
+# Sample figures: a full-scale square wave clips in runs, a DC offset is measured,
+# and the gain to a target is the target less the integrated loudness.
+sox -n -r 48000 -c 2 -b 16 "$work/square.wav" synth 1 square 100 gain 0
+sox -n -r 48000 -c 1 -b 24 "$work/dc.wav" synth 2 sine 1000 gain -20 dcshift 0.05
+"$analyze" --json --target -23 "$work/square.wav" "$work/dc.wav" "$work/tone.wav" >"$work/figures.json" 2>/dev/null
+check "figures: sample peak, clipped runs, DC offset, gain to target, tool" python3 - "$work/figures.json" <<'PY'
+import json, sys
+square, dc, tone = json.load(open(sys.argv[1]))
+for d in (square, dc, tone):
+    assert d["tool"] == "prismet-analyze" and d["version"] and "BS.1770" in d["standard"], d
+assert square["samplePeakDbfs"] > -0.01 and square["clippedSamples"] > 40000, square
+assert tone["clippedSamples"] == 0 and abs(tone["samplePeakDbfs"] + 20) < 0.01, tone
+assert abs(dc["dcOffset"] - 0.05) < 0.001 and abs(tone["dcOffset"]) < 1e-4, (dc["dcOffset"], tone["dcOffset"])
+gain = tone["delivery"]["gainToTargetDb"]
+assert abs(gain - (-23 - tone["integratedLufs"])) < 0.002, (gain, tone["integratedLufs"])
+PY
+"$analyze" --target -23 "$work/tone.wav" >"$work/out" 2>/dev/null
+check "figures: the text gives the gain to the target" grep -Eq '^    gain to the target -2\.99 dB$|^    gain to the target -3\.0[0-9] dB$' "$work/out"
+
 # Formats the framework cannot decode on Linux, end to end: M4A (AAC) and Opus.
 ffmpeg -v error -y -i "$work/tone.wav" -c:a aac -b:a 192k "$work/tone.m4a"
 ffmpeg -v error -y -i "$work/tone.wav" -c:a libopus -b:a 160k "$work/tone.opus"
