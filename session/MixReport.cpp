@@ -51,6 +51,17 @@ namespace
         return std::abs (std::round (level * 10.0f) - level * 10.0f) > 1.0e-3f ? fixed (level, 2) : fixed (level, 1);
     }
 
+    /** The step between time labels: the shortest of the usual clock steps that puts
+        at most six labels on `seconds`. */
+    double timeStepFor (double seconds)
+    {
+        for (const double step : { 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0, 7200.0 })
+            if (seconds / step <= 5.0)
+                return step;
+
+        return std::ceil (seconds / 5.0 / 3600.0) * 3600.0;
+    }
+
     /** The frame an incident at `seconds` falls on. */
     size_t frameAt (double seconds, int msPerFrame, size_t numFrames)
     {
@@ -208,12 +219,17 @@ namespace MixReport
                  << level << "</text>";
         }
 
+        // Time labels at whole steps of the session clock, as many as fit (at most six).
         const double lastSeconds = frames.size() > 1 ? (double) (frames.size() - 1) * msPerFrame / 1000.0 : 0.0;
+        const auto step = timeStepFor (lastSeconds);
 
-        for (int k = 0; k <= 4; ++k)
-            html << "<text x='" << fixed (chartWidth * k / 4.0, 1) << "' y='" << (chartHeight + 22) << "' fill='#8a94a0' font-size='11' "
-                 << "text-anchor='" << (k == 0 ? "start" : (k == 4 ? "end" : "middle")) << "'>"
-                 << formatClock (context.startSeconds + lastSeconds * k / 4.0) << "</text>";
+        for (double t = std::ceil (context.startSeconds / step) * step; t <= context.startSeconds + lastSeconds + 1.0e-9; t += step)
+        {
+            const double x = lastSeconds > 0.0 ? (t - context.startSeconds) / lastSeconds * chartWidth : 0.0;
+            html << "<text x='" << fixed (x, 1) << "' y='" << (chartHeight + 22) << "' fill='#8a94a0' font-size='11' "
+                 << "text-anchor='" << (x < 1.0 ? "start" : (x > chartWidth - 1.0 ? "end" : "middle")) << "'>"
+                 << formatClock (t) << "</text>";
+        }
 
         const auto targetY = fixed (chartY (context.targetLufs), 1);
         html << "<line x1='0' y1='" << targetY << "' x2='" << chartW << "' y2='" << targetY

@@ -37,10 +37,12 @@ namespace
         ".foot{color:#5a626b;font-size:11px;margin-top:24px;}"
         "</style></head><body><h1>Mix Report \xe2\x80\x94 Korvel Audio Prismet</h1>";
 
+    struct TimeLabel { const char* x; const char* anchor; const char* text; };
+
     /** The chart's opening: the plot with its margins, the loudness scale every 10 LU
-        from 0 to -40 LUFS, the time scale at 0, 1/4 ... 4/4 of the frames (`times`),
-        and the -14 LUFS target line. */
-    std::string chartStart (const std::array<const char*, 5>& times)
+        from 0 to -40 LUFS, the time labels at whole steps of the clock, and the -14
+        LUFS target line. */
+    std::string chartStart (const std::vector<TimeLabel>& times)
     {
         std::string text = "<div class='chart'><svg viewBox='-48 -10 968 300' width='100%' style='display:block'>";
         const char* const ys[] = { "0.0", "65.0", "130.0", "195.0", "260.0" };
@@ -51,12 +53,9 @@ namespace
             text += std::string ("<line x1='0' y1='") + ys[k] + "' x2='900' y2='" + ys[k] + "' stroke='#2c333d' stroke-width='1'/>"
                   + "<text x='-8' y='" + labelYs[k] + "' fill='#8a94a0' font-size='11' text-anchor='end'>" + levels[k] + "</text>";
 
-        const char* const xs[] = { "0.0", "225.0", "450.0", "675.0", "900.0" };
-        const char* const anchors[] = { "start", "middle", "middle", "middle", "end" };
-
-        for (int k = 0; k < 5; ++k)
-            text += std::string ("<text x='") + xs[k] + "' y='282' fill='#8a94a0' font-size='11' text-anchor='" + anchors[k] + "'>"
-                  + times[(size_t) k] + "</text>";
+        for (const auto& label : times)
+            text += std::string ("<text x='") + label.x + "' y='282' fill='#8a94a0' font-size='11' text-anchor='" + label.anchor + "'>"
+                  + label.text + "</text>";
 
         return text + "<line x1='0' y1='91.0' x2='900' y2='91.0' stroke='#e8a33d' stroke-width='1' stroke-dasharray='4 4' opacity='0.6'/>";
     }
@@ -91,7 +90,7 @@ TEST (MixReport, OneFrameSessionByteForByte)
         + card ("#e6eaee", "5.0 LU", "Loudness Range")
         + card ("#3ddc84", "0.42", "Min Correlation")
         + card ("#3ddc84", "0", "Incidents")
-        + "</div>" + chartStart ({ "0:00", "0:00", "0:00", "0:00", "0:00" })
+        + "</div>" + chartStart ({ { "0.0", "start", "0:00" } })
         + "<path d='M0.0 89.7 " + caption
         + "<div class='incidents' style='margin-top:16px;font-size:13px'><div class='incident'>No incidents</div></div>" + foot;
 
@@ -118,7 +117,7 @@ TEST (MixReport, IncidentsClampingAndCardColoursByteForByte)
         + card ("#e6eaee", "5.0 LU", "Loudness Range")
         + card ("#e8a33d", "-0.31", "Min Correlation")
         + card ("#e8a33d", "2", "Incidents")
-        + "</div>" + chartStart ({ "0:00", "0:00", "0:00", "0:01", "0:01" })
+        + "</div>" + chartStart ({ { "0.0", "start", "0:00" }, { "562.5", "middle", "0:01" } })
         + "<line x1='225.0' y1='0' x2='225.0' y2='260' stroke='#e8a33d' stroke-width='1' opacity='0.7'/>"
         + "<line x1='900.0' y1='0' x2='900.0' y2='260' stroke='#d23b2e' stroke-width='1' opacity='0.7'/>"
         + "<path d='M0.0 260.0 L225.0 0.0 L450.0 130.0 L675.0 65.0 L900.0 195.0 " + caption
@@ -234,7 +233,10 @@ TEST (MixReport, ContextVerdictTargetIncidentsAndFigures)
     // One tick at 30 s (frame 300 of 600: x 450.8) and the incident listed with its text.
     EXPECT_TRUE (has ("<line x1='450.8' y1='0' x2='450.8' y2='260' stroke='#d23b2e'"));
     EXPECT_TRUE (has ("<div class='incident'><span style='color:#d23b2e'>0:30.0 \xc2\xb7 critical</span> \xc2\xb7 True peak -0.96 dBTP &lt;x&gt;</div>"));
-    EXPECT_TRUE (has ("text-anchor='end'>0:59</text>"));
+    // 59.9 s of frames: labels every 15 s, the first at the left edge.
+    EXPECT_TRUE (has ("<text x='0.0' y='282' fill='#8a94a0' font-size='11' text-anchor='start'>0:00</text>"));
+    EXPECT_TRUE (has ("<text x='676.1' y='282' fill='#8a94a0' font-size='11' text-anchor='middle'>0:45</text>"));
+    EXPECT_FALSE (has (">1:00</text>"));
 
     // A mono file has no correlation to show.
     figures.minCorrelation.reset();
@@ -273,5 +275,6 @@ TEST (SessionRecorderReport, CoversTheProgrammeSinceTheLastResetAndSaysSo)
     EXPECT_TRUE (html.contains ("<path d='M0.0 130.0 ")) << "the first frame after the reset";
     EXPECT_TRUE (html.contains ("after the reset") && ! html.contains ("before the reset"));
     EXPECT_TRUE (html.contains ("amber dashed = -23.0 LUFS meter target"));
-    EXPECT_TRUE (html.contains ("text-anchor='start'>0:10</text>")) << "the time scale in session time";
+    EXPECT_TRUE (html.contains ("<text x='0.0' y='282' fill='#8a94a0' font-size='11' text-anchor='start'>0:10</text>"))
+        << "the time scale in session time";
 }

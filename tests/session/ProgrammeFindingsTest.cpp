@@ -1,4 +1,6 @@
-#include "plugin/PluginProcessor.h"
+#include "plugin/PluginEditor.h"
+#include "support/OpenEditor.h"
+#include "views/LoudnessMeterComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -89,4 +91,30 @@ TEST (ProgrammeFindings, ResetRestartsTheProgrammeTheRulesRestOn)
     programme.playUntil (75.5);
     EXPECT_TRUE (programme.active (HealthMonitor::quietMasterRule));
     EXPECT_FALSE (programme.active (HealthMonitor::lowRangeRule));
+}
+
+TEST (ProgrammeFindings, RESETAndTheMeterRestartTheReportedProgramme)
+{
+    SteppedProgramme programme;
+    programme.playUntil (12.0);
+    auto& recorder = programme.processor.sessionRecorder;
+    ASSERT_GT (recorder.frames.size(), 100u);
+    EXPECT_EQ (recorder.getProgrammeStartFrame(), 0);
+
+    OpenEditor open (programme.processor);
+    open.editor.getButton (EditorLayout::reset).onClick();
+    EXPECT_EQ (recorder.getProgrammeStartFrame(), (int) recorder.frames.size());
+    EXPECT_LE (programme.processor.takeHealthSnapshot().gatedSeconds, 0.0f);
+
+    programme.playUntil (14.0);
+    LoudnessMeterComponent* meter = nullptr;
+
+    for (auto* child : open.editor.getChildren())
+        if (auto* m = dynamic_cast<LoudnessMeterComponent*> (child))
+            meter = m;
+
+    ASSERT_NE (meter, nullptr);
+    ASSERT_TRUE (meter->onReset != nullptr);
+    meter->onReset();
+    EXPECT_EQ (recorder.getProgrammeStartFrame(), (int) recorder.frames.size());
 }
