@@ -63,8 +63,10 @@ namespace ResultJson
         json["channelWeights"] = numbers (r.channelWeights, true);
         json["seconds"] = number (r.seconds);
         json["damagedAtSeconds"] = timeOrNull (r.damagedAtSeconds);
+
         if (r.damagedAtSeconds >= 0.0)
             json["damage"] = r.warning.toStdString();
+
         json["integratedLufs"] = number (r.integratedLufs);
         json["loudnessRangeLu"] = number (r.loudnessRangeLu);
         json["maxMomentaryLufs"] = number (r.maxMomentaryLufs);

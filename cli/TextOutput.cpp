@@ -38,7 +38,9 @@ namespace
                 else
                     out << "    switched on " << rule.switchOns << (rule.switchOns == 1 ? " time" : " times") << ", active "
                         << juce::roundToInt (100.0 * r.findingsSummary.activeShare (rule)) << " % of the file, first at "
-                        << juce::String (rule.firstSeconds, 3) << " s, worst " << juce::String (rule.worstValue, 1) << "\n";
+                        << juce::String (rule.firstSeconds, 3) << " s, worst "
+                        << (rule.rule == HealthMonitor::truePeakRule ? HealthMonitor::formatTruePeak (rule.worstValue)
+                                                                     : HealthMonitor::formatOneDecimal (rule.worstValue)) << "\n";
             }
         }
 

@@ -29,6 +29,21 @@ juce::String HealthMonitor::formatOneDecimal (float value)
     return text;
 }
 
+juce::String HealthMonitor::formatTruePeak (float value)
+{
+    // Just above the -1 dBTP threshold, one decimal would read -1.0: more show it above.
+    for (int decimals = 2; decimals <= 4 && formatOneDecimal (value) == "-1.0" && value > -1.0f; ++decimals)
+    {
+        char text[64];
+        std::snprintf (text, sizeof (text), "%.*f", decimals, (double) value);
+
+        if (std::atof (text) > -1.0 || decimals == 4)
+            return text;
+    }
+
+    return formatOneDecimal (value);
+}
+
 void HealthMonitor::buildRules()
 {
     const auto x = [] (float value) { return formatOneDecimal (value); };
@@ -52,27 +67,10 @@ void HealthMonitor::buildRules()
         rules.push_back (std::move (rule));
     };
 
-    // A true peak just above the -1 dBTP threshold reads with the decimals that show it
-    // above (-0.96, not -1.0).
-    const auto aboveMinusOne = [x] (float value)
-    {
-        char text[64];
-
-        for (int decimals = 2; decimals <= 4 && x (value) == "-1.0"; ++decimals)
-        {
-            std::snprintf (text, sizeof (text), "%.*f", decimals, (double) value);
-
-            if (std::atof (text) > -1.0 || decimals == 4)
-                return juce::String (text);
-        }
-
-        return x (value);
-    };
-
     add (3, [] (const HealthMetrics& m) { return m.maxTruePeakDb > -1.0f; },
-         [aboveMinusOne] (const HealthMetrics& m)
+         [] (const HealthMetrics& m)
          {
-             return "True peak " + aboveMinusOne (m.maxTruePeakDb) + " dBTP" + utf8 (dash) + "inter-sample clipping risk on lossy encodes";
+             return "True peak " + formatTruePeak (m.maxTruePeakDb) + " dBTP" + utf8 (dash) + "inter-sample clipping risk on lossy encodes";
          },
          [] (const HealthMetrics& m) { return m.maxTruePeakDb; }, true);
 

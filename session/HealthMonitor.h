@@ -142,6 +142,10 @@ public:
     /** A number as the messages show it: fixed, one decimal ("-0.4", "1.2"). */
     static juce::String formatOneDecimal (float value);
 
+    /** A true peak as the messages show it: one decimal, or as many more (up to four)
+        as a value just above -1 dBTP needs to read above it ("-0.96", not "-1.0"). */
+    static juce::String formatTruePeak (float value);
+
     std::vector<Rule> rules;
     juce::CriticalSection lock;
     /** Oldest first, at most `maxFindings`. Guarded by `lock`. */

@@ -89,6 +89,9 @@ sox -n -r 48000 -c 2 -b 24 "$work/peak.wav" synth 3 sine 997 gain -0.961
 "$analyze" --max-true-peak -1 "$work/peak.wav" >"$work/out" 2>&1
 check "true peak just above -1: never 'above the ceiling' at equal figures" bash -c '! grep -Eq "true peak (-1\.0|-1) dBTP is above the ceiling" "$1"' _ "$work/out"
 check "true peak just above -1: figures that differ" grep -Eq 'maximum true peak -0\.9[0-9]* dBTP is above the ceiling -1\.00* dBTP' "$work/out"
+"$analyze" "$work/peak.wav" >"$work/out" 2>&1
+check "true peak just above -1: the finding and its worst value read above -1" \
+    bash -c 'grep -q "Finding (critical): True peak -0.96 dBTP" "$1" && grep -q "worst -0.96$" "$1"' _ "$work/out"
 "$analyze" --target -23.04:0.04 "$work/tone.wav" >"$work/out" 2>&1
 check "--target -23.04:0.04: the tolerance as set" grep -q 'the target -23.04 LUFS (tolerance 0.04 LU)' "$work/out"
 
