@@ -15,8 +15,11 @@
 #include "../analysis/AudioFileDecoder.h"
 #include "../session/MixReport.h"
 
+#include <algorithm>
 #include <iostream>
 #include <map>
+#include <optional>
+#include <string>
 
 #include <unistd.h>
 
