@@ -67,6 +67,16 @@ assert whole["damagedAtSeconds"] is None, whole
 PY
 "$analyze" "$work/cut.wav" >"$work/cut.txt" 2>/dev/null
 check "cut-short file: the text says it is damaged" grep -Eq '^  DAMAGED +at [0-9.]+ s: damaged at sample' "$work/cut.txt"
+for format in aiff flac wv; do
+    ffmpeg -v error -y -i "$work/tone.wav" "$work/whole.$format"
+    head -c $(( $(stat -c %s "$work/whole.$format") / 2 )) "$work/whole.$format" > "$work/cut.$format"
+    "$analyze" --jsonl --findings none "$work/cut.$format" >"$work/out" 2>/dev/null; status=$?
+    check "cut-short $format: exit 1 and damagedAtSeconds" python3 -c '
+import json, sys
+d = json.loads(open(sys.argv[1]).read())
+assert int(sys.argv[2]) == 1 and d["damagedAtSeconds"] is not None and 0 < d["damagedAtSeconds"] < 2.9, d
+' "$work/out" $status
+done
 
 # Undecodable files: a record with the reason in --json and --jsonl as well as stderr.
 printf 'RIFF....WAVEjunk' > "$work/broken.wav"
