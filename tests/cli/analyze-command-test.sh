@@ -196,6 +196,11 @@ cp "$work/tone.wav" "$work/album/disc1/01.wav"; cp "$work/broadcast.wav" "$work/
 "$analyze" --report "$work/tree-reports" "$work/album" >/dev/null 2>&1; status=$?
 check "reports: disc1/01.wav and disc2/01.wav give disc1/01.html and disc2/01.html" \
     test $status -eq 0 -a -s "$work/tree-reports/disc1/01.html" -a -s "$work/tree-reports/disc2/01.html"
+mkdir "$work/stems" "$work/stem-reports"
+cp "$work/tone.wav" "$work/stems/mix.wav"; sox "$work/tone.wav" "$work/stems/mix.flac"
+"$analyze" --report "$work/stem-reports" "$work/stems" >/dev/null 2>&1; status=$?
+check "reports: mix.wav beside mix.flac keep their extensions" \
+    test $status -eq 0 -a -s "$work/stem-reports/mix.wav.html" -a -s "$work/stem-reports/mix.flac.html"
 "$analyze" --report "$work/no-such-folder/r.html" "$work/tone.wav" >/dev/null 2>"$work/err"; status=$?
 check "reports: an unwritable report is one line on stderr and exit 1" test $status -eq 1 -a "$(wc -l < "$work/err")" -eq 1
 "$analyze" --report "$work/single.html" "$work/tone.wav" >/dev/null 2>&1; status=$?
