@@ -1,5 +1,7 @@
 #include "AudioFileDecoder.h"
 
+#include <filesystem>
+
 extern "C"
 {
 #include <libavcodec/avcodec.h>
@@ -12,7 +14,7 @@ namespace
 {
     /** The demuxers a user's audio file may need; nothing that opens other files or
         network resources (playlists, concatenation, image sequences). */
-    constexpr const char* demuxers = "wav,w64,aiff,flac,ogg,mp3,mov,mp4,m4a,matroska,webm,caf,aac,au";
+    constexpr const char* demuxers = "wav,w64,aiff,flac,ogg,mp3,mov,mp4,m4a,matroska,webm,caf,aac,au,wv,ac3,eac3,mxf";
     constexpr int ioBufferSize = 1 << 16;
 
     juce::String describe (int code)
@@ -33,8 +35,12 @@ namespace
 
 /** The loudspeakers a decoder's layout names; the usual layout for the count when
     it names none (unspecified order, or one naming no front pair or an unknown one). */
-static ChannelLayout layoutOf (const AVChannelLayout& layout)
+/** The layout the stream names; `assumed` is set when it names none (or none with a
+    front pair) and the usual one for the count stands in. */
+static ChannelLayout layoutOf (const AVChannelLayout& layout, bool& assumed)
 {
+    assumed = true;
+
     if (layout.order != AV_CHANNEL_ORDER_NATIVE && layout.order != AV_CHANNEL_ORDER_CUSTOM)
         return ChannelLayout::defaultFor (layout.nb_channels);
 
@@ -54,6 +60,7 @@ static ChannelLayout layoutOf (const AVChannelLayout& layout)
     if (layout.nb_channels > 1 && ! named.hasStereoPair())
         return ChannelLayout::defaultFor (layout.nb_channels);
 
+    assumed = false;
     return named;
 }
 
@@ -139,6 +146,13 @@ bool AudioFileDecoder::open (const juce::File& file)
         return false;
     }
 
+    // A device or a pipe reports no length and may never end: only regular files are read.
+    if (std::error_code statusError; ! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), statusError))
+    {
+        error = "not a regular file (a device, pipe or socket)";
+        return false;
+    }
+
     auto stream = std::make_unique<juce::FileInputStream> (file);
 
     if (! stream->openedOk())
@@ -198,10 +212,33 @@ bool AudioFileDecoder::finishOpening()
         return fail ("not a decodable audio file (" + describe (code) + ")");
 
     const AVCodec* decoder = nullptr;
-    d.streamIndex = av_find_best_stream (d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
 
-    if (d.streamIndex < 0 || decoder == nullptr)
-        return fail (d.streamIndex == AVERROR_DECODER_NOT_FOUND ? "no decoder for its audio" : "holds no audio stream");
+    if (wantedAudioStream > 0)
+    {
+        // The n-th audio stream, counting from 1 in the file's order.
+        int audioStreams = 0;
+        d.streamIndex = -1;
+
+        for (unsigned int i = 0; i < d.format->nb_streams; ++i)
+            if (d.format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && ++audioStreams == wantedAudioStream)
+                d.streamIndex = (int) i;
+
+        if (d.streamIndex < 0)
+            return fail ("has no audio stream " + juce::String (wantedAudioStream) + " (it holds " + juce::String (audioStreams)
+                         + (audioStreams == 1 ? " audio stream)" : " audio streams)"));
+
+        decoder = avcodec_find_decoder (d.format->streams[d.streamIndex]->codecpar->codec_id);
+
+        if (decoder == nullptr)
+            return fail ("no decoder for its audio stream " + juce::String (wantedAudioStream));
+    }
+    else
+    {
+        d.streamIndex = av_find_best_stream (d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+
+        if (d.streamIndex < 0 || decoder == nullptr)
+            return fail (d.streamIndex == AVERROR_DECODER_NOT_FOUND ? "no decoder for its audio" : "holds no audio stream");
+    }
 
     const auto* stream = d.format->streams[d.streamIndex];
     d.codec = avcodec_alloc_context3 (decoder);
@@ -230,7 +267,7 @@ bool AudioFileDecoder::finishOpening()
     else
         declaredLength = -1;
 
-    channelLayout = layoutOf (d.codec->ch_layout);
+    channelLayout = layoutOf (d.codec->ch_layout, layoutAssumed);
     formatDescription = juce::String (d.format->iformat->name) + " / " + decoder->name;
     framesDelivered = 0;
     return true;

@@ -10,7 +10,8 @@
     Decodes an audio file from outside (a file the user brings to the command line
     or loads as a reference) into float samples, block by block, on the FFmpeg
     libraries: WAV (PCM, float, extensible, RF64/BWF), AIFF/AIFC, FLAC, Ogg Vorbis,
-    Opus, MP3, M4A (AAC and ALAC) and whatever else they read.
+    Opus, MP3, M4A (AAC and ALAC), WavPack, AC-3 and E-AC-3, and the audio of MOV/MP4
+    and MXF files.
 
     Nothing in a header is trusted to size anything: the length a header declares
     is only reported; decoding goes on until the stream ends, and every decoded
@@ -38,6 +39,10 @@ public:
     AudioFileDecoder();
     ~AudioFileDecoder();
 
+    /** The audio stream `open` takes: the n-th, counting from 1 in the file's order;
+        0 (the default) for the one the libraries rank best. */
+    void setAudioStream (int numberFromOne) noexcept { wantedAudioStream = std::max (0, numberFromOne); }
+
     /** Opens a file. False, with a one-line reason in `getError`, when it is missing,
         not audio, in an unknown format, or has a sample rate or channel count out of
         range. */
@@ -51,6 +56,9 @@ public:
     /** The loudspeakers of the channels as the file names them (a WAV channel mask,
         the codec's layout), or the usual layout for the count when it names none. */
     const ChannelLayout& getChannelLayout() const noexcept { return channelLayout; }
+    /** True when the file names no layout and `getChannelLayout` is the usual one
+        for the count (a 6-channel WAV without a channel mask reads as 5.1). */
+    bool isLayoutAssumed() const noexcept { return layoutAssumed; }
     /** The format's and the codec's names, e.g. "wav / pcm_s24le". */
     juce::String getFormatDescription() const { return formatDescription; }
     /** The length the file declares, in frames; -1 when it declares none. Informational only. */
@@ -88,6 +96,8 @@ private:
     juce::int64 framesDelivered = 0;
     juce::String formatDescription;
     ChannelLayout channelLayout;
+    bool layoutAssumed = false;
+    int wantedAudioStream = 0;
     juce::String error;
 
     JUCE_DECLARE_NON_COPYABLE (AudioFileDecoder)

@@ -356,3 +356,15 @@ float LoudnessAnalyzer::getLoudnessRange() const
 {
     return LoudnessHistogram::loudnessRange (snapshotOf (shortTermHistory));
 }
+
+double LoudnessAnalyzer::getGatedSeconds() const
+{
+    const juce::ScopedLock sl (historyLock);
+    return (double) momentaryHistory.getCount() * 0.1;
+}
+
+double LoudnessAnalyzer::getRangeSeconds() const
+{
+    const juce::ScopedLock sl (historyLock);
+    return (double) shortTermHistory.getCount() * 0.1;
+}

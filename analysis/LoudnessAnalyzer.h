@@ -101,6 +101,13 @@ public:
         there is none. [any thread] */
     juce::int64 getMaxMomentaryEndSample() const noexcept { return maxFineMomentaryEndSample.load(); }
 
+    /** How much programme the integrated loudness and the loudness range rest on since
+        the last reset, in seconds: the stored gating blocks (momentary values above
+        -70 LUFS) and short-term values above -70 LUFS, one of each per 100 ms
+        sub-block at most. [any thread] */
+    double getGatedSeconds() const;
+    double getRangeSeconds() const;
+
     /** Copies the gating blocks (momentary values above -70 LUFS) and the short-term
         values since the last reset: what several programmes pool for their loudness
         as one (an album). [any thread] Allocates. */

@@ -5,12 +5,14 @@
 #include <thread>
 
 const char* const CommandLine::usage =
-    "usage: prismet-analyze [--json | --jsonl] [--csv FILE] [--block N] [--report PATH] [-j N]\n"
+    "usage: prismet-analyze [--json | --jsonl] [--csv FILE] [--block N] [--stream N] [--report PATH] [-j N]\n"
     "                       [--target LUFS[:TOL]] [--max-true-peak DBTP] [--preset NAME]\n"
-    "                       [--dual-mono] [--album] [--findings] [--quiet] FILE|FOLDER...\n"
+    "                       [--dual-mono] [--album] [--findings none|summary|all] [--quiet]\n"
+    "                       FILE|FOLDER...\n"
     "       prismet-analyze --help | --version | --preset list\n"
     "\n"
-    "Measures each audio file (WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3, M4A) as Prismet does live:\n"
+    "Measures each audio file (WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3, M4A, WavPack, AC-3,\n"
+    "E-AC-3, and the audio of MOV/MP4 and MXF files) as Prismet does live:\n"
     "integrated loudness, loudness range, maximum momentary and short-term loudness\n"
     "(ITU-R BS.1770, EBU Tech 3341/3342) and when they happen, maximum true peak, and\n"
     "the Mix Health findings. Every channel counts, weighted as BS.1770 says for its\n"
@@ -19,6 +21,8 @@ const char* const CommandLine::usage =
     "  --json                print one JSON array with an object per file\n"
     "  --jsonl               print one JSON object per file, one per line, as each is done\n"
     "  --csv FILE            write the 100 ms time series of every file to FILE\n"
+    "  --stream N            measure the N-th audio stream of each file (from 1; default:\n"
+    "                        the one the decoder ranks best)\n"
     "  --block N             process in blocks of N samples (1 to 1048576, default 512)\n"
     "  --report PATH         write the HTML mix report of each file: to PATH for one file,\n"
     "                        into the existing folder PATH as NAME.html for several\n"
@@ -36,8 +40,10 @@ const char* const CommandLine::usage =
     "                        (+3.01 dB), as a mono programme played on a stereo system\n"
     "  --album               also measure each folder given (and the files given as files)\n"
     "                        as one programme: integrated loudness, range, max true peak\n"
-    "  --findings            list every switch-on of a Mix Health rule instead of one\n"
-    "                        summary line per rule\n"
+    "  --findings WHICH      the Mix Health findings: none, summary (default: one line per\n"
+    "                        rule that fired; loudness and range judged on the whole file,\n"
+    "                        the loudness left to the delivery check when one is asked)\n"
+    "                        or all (every switch-on of a rule as it happened)\n"
     "  --quiet               no progress line on a terminal\n"
     "  --help                print this help and exit\n"
     "  --version             print the program's version and exit\n"
@@ -59,23 +65,48 @@ namespace
         value = digits.getIntValue();
         return value >= lowest && value <= highest;
     }
+
+    juce::String utf8 (const std::string& text)
+    {
+        return juce::String (juce::CharPointer_UTF8 (text.c_str()));
+    }
+
+    /** "--block 0: ..." with the value as typed (quoted when it is empty). */
+    juce::String wrong (const char* option, const std::string& value, const juce::String& allowed)
+    {
+        return juce::String (option) + " " + (value.empty() ? juce::String ("''") : utf8 (value)) + ": " + allowed;
+    }
+
+    /** CLI11's message, in the words of the rest of this program. */
+    juce::String describeParseError (const CLI::ParseError& e)
+    {
+        const juce::String what (e.what());
+
+        if (dynamic_cast<const CLI::ExtrasError*> (&e) != nullptr)
+            return "unknown option or argument: " + what.fromFirstOccurrenceOf (":", false, false).trim()
+                 + " (--help lists the options)";
+
+        if (what.contains ("required") && what.contains ("missing"))
+            return what.upToFirstOccurrenceOf (":", false, false).trim() + ": the option needs a value";
+
+        return what;
+    }
 }
 
-CommandLine::Outcome CommandLine::parse (int argc, const char* const* argv, CommandLine& options)
+CommandLine::Outcome CommandLine::parse (int argc, const char* const* argv, CommandLine& options, juce::String& error)
 {
     CLI::App app ("prismet-analyze");
     app.set_help_flag();
     app.allow_extras (false);
 
     bool help = false, version = false;
-    std::string csv, report, block, jobsText, target, ceiling, preset;
+    std::string csv, report, block, jobsText, target, ceiling, preset, findings, stream;
     std::vector<std::string> inputs;
 
     app.add_flag ("--json", options.json);
     app.add_flag ("--jsonl", options.jsonl);
     app.add_flag ("--dual-mono", options.dualMono);
     app.add_flag ("--album", options.album);
-    app.add_flag ("--findings", options.allFindings);
     app.add_flag ("--quiet", options.quiet);
     app.add_flag ("-h,--help", help);
     app.add_flag ("--version", version);
@@ -86,14 +117,20 @@ CommandLine::Outcome CommandLine::parse (int argc, const char* const* argv, Comm
     auto* targetOption = app.add_option ("--target", target);
     auto* ceilingOption = app.add_option ("--max-true-peak", ceiling);
     auto* presetOption = app.add_option ("--preset", preset);
+    auto* findingsOption = app.add_option ("--findings", findings);
+    auto* streamOption = app.add_option ("--stream", stream);
     app.add_option ("inputs", inputs);
+
+    if (argc <= 1)
+        return Outcome::usageError;
 
     try
     {
         app.parse (argc, argv);
     }
-    catch (const CLI::ParseError&)
+    catch (const CLI::ParseError& e)
     {
+        error = describeParseError (e);
         return Outcome::usageError;
     }
 
@@ -106,45 +143,62 @@ CommandLine::Outcome CommandLine::parse (int argc, const char* const* argv, Comm
     if (presetOption->count() > 0 && preset == "list")
         return Outcome::listPresets;
 
+    const auto fail = [&error] (juce::String message) { error = std::move (message); return Outcome::usageError; };
+
     if (options.json && options.jsonl)
-        return Outcome::usageError;
+        return fail ("--json and --jsonl: choose one output format");
 
     if (csvOption->count() > 0)
     {
         if (csv.empty())
-            return Outcome::usageError;
+            return fail (wrong ("--csv", csv, "the CSV file needs a name"));
 
-        options.csvPath = juce::String (juce::CharPointer_UTF8 (csv.c_str()));
+        options.csvPath = utf8 (csv);
     }
 
     if (reportOption->count() > 0)
     {
         if (report.empty())
-            return Outcome::usageError;
+            return fail (wrong ("--report", report, "the report needs a file or folder name"));
 
-        options.reportPath = juce::String (juce::CharPointer_UTF8 (report.c_str()));
+        options.reportPath = utf8 (report);
     }
 
     if (blockOption->count() > 0 && ! parseCount (block, 1, OfflineAnalyzer::maxBlockSize, options.blockSize))
-        return Outcome::usageError;
+        return fail (wrong ("--block", block, "the block size must be a whole number of samples from 1 to "
+                                                  + juce::String (OfflineAnalyzer::maxBlockSize)));
 
     options.jobs = (int) std::max (1u, std::thread::hardware_concurrency());
 
-    if (jobsOption->count() > 0 && ! parseCount (jobsText, 1, 256, options.jobs))
-        return Outcome::usageError;
+    if (jobsOption->count() > 0 && ! parseCount (jobsText, 1, maxJobs, options.jobs))
+        return fail (wrong ("-j", jobsText, "the number of files measured at once must be a whole number from 1 to "
+                                               + juce::String (maxJobs)));
+
+    if (streamOption->count() > 0 && ! parseCount (stream, 1, maxAudioStream, options.audioStream))
+        return fail (wrong ("--stream", stream, "the audio stream must be a whole number from 1 to " + juce::String (maxAudioStream)
+                                                   + ", counting the file's audio streams from 1"));
+
+    if (findingsOption->count() > 0)
+    {
+        if (findings == "none")         options.findings = Findings::none;
+        else if (findings == "summary") options.findings = Findings::summary;
+        else if (findings == "all")     options.findings = Findings::all;
+        else return fail (wrong ("--findings", findings, "must be none, summary or all"));
+    }
 
     // A preset gives the defaults; an explicit target or ceiling wins, in any order.
     if (presetOption->count() > 0 && ! options.delivery.applyPreset (juce::String (preset)))
-        return Outcome::usageError;
+        return fail (wrong ("--preset", preset, "no such preset; --preset list prints them all"));
 
-    if (targetOption->count() > 0 && ! options.delivery.parseTarget (juce::String (target)))
-        return Outcome::usageError;
+    if (targetOption->count() > 0 && ! options.delivery.parseTarget (utf8 (target)))
+        return fail (wrong ("--target", target, "must be LUFS or LUFS:TOL, plain decimal numbers, the target from -70 to 0 LUFS "
+                                                "and the tolerance from 0 to 20 LU"));
 
-    if (ceilingOption->count() > 0 && ! options.delivery.parseCeiling (juce::String (ceiling)))
-        return Outcome::usageError;
+    if (ceilingOption->count() > 0 && ! options.delivery.parseCeiling (utf8 (ceiling)))
+        return fail (wrong ("--max-true-peak", ceiling, "the ceiling must be a plain decimal number from -70 to 20 dBTP"));
 
     for (const auto& input : inputs)
-        options.inputs.add (juce::String (juce::CharPointer_UTF8 (input.c_str())));
+        options.inputs.add (utf8 (input));
 
-    return options.inputs.isEmpty() ? Outcome::usageError : Outcome::run;
+    return options.inputs.isEmpty() ? fail ("no FILE or FOLDER to measure") : Outcome::run;
 }

@@ -25,6 +25,39 @@ namespace
     {
         return juce::String (value, decimals);
     }
+
+    double roundedTo (double value, int decimals)
+    {
+        const double scale = std::pow (10.0, decimals);
+        return std::round (value * scale) / scale;
+    }
+
+    constexpr int mostDecimals = 6;
+
+    /** The fewest decimals (one at least) that write a limit the user set as it is:
+        2 for -23.04, 1 for -1. Limits are floats, so "as it is" is within 1e-4. */
+    int decimalsOf (float limit)
+    {
+        int d = 1;
+
+        while (d < 3 && std::abs (roundedTo (limit, d) - (double) limit) > 1.0e-4)
+            ++d;
+
+        return d;
+    }
+
+    /** The fewest decimals, from `atLeast` on, at which `measured` still reads above
+        `limit` (a measured -0.961 dBTP against a -1 dBTP ceiling needs two: -0.96 and
+        -1.00, where one would show -1.0 against -1.0). */
+    int decimalsToShowAbove (double measured, double limit, int atLeast)
+    {
+        int d = atLeast;
+
+        while (d < mostDecimals && roundedTo (measured, d) <= roundedTo (limit, d))
+            ++d;
+
+        return d;
+    }
 }
 
 DeliveryCheck::Verdict DeliveryCheck::judge (float integratedLufs, float maxTruePeakDb, float maxShortTerm) const
@@ -37,27 +70,44 @@ DeliveryCheck::Verdict DeliveryCheck::judge (float integratedLufs, float maxTrue
 
         if (integratedLufs <= -99.0f)
         {
-            verdict.reasons.add ("no integrated loudness (silent or shorter than 400 ms); target " + figure (target) + " LUFS");
+            verdict.reasons.add ("no integrated loudness (silent or shorter than 400 ms); target "
+                                 + figure (target, decimalsOf (target)) + " LUFS");
         }
         else if (std::abs (integratedLufs - target) > toleranceLu)
         {
             const float off = integratedLufs - target;
-            verdict.reasons.add ("integrated loudness " + figure (integratedLufs) + " LUFS is " + figure (std::abs (off), 2)
-                                 + " LU " + (off > 0.0f ? "above" : "below") + " the target " + figure (target)
-                                 + " LUFS (tolerance " + figure (toleranceLu) + " LU)");
+            const int d = decimalsToShowAbove (std::abs (off), toleranceLu,
+                                               std::max (decimalsOf (target), decimalsOf (toleranceLu)));
+            verdict.reasons.add ("integrated loudness " + figure (integratedLufs, d) + " LUFS is " + figure (std::abs (off), d)
+                                 + " LU " + (off > 0.0f ? "above" : "below") + " the target " + figure (target, d)
+                                 + " LUFS (tolerance " + figure (toleranceLu, d) + " LU)");
         }
     }
 
     if (maxTruePeakDbtp.has_value() && maxTruePeakDb > *maxTruePeakDbtp)
-        verdict.reasons.add ("maximum true peak " + figure (maxTruePeakDb) + " dBTP is above the ceiling "
-                             + figure (*maxTruePeakDbtp) + " dBTP");
+    {
+        const int d = decimalsToShowAbove (maxTruePeakDb, *maxTruePeakDbtp, decimalsOf (*maxTruePeakDbtp));
+        verdict.reasons.add ("maximum true peak " + figure (maxTruePeakDb, d) + " dBTP is above the ceiling "
+                             + figure (*maxTruePeakDbtp, d) + " dBTP");
+    }
 
     if (maxShortTermLufs.has_value() && maxShortTerm > *maxShortTermLufs)
-        verdict.reasons.add ("maximum short-term loudness " + figure (maxShortTerm) + " LUFS is above the limit "
-                             + figure (*maxShortTermLufs) + " LUFS");
+    {
+        const int d = decimalsToShowAbove (maxShortTerm, *maxShortTermLufs, decimalsOf (*maxShortTermLufs));
+        verdict.reasons.add ("maximum short-term loudness " + figure (maxShortTerm, d) + " LUFS is above the limit "
+                             + figure (*maxShortTermLufs, d) + " LUFS");
+    }
 
     verdict.pass = verdict.reasons.isEmpty();
     return verdict;
+}
+
+std::optional<float> DeliveryCheck::gainToTargetDb (float integratedLufs) const
+{
+    if (! targetLufs.has_value() || integratedLufs <= -99.0f)
+        return std::nullopt;
+
+    return *targetLufs - integratedLufs;
 }
 
 bool DeliveryCheck::parseTarget (const juce::String& text)

@@ -48,7 +48,9 @@ struct DeliveryCheck
     struct Verdict
     {
         bool pass = true;
-        /** One sentence per failed condition. */
+        /** One sentence per failed condition. Its figures carry as many decimals as
+            the comparison needs (one at least): a measured value never reads equal to
+            the limit it exceeds, and a limit reads as it was set (-23.04, 0.04). */
         juce::StringArray reasons;
     };
 
@@ -59,6 +61,10 @@ struct DeliveryCheck
         silent or too short) fails a target; a measured value exactly at the edge of
         the tolerance or at a ceiling passes. */
     Verdict judge (float integratedLufs, float maxTruePeakDb, float maxShortTerm = -100.0f) const;
+
+    /** The gain that brings `integratedLufs` to the target, dB; none without a target
+        or without an integrated loudness (-100). */
+    std::optional<float> gainToTargetDb (float integratedLufs) const;
 
     /** Reads "LUFS" or "LUFS:TOLERANCE" into the target and tolerance; false (nothing
         changed) unless both are finite numbers, the target within -70 ... 0 LUFS and

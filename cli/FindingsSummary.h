@@ -12,7 +12,11 @@
 
     The worst value is the figure the rule looks at (`HealthMonitor::Rule::value`),
     in the direction that makes it fire: the highest true peak, the lowest
-    correlation, the largest balance, ...
+    correlation, the balance furthest from the centre (with its sign), ...
+
+    The rules about the whole programme (loud and quiet master, low range) are not
+    summed up from the running values of the way there: `judgeWholeFile` judges
+    them once on the file's final figures.
 
     [any thread] One per file.
 */
@@ -28,11 +32,19 @@ public:
         int activeSteps = 0;
         double firstSeconds = 0.0; ///< media time it first switched on
         float worstValue = 0.0f;   ///< in the rule's own unit (dBTP, LUFS, LU, correlation, balance)
+        /** Judged once on the file's final figures: no switch-ons, share or first time. */
+        bool wholeFile = false;
     };
 
     /** Call after every `evaluate` of the monitor, with the metrics it was given and
         the step's media time in ms. */
     void addStep (const HealthMonitor& monitor, const HealthMetrics& metrics, juce::int64 stepMs);
+
+    /** Replaces the running summary of every rule that judges the whole programme
+        (`HealthMonitor::Basis` other than `anyMoment`) by its verdict on `finalMetrics`,
+        the figures at the end of the file: it fired when its condition holds there
+        on enough programme and it is enabled. */
+    void judgeWholeFile (const HealthMonitor& monitor, const HealthMetrics& finalMetrics);
 
     /** Steps taken, active or not. */
     int getNumSteps() const noexcept { return numSteps; }

@@ -9,7 +9,8 @@ namespace fs = std::filesystem;
 bool InputFiles::hasAudioExtension (const juce::String& path)
 {
     static const juce::StringArray extensions { "wav", "wave", "bwf", "rf64", "w64", "aif", "aiff", "aifc", "flac",
-                                                "ogg", "oga", "opus", "mp3", "m4a", "mp4", "aac", "caf", "wv" };
+                                                "ogg", "oga", "opus", "mp3", "m4a", "mp4", "mov", "aac", "caf", "wv",
+                                                "ac3", "ec3", "eac3", "mxf" };
     return extensions.contains (path.fromLastOccurrenceOf (".", false, false), true) && path.containsChar ('.');
 }
 
@@ -23,12 +24,20 @@ namespace
         std::error_code error;
         const auto real = fs::canonical (folder, error);
 
-        if (error || ! walked.insert (real).second)
+        if (error)
+        {
+            problems.add (juce::String (shown) + ": cannot read the folder (" + juce::String (error.message()) + ")");
+            return;
+        }
+
+        if (! walked.insert (real).second)
             return;
 
         std::vector<std::pair<std::string, bool>> entries;   // name, is a folder
 
-        for (fs::directory_iterator it (folder, fs::directory_options::skip_permission_denied, error), end;
+        // A folder that cannot be read is named, never skipped: its files would be
+        // missing from the results without a word.
+        for (fs::directory_iterator it (folder, error), end;
              ! error && it != end; it.increment (error))
         {
             std::error_code statusError;
@@ -73,11 +82,12 @@ std::vector<InputFiles::Input> InputFiles::expand (const juce::StringArray& argu
 
         std::set<fs::path> walked;
         std::vector<std::string> found;
+        const int problemsBefore = problems.size();
         const auto shown = argument.trimCharactersAtEnd ("/");
         walk (fs::path (resolved.getFullPathName().toStdString()), (shown.isEmpty() ? juce::String ("/") : shown).toStdString(),
               walked, found, problems);
 
-        if (found.empty())
+        if (found.empty() && problems.size() == problemsBefore)
             problems.add (argument + ": no audio files in the folder");
 
         for (const auto& path : found)

@@ -12,6 +12,56 @@ namespace
     constexpr juce::int64 maxSamplesPerFile = (juce::int64) 1 << 40;
     constexpr double lowestSampleRate = 8000.0;
     constexpr double highestSampleRate = 768000.0;
+
+    /** Formats whose header states the exact length: a stream that ends before it is cut short. */
+    bool declaresExactLength (const juce::String& formatDescription)
+    {
+        return formatDescription.contains ("pcm_") || formatDescription.contains ("flac") || formatDescription.contains ("alac")
+            || formatDescription.contains ("wavpack");
+    }
+
+    /** Sample peak, clipped runs and DC of every channel of the file. */
+    struct SampleFigures
+    {
+        explicit SampleFigures (int numChannels) : runs ((size_t) numChannels, 0), sums ((size_t) numChannels, 0.0) {}
+
+        void add (const juce::AudioBuffer<float>& block, int numSamples)
+        {
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            {
+                const auto* data = block.getReadPointer (ch);
+                auto& run = runs[(size_t) ch];
+                double sum = 0.0;
+
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    const float magnitude = std::abs (data[i]);
+                    peak = std::max (peak, magnitude);
+                    sum += data[i];
+
+                    if (magnitude >= OfflineAnalyzer::fullScale)
+                    {
+                        // The run's first samples count once it is long enough.
+                        if (++run == OfflineAnalyzer::clipRunLength)
+                            clipped += OfflineAnalyzer::clipRunLength;
+                        else if (run > OfflineAnalyzer::clipRunLength)
+                            ++clipped;
+                    }
+                    else
+                    {
+                        run = 0;
+                    }
+                }
+
+                sums[(size_t) ch] += sum;
+            }
+        }
+
+        std::vector<int> runs;
+        std::vector<double> sums;
+        float peak = 0.0f;
+        juce::int64 clipped = 0;
+    };
 }
 
 /** Appends the findings logged at `stepMs`. The monitor's log keeps only its newest
@@ -37,6 +87,7 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
     jassert (blockSize >= 1 && blockSize <= maxBlockSize);
 
     AudioFileDecoder decoder;
+    decoder.setAudioStream (audioStream);
 
     if (! decoder.open (file))
     {
@@ -80,6 +131,12 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
     processor.prepareToPlay (sampleRate, blockSize);
     processor.loudnessAnalyzer.setChannelWeights (processorWeights);
 
+    if (levelRulesGiveWay)
+    {
+        processor.healthMonitor.setRuleEnabled (HealthMonitor::loudMasterRule, false);
+        processor.healthMonitor.setRuleEnabled (HealthMonitor::quietMasterRule, false);
+    }
+
     auto& loudness = processor.loudnessAnalyzer;
     const int subBlockLength = loudness.getSubBlockLength();
 
@@ -90,9 +147,11 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
     result.layout = layout.getName();
     result.channelWeights = asDualMono ? std::vector<float> { 1.0f } : fileWeights;
     result.layoutGuessed = layout.isGuessed();
+    result.layoutAssumed = ! asDualMono && decoder.isLayoutAssumed();
     result.hasStereoFigures = layout.hasStereoPair();
 
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    SampleFigures sampleFigures (numChannels);
     std::vector<float*> orderedChannels (order.size());
     juce::MidiBuffer midi;
     float subBlockPeak = -100.0f;
@@ -123,6 +182,7 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
         for (size_t i = 0; i < order.size(); ++i)
             orderedChannels[i] = buffer.getWritePointer (order[i]);
 
+        sampleFigures.add (buffer, numSamples);
         juce::AudioBuffer<float> ordered (orderedChannels.data(), (int) orderedChannels.size(), numSamples);
         const float maxTruePeakBefore = loudness.maxTruePeakDb.load();
         processor.processBlock (ordered, midi);
@@ -165,6 +225,9 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
                 result.maxShortTermAtSeconds = (double) position / sampleRate;
             }
 
+            if (onProgress)
+                onProgress ((double) subBlockLength / sampleRate);
+
             if (onRow)
                 onRow ({ (double) position / sampleRate, loudness.momentaryLufs.load(), shortTerm,
                          loudness.getIntegratedLufs(), loudness.getLoudnessRange(), subBlockPeak });
@@ -173,8 +236,29 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
         }
     }
 
-    result.seconds = (double) decoder.getFramesDelivered() / sampleRate;
+    const auto delivered = decoder.getFramesDelivered();
+    result.seconds = (double) delivered / sampleRate;
     result.warning = decoder.getError();
+
+    if (result.warning.isEmpty() && delivered > 0 && delivered < decoder.getDeclaredLength()
+        && declaresExactLength (decoder.getFormatDescription()))
+        result.warning = "damaged at sample " + juce::String (delivered) + " (cut short: the header declares "
+                       + juce::String (decoder.getDeclaredLength()) + " samples)";
+
+    if (result.warning.isNotEmpty())
+        result.damagedAtSeconds = result.seconds;
+
+    result.samplePeakDbfs = sampleFigures.peak > 0.0f ? std::max (-100.0f, juce::Decibels::gainToDecibels (sampleFigures.peak, -100.0f))
+                                                      : -100.0f;
+    result.clippedSamples = sampleFigures.clipped;
+
+    for (auto sum : sampleFigures.sums)
+    {
+        const double mean = delivered > 0 ? sum / (double) delivered : 0.0;
+
+        if (std::abs (mean) > std::abs (result.dcOffset))
+            result.dcOffset = mean;
+    }
 
     if (decoder.getFramesDelivered() == 0)
     {
@@ -192,6 +276,8 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
 
     if (result.maxTruePeakDbtp <= LoudnessAnalyzer::noValue)
         result.maxTruePeakAtSeconds = -1.0;
+
+    result.findingsSummary.judgeWholeFile (processor.healthMonitor, processor.takeHealthSnapshot());
 
     if (keepHistories)
         loudness.copyHistories (result.momentaryBlocks, result.shortTermValues);

@@ -46,6 +46,8 @@ public:
         juce::String layout;
         std::vector<float> channelWeights;
         bool layoutGuessed = false;
+        /** The file names no layout: the usual one for its count was taken. */
+        bool layoutAssumed = false;
         /** False for a mono file (measured as mono): the stereo figures have no value. */
         bool hasStereoFigures = true;
         double seconds = 0.0;
@@ -82,8 +84,20 @@ public:
         LoudnessHistogram::Snapshot momentaryBlocks, shortTermValues;
 
         /** Set when the file is damaged after some audio: where and why decoding
-            stopped. The figures then cover the audio before that point. */
+            stopped (a stream that ends before the length its header declares counts
+            as damaged). The figures then cover the audio before that point. */
         juce::String warning;
+        /** Where the damage is, media seconds from the start; -1 for a whole file. */
+        double damagedAtSeconds = -1.0;
+
+        /** The highest sample magnitude of any channel, dBFS (-100 for digital silence). */
+        float samplePeakDbfs = -100.0f;
+        /** Samples in runs of at least `clipRunLength` consecutive samples of one
+            channel at full scale (magnitude at least `fullScale`). */
+        juce::int64 clippedSamples = 0;
+        /** The mean of the channel whose mean is furthest from zero, in full scale
+            units (1 = full scale), with its sign. */
+        double dcOffset = 0.0;
     };
 
     /** One 100 ms sub-block of the time series. */
@@ -97,6 +111,12 @@ public:
         float truePeakDbtp;      // highest block true peak within the sub-block
     };
 
+    /** A sample at least this large counts as full scale: the largest 16-bit value. */
+    static constexpr float fullScale = 32767.0f / 32768.0f;
+    /** Consecutive full-scale samples that make a clipped run: one or two are peaks
+        a limiter may leave, three or more a flat top. */
+    static constexpr int clipRunLength = 3;
+
     static constexpr int defaultBlockSize = 512;
     static constexpr int maxBlockSize = 1 << 20;
 
@@ -104,8 +124,16 @@ public:
 
     /** Measure a mono file as the same signal on two loudspeakers (+3.01 dB). */
     bool dualMono = false;
+    /** Called from the analysing thread with the audio measured since the last call,
+        seconds, about every 100 ms of audio (a progress display). */
+    std::function<void (double)> onProgress;
+    /** The audio stream to measure, counting from 1; 0 for the one the decoder ranks best. */
+    int audioStream = 0;
     /** Keep the loudness histories in the result (album loudness). */
     bool keepHistories = false;
+    /** A delivery check judges the integrated loudness: the level rules (loud and
+        quiet master, which compare it with the streaming reference) stay off. */
+    bool levelRulesGiveWay = false;
 
     /** Analyses one file, decoded with AudioFileDecoder until its stream ends.
         Returns nothing and sets `error` to a one-line reason when the file is

@@ -31,18 +31,42 @@ namespace ResultJson
         return value.has_value() ? number (*value) : nlohmann::ordered_json();
     }
 
-    nlohmann::ordered_json ofFile (const OfflineAnalyzer::Result& r, const DeliveryCheck& delivery)
+    /** What made the figures: the program, its version and the standards it follows. */
+    static void addTool (nlohmann::ordered_json& json)
     {
+        json["tool"] = "prismet-analyze";
+        json["version"] = JucePlugin_VersionString;
+        json["standard"] = "ITU-R BS.1770-4; EBU Tech 3341, Tech 3342";
+    }
+
+    nlohmann::ordered_json ofError (const juce::String& file, const juce::String& error)
+    {
+        nlohmann::ordered_json json;
+        json["file"] = file.toStdString();
+        json["error"] = error.toStdString();
+        return json;
+    }
+
+    nlohmann::ordered_json ofFile (const OfflineAnalyzer::Result& r, const CommandLine& options)
+    {
+        const auto& delivery = options.delivery;
         const bool stereo = r.hasStereoFigures;
         const auto stereoFigure = [stereo] (float value) { return stereo ? number (value) : nlohmann::ordered_json(); };
 
         nlohmann::ordered_json json;
         json["file"] = r.file.toStdString();
+        addTool (json);
         json["sampleRate"] = (long long) std::llround (r.sampleRate);
         json["channels"] = r.channels;
         json["layout"] = r.layout.toStdString();
+        json["layoutAssumed"] = r.layoutAssumed;
         json["channelWeights"] = numbers (r.channelWeights, true);
         json["seconds"] = number (r.seconds);
+        json["damagedAtSeconds"] = timeOrNull (r.damagedAtSeconds);
+
+        if (r.damagedAtSeconds >= 0.0)
+            json["damage"] = r.warning.toStdString();
+
         json["integratedLufs"] = number (r.integratedLufs);
         json["loudnessRangeLu"] = number (r.loudnessRangeLu);
         json["maxMomentaryLufs"] = number (r.maxMomentaryLufs);
@@ -51,6 +75,9 @@ namespace ResultJson
         json["maxShortTermAtSeconds"] = timeOrNull (r.maxShortTermAtSeconds);
         json["maxTruePeakDbtp"] = number (r.maxTruePeakDbtp);
         json["maxTruePeakAtSeconds"] = timeOrNull (r.maxTruePeakAtSeconds);
+        json["samplePeakDbfs"] = number (r.samplePeakDbfs);
+        json["clippedSamples"] = (long long) r.clippedSamples;
+        json["dcOffset"] = number (r.dcOffset, 6);
         json["correlation"] = stereoFigure (r.correlation);
         json["balance"] = stereoFigure (r.balance);
         json["width"] = stereoFigure (r.width);
@@ -58,26 +85,34 @@ namespace ResultJson
         json["bandCorrelations"] = numbers (r.bandCorrelations, stereo);
         json["bandLevelsDb"] = numbers (r.bandLevelsDb, stereo);
 
-        auto findings = nlohmann::ordered_json::array();
+        if (options.findings != CommandLine::Findings::none)
+        {
+            auto findings = nlohmann::ordered_json::array();
 
-        for (const auto& finding : r.findings)
-            findings.push_back ({ { "timeSeconds", number ((double) finding.timeMs / 1000.0) },
-                                  { "severity", finding.severity },
-                                  { "text", finding.text.toStdString() } });
+            for (const auto& finding : r.findings)
+                findings.push_back ({ { "timeSeconds", number ((double) finding.timeMs / 1000.0) },
+                                      { "severity", finding.severity },
+                                      { "text", finding.text.toStdString() } });
 
-        json["findings"] = findings;
+            json["findings"] = findings;
 
-        auto summary = nlohmann::ordered_json::array();
+            // A rule judged on the whole file has no switch-ons, share or first time.
+            auto summary = nlohmann::ordered_json::array();
 
-        for (const auto& rule : r.findingsSummary.getRulesThatFired())
-            summary.push_back ({ { "severity", rule.severity },
-                                 { "text", rule.text.toStdString() },
-                                 { "switchedOn", rule.switchOns },
-                                 { "activeShare", number (r.findingsSummary.activeShare (rule)) },
-                                 { "firstSeconds", number (rule.firstSeconds) },
-                                 { "worstValue", number (rule.worstValue) } });
+            for (const auto& rule : r.findingsSummary.getRulesThatFired())
+            {
+                const auto stepFigure = [&rule] (nlohmann::ordered_json value) { return rule.wholeFile ? nlohmann::ordered_json() : value; };
+                summary.push_back ({ { "severity", rule.severity },
+                                     { "text", rule.text.toStdString() },
+                                     { "judgedOn", rule.wholeFile ? "wholeFile" : "steps" },
+                                     { "switchedOn", stepFigure (rule.switchOns) },
+                                     { "activeShare", stepFigure (number (r.findingsSummary.activeShare (rule))) },
+                                     { "firstSeconds", stepFigure (number (rule.firstSeconds)) },
+                                     { "worstValue", number (rule.worstValue) } });
+            }
 
-        json["findingsSummary"] = summary;
+            json["findingsSummary"] = summary;
+        }
 
         if (delivery.isRequested())
         {
@@ -91,6 +126,8 @@ namespace ResultJson
             check["targetLufs"] = optionalNumber (delivery.targetLufs);
             check["toleranceLu"] = delivery.targetLufs.has_value() ? number (delivery.toleranceLu) : nlohmann::ordered_json();
             check["maxTruePeakDbtp"] = optionalNumber (delivery.maxTruePeakDbtp);
+            const auto gain = delivery.gainToTargetDb (r.integratedLufs);
+            check["gainToTargetDb"] = gain.has_value() ? number (*gain) : nlohmann::ordered_json();
 
             if (delivery.maxShortTermLufs.has_value())
                 check["maxShortTermLufs"] = number (*delivery.maxShortTermLufs);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlbumLoudness.h"
+#include "CommandLine.h"
 #include "DeliveryCheck.h"
 #include "OfflineAnalyzer.h"
 
@@ -14,9 +15,14 @@
 */
 namespace ResultJson
 {
-    /** One file's object: its figures, layout, the times of its maxima, every
-        finding and their summary, and the delivery verdict when one is asked for. */
-    nlohmann::ordered_json ofFile (const OfflineAnalyzer::Result& result, const DeliveryCheck& delivery);
+    /** One file's object: its figures, layout, the times of its maxima, the findings
+        (`findings` and `findingsSummary` unless `--findings none`), and the delivery
+        verdict when one is asked for. */
+    nlohmann::ordered_json ofFile (const OfflineAnalyzer::Result& result, const CommandLine& options);
+
+    /** The record of a file that could not be measured: {"file": ..., "error": ...},
+        the file's absolute path and the reason stderr gives. */
+    nlohmann::ordered_json ofError (const juce::String& file, const juce::String& error);
 
     /** One album's object: its name, files, seconds, integrated loudness, range and
         maximum true peak. */

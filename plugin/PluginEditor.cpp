@@ -32,8 +32,10 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
     spectrum = std::make_unique<SpectrumComponent> (audioProcessor.spectrumAnalyzer);
     addAndMakeVisible (*spectrum);
     loudnessMeter = std::make_unique<LoudnessMeterComponent> (audioProcessor.loudnessAnalyzer);
+    loudnessMeter->onReset = [this] { audioProcessor.resetLoudness(); };
     addAndMakeVisible (*loudnessMeter);
     timeline = std::make_unique<TimelineComponent> (audioProcessor.sessionRecorder);
+    timeline->reportTargetLufs = [this] { return loudnessMeter != nullptr ? loudnessMeter->getTargetLufs() : -14.0f; };
     addAndMakeVisible (*timeline);
 
     struct ButtonSetup { juce::TextButton& button; const char* tooltip; std::function<void()> action; };
@@ -352,7 +354,7 @@ void NimbrelAudioProcessorEditor::toggleFreeze()
 
 void NimbrelAudioProcessorEditor::resetMeasurements()
 {
-    audioProcessor.loudnessAnalyzer.resetIntegration();
+    audioProcessor.resetLoudness();
     audioProcessor.spectrumAnalyzer.resetPeakHold();
     audioProcessor.spectrumAnalyzer.resetAverage();
 }

@@ -184,6 +184,8 @@ HealthMetrics NimbrelAudioProcessor::takeHealthSnapshot() const
     metrics.momentaryLufs = loudnessAnalyzer.momentaryLufs.load();
     metrics.maxTruePeakDb = loudnessAnalyzer.maxTruePeakDb.load();
     metrics.loudnessRange = loudnessAnalyzer.getLoudnessRange();
+    metrics.gatedSeconds = (float) loudnessAnalyzer.getGatedSeconds();
+    metrics.rangeSeconds = (float) loudnessAnalyzer.getRangeSeconds();
     metrics.correlation = stereoAnalyzer.correlation.load();
     metrics.balance = stereoAnalyzer.balance.load();
     metrics.bassCorrelation = HealthMetrics::bassCorrelationFrom (stereoAnalyzer.bandCorrelation[0].load(),
@@ -202,10 +204,22 @@ HealthMetrics NimbrelAudioProcessor::runHealthStep (juce::int64 nowMs, const std
     if (metrics.hasSignal)
     {
         healthMonitor.evaluate (metrics, nowMs);
+
+        // The warnings and critical findings this step raised are the history's incidents.
+        for (const auto& finding : healthMonitor.copyFindingsAt (nowMs))
+            if (finding.severity >= 2)
+                sessionRecorder.addIncident (finding.severity, finding.text);
+
         sessionRecorder.recordAt (nowMs, metrics, healthMonitor.getMaxActiveSeverity(), spectrumGrid);
     }
 
     return metrics;
+}
+
+void NimbrelAudioProcessor::resetLoudness()
+{
+    loudnessAnalyzer.resetIntegration();
+    sessionRecorder.markProgrammeStart();
 }
 
 std::vector<float> NimbrelAudioProcessor::currentSpectrumGrid() const

@@ -119,6 +119,12 @@ public:
         empty). Returns the snapshot. [message thread, or the command line's analysing thread] */
     HealthMetrics runHealthStep (juce::int64 nowMs, const std::vector<float>& spectrumGrid = {});
 
+    /** Restarts the integrated loudness, the loudness range and the true-peak hold
+        (RESET, a click on the meter); the health rules about the programme wait for
+        enough of the new one, and the session's report covers it from here on.
+        [message thread] */
+    void resetLoudness();
+
     /** The analyser's current spectrum resampled to the display grid, as the spectrum
         pane shows it; empty before the analyser is prepared. [message thread] */
     std::vector<float> currentSpectrumGrid() const;

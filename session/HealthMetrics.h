@@ -24,6 +24,12 @@ struct HealthMetrics
     /** The lower correlation of the two lowest bands (below 60 Hz and 60-150 Hz)
         among those that carry signal; 1 when neither does. */
     float bassCorrelation = 1.0f;
+    /** Programme the integrated loudness rests on since the last loudness reset:
+        seconds of gating blocks above the absolute gate. */
+    float gatedSeconds = 0.0f;
+    /** Programme the loudness range rests on since the last loudness reset: seconds
+        of short-term values above the absolute gate. */
+    float rangeSeconds = 0.0f;
 
     /** A band counts towards `bassCorrelation` only when its level is above this, dB. */
     static constexpr float bassBandFloorDb = -55.0f;

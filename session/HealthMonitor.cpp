@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -28,6 +29,21 @@ juce::String HealthMonitor::formatOneDecimal (float value)
     return text;
 }
 
+juce::String HealthMonitor::formatTruePeak (float value)
+{
+    // Just above the -1 dBTP threshold, one decimal would read -1.0: more show it above.
+    for (int decimals = 2; decimals <= 4 && formatOneDecimal (value) == "-1.0" && value > -1.0f; ++decimals)
+    {
+        char text[64];
+        std::snprintf (text, sizeof (text), "%.*f", decimals, (double) value);
+
+        if (std::atof (text) > -1.0 || decimals == 4)
+            return text;
+    }
+
+    return formatOneDecimal (value);
+}
+
 void HealthMonitor::buildRules()
 {
     const auto x = [] (float value) { return formatOneDecimal (value); };
@@ -37,7 +53,8 @@ void HealthMonitor::buildRules()
 
     const auto add = [this] (int severity, std::function<bool (const HealthMetrics&)> condition,
                              std::function<juce::String (const HealthMetrics&)> message,
-                             std::function<float (const HealthMetrics&)> value, bool higherIsWorse)
+                             std::function<float (const HealthMetrics&)> value, bool higherIsWorse,
+                             Basis basis = Basis::anyMoment, bool magnitudeIsWorse = false)
     {
         Rule rule;
         rule.severity = severity;
@@ -45,12 +62,16 @@ void HealthMonitor::buildRules()
         rule.message = std::move (message);
         rule.value = std::move (value);
         rule.higherIsWorse = higherIsWorse;
+        rule.basis = basis;
+        rule.magnitudeIsWorse = magnitudeIsWorse;
         rules.push_back (std::move (rule));
     };
 
     add (3, [] (const HealthMetrics& m) { return m.maxTruePeakDb > -1.0f; },
-         [x] (const HealthMetrics& m)
-         { return "True peak " + x (m.maxTruePeakDb) + " dBTP" + utf8 (dash) + "inter-sample clipping risk on lossy encodes"; },
+         [] (const HealthMetrics& m)
+         {
+             return "True peak " + formatTruePeak (m.maxTruePeakDb) + " dBTP" + utf8 (dash) + "inter-sample clipping risk on lossy encodes";
+         },
          [] (const HealthMetrics& m) { return m.maxTruePeakDb; }, true);
 
     add (3, [] (const HealthMetrics& m) { return m.bassCorrelation < 0.4f; },
@@ -72,34 +93,57 @@ void HealthMonitor::buildRules()
              return "Loud master (" + x (m.integratedLufs) + " LUFS)" + utf8 (dash)
                   + "most streaming platforms target around -14";
          },
-         [] (const HealthMetrics& m) { return m.integratedLufs; }, true);
+         [] (const HealthMetrics& m) { return m.integratedLufs; }, true, Basis::gatedProgramme);
 
     add (2, [] (const HealthMetrics& m) { return std::abs (m.balance) > 0.3f; },
          [x] (const HealthMetrics& m)
          {
              return juce::String ("Stereo balance leaning ") + (m.balance < 0.0f ? "left" : "right") + " (" + x (m.balance) + ")";
          },
-         [] (const HealthMetrics& m) { return std::abs (m.balance); }, true);
+         [] (const HealthMetrics& m) { return m.balance; }, true, Basis::anyMoment, true);
 
     add (1, [] (const HealthMetrics& m) { return m.loudnessRange > 0.1f && m.loudnessRange < 3.0f; },
          [x] (const HealthMetrics& m)
          { return "Low dynamic range (LRA " + x (m.loudnessRange) + " LU)" + utf8 (dash) + "heavily compressed"; },
-         [] (const HealthMetrics& m) { return m.loudnessRange; }, false);
+         [] (const HealthMetrics& m) { return m.loudnessRange; }, false, Basis::rangeProgramme);
 
     add (1, [] (const HealthMetrics& m) { return m.integratedLufs > -60.0f && m.integratedLufs < -20.0f; },
          [x] (const HealthMetrics& m) { return "Quiet master (" + x (m.integratedLufs) + " LUFS) vs -14 streaming target"; },
-         [] (const HealthMetrics& m) { return m.integratedLufs; }, false);
+         [] (const HealthMetrics& m) { return m.integratedLufs; }, false, Basis::gatedProgramme);
 
     add (1, [] (const HealthMetrics& m) { return m.correlation > 0.98f; },
          [] (const HealthMetrics&) { return juce::String ("Signal is essentially mono"); },
          [] (const HealthMetrics& m) { return m.correlation; }, true);
 }
 
+bool HealthMonitor::Rule::restsOnEnoughProgramme (const HealthMetrics& metrics) const noexcept
+{
+    switch (basis)
+    {
+        case Basis::gatedProgramme:  return metrics.gatedSeconds >= minimumGatedSeconds;
+        case Basis::rangeProgramme:  return metrics.rangeSeconds >= minimumRangeSeconds;
+        case Basis::anyMoment:       break;
+    }
+
+    return true;
+}
+
+bool HealthMonitor::Rule::holds (const HealthMetrics& metrics) const
+{
+    return enabled && restsOnEnoughProgramme (metrics) && condition (metrics);
+}
+
+void HealthMonitor::setRuleEnabled (RuleIndex rule, bool enabled)
+{
+    jassert (rule >= 0 && rule < (int) rules.size());
+    rules[(size_t) rule].enabled = enabled;
+}
+
 void HealthMonitor::evaluate (const HealthMetrics& metrics, juce::int64 nowMs)
 {
     for (auto& rule : rules)
     {
-        if (rule.condition (metrics))
+        if (rule.holds (metrics))
         {
             const int old = rule.trueCount;
             rule.trueCount = std::min (old, 99) + 1;
@@ -125,9 +169,11 @@ void HealthMonitor::evaluate (const HealthMetrics& metrics, juce::int64 nowMs)
             if (! rule.active)
                 continue;
 
+            // A figure that rests on too little programme (just after a reset) is no
+            // value to quote: the text keeps the last one that was.
             if (old >= evaluationsToClear - 1)
                 rule.active = false;
-            else
+            else if (rule.enabled && rule.restsOnEnoughProgramme (metrics))
                 rule.text = rule.message (metrics);
         }
     }
@@ -190,4 +236,15 @@ std::vector<HealthMonitor::Finding> HealthMonitor::copyFindings() const
 {
     const juce::ScopedLock sl (lock);
     return findings;
+}
+
+std::vector<HealthMonitor::Finding> HealthMonitor::copyFindingsAt (juce::int64 nowMs) const
+{
+    const juce::ScopedLock sl (lock);
+    auto first = findings.end();
+
+    while (first != findings.begin() && std::prev (first)->timeMs == nowMs)
+        --first;
+
+    return { first, findings.end() };
 }

@@ -4,16 +4,66 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
 /**
     The HTML mix report of a recorded session: a header with the session length and
-    the generation time, six summary cards, an SVG chart of the short-term loudness
-    with the -14 LUFS reference and incident lines, and a footer. One line of
-    UTF-8, no external resources, no scripts. [any thread]
+    the generation time (and what the report covers), the delivery verdict with its
+    reasons when a check was asked, six summary cards, an SVG chart of the
+    short-term loudness with loudness and time scales, the active target's line
+    (and the -14 LUFS streaming reference where it differs), a tick per incident,
+    the list of incidents and a footer. One line of UTF-8, no external resources,
+    no scripts. [any thread]
 */
 namespace MixReport
 {
+    /** The streaming reference level the report always shows, LUFS. */
+    constexpr float streamingReferenceLufs = -14.0f;
+
+    /** A warning or critical finding, at its time from the start of the report's frames. */
+    struct Incident
+    {
+        double seconds = 0.0;
+        int severity = 2;
+        juce::String text;
+    };
+
+    /** Final figures that replace the ones the cards would take from the frames (the
+        command line's file figures, so that the report reads as its JSON). */
+    struct Figures
+    {
+        float integratedLufs = -100.0f;
+        float maxShortTermLufs = -100.0f;
+        float maxTruePeakDb = -100.0f;
+        float loudnessRange = 0.0f;
+        /** None for a file without stereo figures. */
+        std::optional<float> minCorrelation;
+    };
+
+    /** What the report is about beyond its frames. */
+    struct Context
+    {
+        /** Added to the header line, escaped (the command line's file and layout). */
+        juce::String source;
+        /** What the frames cover when it is not the whole session, e.g. "programme since
+            RESET at 3m 10s of the session"; added to the header line. */
+        juce::String coverage;
+        /** The session time of the first frame, seconds (the time scale starts there). */
+        double startSeconds = 0.0;
+        /** The target the chart's amber line shows, LUFS, and its name. */
+        float targetLufs = streamingReferenceLufs;
+        juce::String targetName = "streaming target";
+        /** A delivery check's verdict, when one was asked. */
+        bool hasVerdict = false;
+        bool pass = true;
+        juce::String checkName;
+        juce::StringArray reasons;
+        /** The incidents with their texts; without them, incidents are found in the
+            frames (`startsIncident`) and listed by severity only. */
+        std::optional<std::vector<Incident>> incidents;
+        std::optional<Figures> figures;
+    };
     /** The figures the cards show. */
     struct Summary
     {
@@ -51,11 +101,13 @@ namespace MixReport
     double chartY (float shortTermLufs) noexcept;
 
     /** The whole document for the frames, each standing for `msPerFrame` ms, generated
-        at `generatedAt`. `source`, when given (the command line names the file and its
-        channel layout there), is added to the header line, escaped. A pure function:
-        the same input gives the same bytes. */
+        at `generatedAt`, with what `context` adds. A pure function: the same input
+        gives the same bytes. */
     juce::String buildDocument (const std::vector<SessionRecorder::Frame>& frames, int msPerFrame, juce::Time generatedAt,
-                                const juce::String& source = {});
+                                const Context& context = {});
+
+    /** The incidents the frames hold: one per frame that `startsIncident`, without text. */
+    std::vector<Incident> incidentsOf (const std::vector<SessionRecorder::Frame>& frames, int msPerFrame);
 
     /** Writes `document` as UTF-8 without a byte-order mark to a hidden temporary file
         beside `target`, which then replaces `target` in one step. True only if both

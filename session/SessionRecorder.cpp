@@ -2,6 +2,8 @@
 
 #include "MixReport.h"
 
+#include <cmath>
+
 SessionRecorder::SessionRecorder()
 {
     frames.reserve ((size_t) maxFrames);
@@ -16,6 +18,7 @@ void SessionRecorder::thin()
 
     frames.resize (keptFrames);
     msPerFrame *= 2;
+    programmeStartFrame /= 2;
 
     const size_t keptSpectra = spectra.size() / 2;
 
@@ -85,12 +88,50 @@ void SessionRecorder::clear()
     msPerFrame = initialMsPerFrame;
     snapshotCounter = 0;
     elapsedMs = 0;
+    incidents.clear();
+    programmeStartFrame = 0;
 }
 
-bool SessionRecorder::exportReport (const juce::File& file) const
+void SessionRecorder::addIncident (int severity, const juce::String& text)
 {
+    if ((int) incidents.size() >= maxIncidents)
+        incidents.erase (incidents.begin());
+
+    incidents.push_back ({ getLengthMs(), severity, text });
+}
+
+void SessionRecorder::markProgrammeStart()
+{
+    programmeStartFrame = (int) frames.size();
+}
+
+bool SessionRecorder::exportReport (const juce::File& file, float targetLufs) const
+{
+    // A reset with nothing recorded after it still reports the last frame.
+    const auto start = (size_t) std::min<int> (programmeStartFrame, (int) frames.size() - 1);
+
     if (frames.empty())
         return false;
 
-    return MixReport::writeAtomically (file, MixReport::buildDocument (frames, msPerFrame, juce::Time::getCurrentTime()));
+    const std::vector<Frame> programme (frames.begin() + (std::ptrdiff_t) start, frames.end());
+    const auto startMs = (juce::int64) start * msPerFrame;
+
+    MixReport::Context context;
+    context.startSeconds = (double) startMs / 1000.0;
+    context.targetLufs = targetLufs;
+    context.targetName = std::abs (targetLufs - MixReport::streamingReferenceLufs) < 0.05f ? "streaming target" : "meter target";
+
+    if (start > 0)
+        context.coverage = "programme since RESET at " + MixReport::formatLength (startMs) + " of the session";
+
+    std::vector<MixReport::Incident> programmeIncidents;
+
+    for (const auto& incident : incidents)
+        if (incident.timeMs >= startMs)
+            programmeIncidents.push_back ({ (double) (incident.timeMs - startMs) / 1000.0, incident.severity, incident.text });
+
+    // Without noted incidents (frames recorded by hand) the frames' own severities tell.
+    if (! incidents.empty())
+        context.incidents = programmeIncidents;
+    return MixReport::writeAtomically (file, MixReport::buildDocument (programme, msPerFrame, juce::Time::getCurrentTime(), context));
 }

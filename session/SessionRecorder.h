@@ -40,6 +40,17 @@ public:
         std::uint8_t maxSeverity = 0;
     };
 
+    /** A warning or critical finding, at the recording time it was raised. */
+    struct Incident
+    {
+        juce::int64 timeMs = 0;
+        int severity = 2;
+        juce::String text;
+    };
+
+    /** The most incidents kept; the oldest go first. */
+    static constexpr int maxIncidents = 1000;
+
     /** The most frames kept; one more thins the history 2:1. */
     static constexpr int maxFrames = 18000;
     static constexpr int initialMsPerFrame = 100;
@@ -63,16 +74,28 @@ public:
         appends nothing. */
     void recordAt (juce::int64 nowMs, const HealthMetrics& metrics, int maxSeverity, const std::vector<float>& spectrumGrid);
 
-    /** Empties the history; the reserved storage is kept, `msPerFrame` goes back to 100. */
+    /** Empties the history and the incidents; the reserved storage is kept,
+        `msPerFrame` goes back to 100 and the programme starts with the next frame. */
     void clear();
+
+    /** Notes an incident at the current recording time (the end of the history). */
+    void addIncident (int severity, const juce::String& text);
+
+    /** The loudness was reset (RESET, a click on the meter): the programme the report
+        covers starts with the next frame. The history before it stays on the timeline. */
+    void markProgrammeStart();
+
+    /** The first frame of the programme since the last loudness reset. */
+    int getProgrammeStartFrame() const noexcept { return programmeStartFrame; }
 
     /** The history's length, `frames.size()` x `msPerFrame`, ms. */
     juce::int64 getLengthMs() const noexcept { return (juce::int64) frames.size() * msPerFrame; }
 
-    /** Writes the HTML mix report of the whole history to `file` through a temporary
-        file that replaces it in one step; false (and `file` untouched) when there are
-        no frames or the write or the replacement fails. */
-    bool exportReport (const juce::File& file) const;
+    /** Writes the HTML mix report of the programme since the last loudness reset (the
+        whole history when there was none) to `file`, with `targetLufs` as the chart's
+        target line, through a temporary file that replaces it in one step; false (and
+        `file` untouched) when there are no frames or the write or the replacement fails. */
+    bool exportReport (const juce::File& file, float targetLufs = -14.0f) const;
 
     /** The history, oldest first. */
     std::vector<Frame> frames;
@@ -84,6 +107,8 @@ public:
     std::vector<int> spectrumFrames;
     /** Frames with a spectrum grid since the last snapshot. */
     int snapshotCounter = 0;
+    /** Oldest first, at most `maxIncidents`. */
+    std::vector<Incident> incidents;
 
 private:
     void thin();
@@ -91,6 +116,7 @@ private:
     /** Recording time covered by `recordAt` since the first frame, ms. */
     juce::int64 elapsedMs = 0;
     juce::int64 lastStepMs = 0;
+    int programmeStartFrame = 0;
 
     JUCE_DECLARE_NON_COPYABLE (SessionRecorder)
 };

@@ -209,7 +209,9 @@ bool TimelineComponent::exportReportTo (const juce::File& chosenFile, const std:
     if (file.getFullPathName().isEmpty() || recorder.frames.empty())
         return false;
 
-    if (! SaveLocations::prepareFolderFor (file) || ! recorder.exportReport (file))
+    const float target = reportTargetLufs ? reportTargetLufs() : -14.0f;
+
+    if (! SaveLocations::prepareFolderFor (file) || ! recorder.exportReport (file, target))
     {
         if (onSaveFailed)
             onSaveFailed ("Mix report not saved", SaveLocations::failureMessage ("mix report", file));

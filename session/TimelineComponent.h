@@ -61,6 +61,9 @@ public:
         default an alert box over the window. */
     std::function<void (const juce::String&, const juce::String&)> onSaveFailed;
 
+    /** The loudness target the report's chart shows (the meter's); -14 when unset. */
+    std::function<float()> reportTargetLufs;
+
     /** Called with the new `scrubIndex` whenever the view sets it; -1 = live edge. */
     std::function<void (int)> onScrub;
 

@@ -54,12 +54,16 @@ if [ "$target" = audio_file ]; then
     sox -n -r 48000 -c 2 -b 24 "$corpus/seed-24.aiff" synth 0.1 sine 440
     sox -n -r 96000 -c 2 -b 24 "$corpus/seed-96k.flac" synth 0.1 sine 440
     for spec in "float64.wav:pcm_f64le" "rf64.wav:pcm_s16le -rf64 always" "alac.m4a:alac" "aac.m4a:aac" \
-                "mp3.mp3:libmp3lame" "opus.opus:libopus" "vorbis.ogg:libvorbis" "aifc.aifc:pcm_f32be" "flac.flac:flac"; do
+                "mp3.mp3:libmp3lame" "opus.opus:libopus" "vorbis.ogg:libvorbis" "aifc.aifc:pcm_f32be" "flac.flac:flac" \
+                "wavpack.wv:wavpack" "ac3.ac3:ac3" "eac3.eac3:eac3" "pcm.mov:pcm_s24le" "aac.mp4:aac"; do
         name=${spec%%:*}; codec=${spec#*:}
         # shellcheck disable=SC2086
         ffmpeg -v error -y -i "$seed" -c:a $codec "$corpus/seed-$name"
     done
     ffmpeg -v error -y -f lavfi -i "sine=f=440:d=0.1" -ac 6 -c:a pcm_s16le "$corpus/seed-surround.wav"
+    # MXF carries its audio beside a picture: a few black frames and two audio streams.
+    ffmpeg -v error -y -f lavfi -i "color=c=black:s=32x32:d=0.2:r=25" -i "$seed" -i "$seed" -map 0 -map 1 -map 2 \
+        -c:v mpeg2video -c:a pcm_s24le -ar 48000 -f mxf "$corpus/seed-two-streams.mxf"
 fi
 
 # Preset seeds come from the system itself: the factory presets and a preset with references.

@@ -74,7 +74,11 @@ LoudnessMeterComponent::Shown LoudnessMeterComponent::shownReadings() const
 
 void LoudnessMeterComponent::mouseDown (const juce::MouseEvent&)
 {
-    analyzer.resetIntegration();
+    if (onReset)
+        onReset();
+    else
+        analyzer.resetIntegration();
+
     repaint();
 }
 

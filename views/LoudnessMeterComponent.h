@@ -55,8 +55,13 @@ public:
         pixel or a digit. [message thread] */
     void refresh();
 
-    /** Restarts the integrated loudness, the loudness range and the true-peak hold. */
+    /** Restarts the integrated loudness, the loudness range and the true-peak hold:
+        through `onReset` when the owner set it, else on the analyser alone. */
     void mouseDown (const juce::MouseEvent& event) override;
+
+    /** What a click resets (the processor's loudness reset, which also restarts the
+        session report's programme). [message thread] */
+    std::function<void()> onReset;
 
     void paint (juce::Graphics& g) override;
     void resized() override;

@@ -30,7 +30,28 @@ TEST (DeliveryCheck, JudgesTargetToleranceAndCeiling)
     }
 
     EXPECT_EQ (broadcast.judge (-21.0f, -10.0f).reasons[0],
-               "integrated loudness -21.0 LUFS is 2.00 LU above the target -23.0 LUFS (tolerance 1.0 LU)");
+               "integrated loudness -21.0 LUFS is 2.0 LU above the target -23.0 LUFS (tolerance 1.0 LU)");
+
+    // The figures carry the decimals their comparison needs: a value never reads equal
+    // to the limit it exceeds, and a limit reads as it was set.
+    struct ReasonCase { const char* target; const char* ceiling; float integrated, truePeak; const char* reason; };
+    const ReasonCase reasonCases[] = {
+        { "-23", "-1", -23.0f, -0.961f, "maximum true peak -0.96 dBTP is above the ceiling -1.00 dBTP" },
+        { "-23", "-1", -23.0f, -0.9996f, "maximum true peak -0.9996 dBTP is above the ceiling -1.0000 dBTP" },
+        { "-23", "-1", -23.0f, 0.5f, "maximum true peak 0.5 dBTP is above the ceiling -1.0 dBTP" },
+        { "-23.04:0.04", "0", -23.1f, -3.0f,
+          "integrated loudness -23.10 LUFS is 0.06 LU below the target -23.04 LUFS (tolerance 0.04 LU)" },
+        { "-23:1", "0", -24.04f, -3.0f, "integrated loudness -24.04 LUFS is 1.04 LU below the target -23.00 LUFS (tolerance 1.00 LU)" },
+    };
+
+    for (const auto& c : reasonCases)
+    {
+        DeliveryCheck check;
+        ASSERT_TRUE (check.parseTarget (c.target) && check.parseCeiling (c.ceiling));
+        const auto verdict = check.judge (c.integrated, c.truePeak);
+        ASSERT_EQ (verdict.reasons.size(), 1) << c.reason;
+        EXPECT_EQ (verdict.reasons[0], c.reason);
+    }
 
     // Only a ceiling: any loudness passes.
     DeliveryCheck ceilingOnly;

@@ -44,8 +44,9 @@ data = json.load(open(sys.argv[1]))
 keys = {"file", "sampleRate", "channels", "seconds", "integratedLufs", "loudnessRangeLu",
         "maxMomentaryLufs", "maxShortTermLufs", "maxTruePeakDbtp", "correlation", "balance",
         "width", "minCorrelation", "bandCorrelations", "bandLevelsDb"}
-assert len(data) == 2, data
-for d in data:
+# The files that could not be measured keep their place as error records.
+assert len(data) == 4 and [set(d) for d in data[1:3]] == [{"file", "error"}] * 2, data
+for d in (data[0], data[3]):
     assert keys <= set(d), d
     assert d["sampleRate"] == 48000 and d["channels"] == 2 and abs(d["seconds"] - 3.0) < 1e-6, d
     assert abs(d["integratedLufs"] + 20.0) < 0.1 and abs(d["maxTruePeakDbtp"] + 20.0) < 0.2, d
@@ -92,7 +93,7 @@ assert p["text"].endswith("dBTP \u2014 inter-sample clipping risk on lossy encod
 # Time stamps fall on the 96 ms steps of the audio.
 assert all(abs(f["timeSeconds"] * 1000 / 96 - round(f["timeSeconds"] * 1000 / 96)) < 1e-6 for f in findings), findings
 PY
-"$analyze" --findings "$work/clip.wav" >"$work/clip.txt" 2>&1
+"$analyze" --findings all "$work/clip.wav" >"$work/clip.txt" 2>&1
 check "--findings: one text line per finding" grep -Eq '^  Finding at 4\.[0-4][0-9]* s \(critical\): True peak' "$work/clip.txt"
 "$analyze" "$work/clip.wav" >"$work/clip.txt" 2>&1
 check "findings: one summary line per rule" test "$(grep -c '^  Finding (critical): True peak' "$work/clip.txt")" -eq 1
@@ -150,6 +151,37 @@ assert abs(seconds - serious[0]) <= 0.1 + 0.01, (seconds, serious)
 assert "<div class='v' style='color:#e8a33d'>1</div><div class='l'>Incidents</div>" in html
 PY
 
+# The report of a checked file says what its JSON says: verdict, reasons, target,
+# incidents and figures.
+"$analyze" --json --preset ebu-r128 --report "$work/checked.html" "$work/clip.wav" >"$work/checked.json" 2>"$work/err"; status=$?
+check "checked report: exit 3 (the clip fails the ceiling)" test $status -eq 3
+check "checked report: verdict, reasons, target, incidents and figures as in the JSON" python3 - "$work/checked.html" "$work/checked.json" <<'PY'
+import html, json, re, sys
+page = open(sys.argv[1], encoding="utf-8").read()
+d = json.load(open(sys.argv[2]))[0]
+delivery = d["delivery"]
+assert "Delivery FAIL (EBU R 128 (2020))" in page and delivery["pass"] is False
+reasons = [html.unescape(r) for r in re.findall(r"<li>(.*?)</li>", page)]
+assert reasons == delivery["reasons"], (reasons, delivery["reasons"])
+# The target line at -23 LUFS (y = 260 x 23 / 40), the -14 reference kept beside it.
+assert "<line x1='0' y1='149.5' x2='900' y2='149.5' stroke='#e8a33d'" in page
+assert "grey dashed = -14 LUFS streaming reference" in page
+serious = [f for f in d["findings"] if f["severity"] >= 2]
+listed = re.findall(r"<div class='incident'><span[^>]*>([0-9:.]+) \u00b7 (warning|critical)</span> \u00b7 (.*?)</div>", page)
+assert len(listed) == len(serious) >= 1, (listed, serious)
+for (clock, severity, text), f in zip(listed, serious):
+    m, s = clock.split(":")
+    assert abs(int(m) * 60 + float(s) - f["timeSeconds"]) < 0.1 and html.unescape(text) == f["text"], (clock, text, f)
+    assert severity == ("critical" if f["severity"] == 3 else "warning")
+ticks = re.findall(r"<line x1='([0-9.]+)' y1='0'", page)
+assert len(ticks) == len(serious), ticks
+cards = dict((l, v) for v, l in re.findall(r"<div class='v'[^>]*>([^<]*)</div><div class='l'>([^<]*)</div>", page))
+assert cards["Min Correlation"] == "%.2f" % d["minCorrelation"], cards
+assert cards["Integrated"] == "%.1f LUFS" % d["integratedLufs"], cards
+assert cards["Max True Peak"] == "%.1f dBTP" % d["maxTruePeakDbtp"], cards
+assert cards["Incidents"] == str(len(serious)), cards
+PY
+
 # Several files: the report path must be a folder; each report is named after its input.
 mkdir "$work/reports" "$work/other"
 cp "$work/broadcast.wav" "$work/other/tone.wav"
@@ -158,11 +190,40 @@ check "reports: two files into a folder (exit 0)" test $status -eq 0 -a -s "$wor
 "$analyze" --report "$work/reports/one.html" "$work/tone.wav" "$work/broadcast.wav" >/dev/null 2>&1; status=$?
 check "reports: several files and no folder is wrong usage (exit 2)" test $status -eq 2 -a ! -e "$work/reports/one.html"
 "$analyze" --report "$work/reports" "$work/tone.wav" "$work/other/tone.wav" >/dev/null 2>&1; status=$?
-check "reports: two inputs that would share a report are wrong usage (exit 2)" test $status -eq 2
+check "reports: two inputs of one name mirror their tree (exit 0)" test $status -eq 0 -a -s "$work/reports/tone.html" -a -s "$work/reports/other/tone.html"
+mkdir -p "$work/album/disc1" "$work/album/disc2" "$work/tree-reports"
+cp "$work/tone.wav" "$work/album/disc1/01.wav"; cp "$work/broadcast.wav" "$work/album/disc2/01.wav"
+"$analyze" --report "$work/tree-reports" "$work/album" >/dev/null 2>&1; status=$?
+check "reports: disc1/01.wav and disc2/01.wav give disc1/01.html and disc2/01.html" \
+    test $status -eq 0 -a -s "$work/tree-reports/disc1/01.html" -a -s "$work/tree-reports/disc2/01.html"
+mkdir "$work/stems" "$work/stem-reports"
+cp "$work/tone.wav" "$work/stems/mix.wav"; sox "$work/tone.wav" "$work/stems/mix.flac"
+"$analyze" --report "$work/stem-reports" "$work/stems" >/dev/null 2>&1; status=$?
+check "reports: mix.wav beside mix.flac keep their extensions" \
+    test $status -eq 0 -a -s "$work/stem-reports/mix.wav.html" -a -s "$work/stem-reports/mix.flac.html"
 "$analyze" --report "$work/no-such-folder/r.html" "$work/tone.wav" >/dev/null 2>"$work/err"; status=$?
 check "reports: an unwritable report is one line on stderr and exit 1" test $status -eq 1 -a "$(wc -l < "$work/err")" -eq 1
 "$analyze" --report "$work/single.html" "$work/tone.wav" >/dev/null 2>&1; status=$?
 check "reports: one file, PATH is the report (exit 0)" test $status -eq 0 -a -s "$work/single.html"
+
+# Sample figures: a full-scale square wave clips in runs, a DC offset is measured,
+# and the gain to a target is the target less the integrated loudness.
+sox -n -r 48000 -c 2 -b 16 "$work/square.wav" synth 1 square 100 gain 0
+sox -n -r 48000 -c 1 -b 24 "$work/dc.wav" synth 2 sine 1000 gain -20 dcshift 0.05
+"$analyze" --json --target -23 "$work/square.wav" "$work/dc.wav" "$work/tone.wav" >"$work/figures.json" 2>/dev/null
+check "figures: sample peak, clipped runs, DC offset, gain to target, tool" python3 - "$work/figures.json" <<'PY'
+import json, sys
+square, dc, tone = json.load(open(sys.argv[1]))
+for d in (square, dc, tone):
+    assert d["tool"] == "prismet-analyze" and d["version"] and "BS.1770" in d["standard"], d
+assert square["samplePeakDbfs"] > -0.01 and square["clippedSamples"] > 40000, square
+assert tone["clippedSamples"] == 0 and abs(tone["samplePeakDbfs"] + 20) < 0.01, tone
+assert abs(dc["dcOffset"] - 0.05) < 0.001 and abs(tone["dcOffset"]) < 1e-4, (dc["dcOffset"], tone["dcOffset"])
+gain = tone["delivery"]["gainToTargetDb"]
+assert abs(gain - (-23 - tone["integratedLufs"])) < 0.002, (gain, tone["integratedLufs"])
+PY
+"$analyze" --target -23 "$work/tone.wav" >"$work/out" 2>/dev/null
+check "figures: the text gives the gain to the target" grep -Eq '^    gain to the target -2\.99 dB$|^    gain to the target -3\.0[0-9] dB$' "$work/out"
 
 # Formats the framework cannot decode on Linux, end to end: M4A (AAC) and Opus.
 ffmpeg -v error -y -i "$work/tone.wav" -c:a aac -b:a 192k "$work/tone.m4a"
@@ -175,6 +236,42 @@ for d in json.load(open(sys.argv[1])):
     assert d["sampleRate"] == 48000 and d["channels"] == 2 and abs(d["seconds"] - 3.0) < 0.05, d
     assert abs(d["integratedLufs"] + 20.0) < 0.3 and abs(d["correlation"] - 1) < 0.01, d
 PY
+
+# WavPack, AC-3, E-AC-3, MOV, MP4 and MXF, found in a folder and decoded by the same
+# decoder; --stream picks an audio stream of a file that holds several.
+mkdir "$work/formats"
+sox -n -r 48000 -c 2 -b 24 "$work/quiet.wav" synth 3 sine 1000 gain -30
+for spec in "t.wv:-c:a wavpack" "t.ac3:-c:a ac3" "t.eac3:-c:a eac3" "t.mov:-c:a pcm_s24le" "t.mp4:-c:a aac"; do
+    # shellcheck disable=SC2086
+    ffmpeg -v error -y -i "$work/tone.wav" ${spec#*:} "$work/formats/${spec%%:*}"
+done
+ffmpeg -v error -y -f lavfi -i "color=c=black:s=32x32:d=3:r=25" -i "$work/tone.wav" -i "$work/quiet.wav" -map 0 -map 1 -map 2 \
+    -c:v mpeg2video -c:a pcm_s24le -f mxf "$work/formats/t.mxf"
+"$analyze" --jsonl --findings none "$work/formats" >"$work/formats.jsonl" 2>"$work/err"; status=$?
+check "new formats in a folder: exit 0, nothing on stderr" test $status -eq 0 -a ! -s "$work/err"
+check "new formats in a folder: all six measured at -20 LUFS" python3 - "$work/formats.jsonl" <<'PY'
+import json, sys
+records = [json.loads(l) for l in open(sys.argv[1])]
+names = sorted(r["file"].rsplit("/", 1)[1] for r in records)
+assert names == ["t.ac3", "t.eac3", "t.mov", "t.mp4", "t.mxf", "t.wv"], names
+assert all(abs(r["integratedLufs"] + 20) < 0.3 and abs(r["seconds"] - 3) < 0.1 for r in records), records
+PY
+while IFS='|' read -r stream expected; do
+    "$analyze" --json --stream "$stream" "$work/formats/t.mxf" >"$work/out" 2>"$work/err"
+    check "--stream $stream of the MXF file: $expected" python3 -c '
+import json, sys
+d = json.load(open(sys.argv[1]))[0]
+expected = sys.argv[2]
+if expected == "none":
+    assert "error" in d and "no audio stream 3 (it holds 2 audio streams)" in d["error"], d
+else:
+    assert abs(d["integratedLufs"] - float(expected)) < 0.3, d
+' "$work/out" "$expected"
+done <<'CASES'
+1|-20
+2|-30
+3|none
+CASES
 
 # A file damaged after some audio: the figures of what was decoded, a warning, exit 1;
 # the next file is still measured.

@@ -75,6 +75,24 @@ script -qfec "$analyze --quiet -j 1 music >/dev/null" /dev/null >quiet.out 2>&1
 check "progress: --quiet shows none" bash -c '! grep -q "files," quiet.out'
 "$analyze" -j 1 music >/dev/null 2>pipe.err
 check "progress: none when stderr is a pipe" test ! -s pipe.err
+# Within a long file the line moves (it is redrawn at least every second: four times a
+# second here; one-sample blocks make the file take seconds), and it is cleared before
+# each file's output on the same terminal.
+sox -n -r 8000 -c 2 -b 16 long.wav synth 600 whitenoise gain -20
+first=$(find music -name '*.wav' | LC_ALL=C sort | head -1)
+script -qfec "$analyze -j 1 --block 1 --findings none long.wav $first" /dev/null >long.out 2>&1
+check "progress: redrawn within a file as its audio is measured" python3 - long.out <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8", errors="replace", newline="").read()
+hours = [float(h) for h in re.findall(r"0 of 2 files, ([0-9.]+) h of audio", text)]
+assert len(hours) >= 2 and hours[-1] > hours[0], hours
+# Each file's output starts on a cleared line: no progress text before it on its line.
+starts = [m.start() for m in re.finditer(r"/[^\r\n]*\.wav\r?\n  Integrated", text)]
+assert len(starts) == 2, text[:300]
+for start in starts:
+    line = re.split(r"\r\x1b\[K|\n", text[:start])[-1]
+    assert line == "", repr(text[start - 80:start])
+PY
 
 # The multi-machine recipe (README): a sorted list of the catalogue's files, shared
 # out by GNU parallel (here to this machine only, -S :), each share measured with

@@ -19,6 +19,8 @@ namespace
         m.correlation = 0.5f;
         m.balance = 0.0f;
         m.bassCorrelation = 0.9f;
+        m.gatedSeconds = 600.0f;
+        m.rangeSeconds = 600.0f;
         return m;
     }
 
@@ -100,6 +102,69 @@ TEST (HealthMonitor, EveryRuleAtAndBesideItsThreshold)
     }
 }
 
+TEST (HealthMonitor, ProgrammeRulesWaitForEnoughProgramme)
+{
+    // The running figures of the opening seconds are not the programme's: the level
+    // rules need 10 s of gated programme, the range rule 60 s of short-term values.
+    struct Case
+    {
+        const char* name;
+        std::function<void (HealthMetrics&)> set;
+        int rule;
+        bool raises;
+    };
+
+    const Case cases[] = {
+        { "quiet, 9.9 s gated", [] (HealthMetrics& m) { m.integratedLufs = -24.3f; m.gatedSeconds = 9.9f; }, HealthMonitor::quietMasterRule, false },
+        { "quiet, 10 s gated", [] (HealthMetrics& m) { m.integratedLufs = -24.3f; m.gatedSeconds = 10.0f; }, HealthMonitor::quietMasterRule, true },
+        { "loud, 9.9 s gated", [] (HealthMetrics& m) { m.integratedLufs = -6.0f; m.gatedSeconds = 9.9f; }, HealthMonitor::loudMasterRule, false },
+        { "loud, 10 s gated", [] (HealthMetrics& m) { m.integratedLufs = -6.0f; m.gatedSeconds = 10.0f; }, HealthMonitor::loudMasterRule, true },
+        { "LRA 0.2, 59.9 s", [] (HealthMetrics& m) { m.loudnessRange = 0.2f; m.rangeSeconds = 59.9f; }, HealthMonitor::lowRangeRule, false },
+        { "LRA 0.2, 60 s", [] (HealthMetrics& m) { m.loudnessRange = 0.2f; m.rangeSeconds = 60.0f; }, HealthMonitor::lowRangeRule, true },
+        { "true peak, no programme", [] (HealthMetrics& m) { m.maxTruePeakDb = 0.0f; m.gatedSeconds = m.rangeSeconds = 0.0f; }, HealthMonitor::truePeakRule, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        HealthMonitor monitor;
+        auto metrics = quietlyHealthy();
+        c.set (metrics);
+        evaluateTimes (monitor, metrics, 3);
+
+        for (int r = 0; r < HealthMonitor::numRules; ++r)
+            EXPECT_EQ (monitor.rules[(size_t) r].active, r == c.rule && c.raises) << c.name << ", rule " << r + 1;
+    }
+}
+
+TEST (HealthMonitor, AResetOfTheLoudnessSwitchesTheProgrammeRulesOffAndKeepsTheirText)
+{
+    HealthMonitor monitor;
+    auto metrics = quietlyHealthy();
+    metrics.integratedLufs = -23.0f;
+    evaluateTimes (monitor, metrics, 3);
+    ASSERT_TRUE (monitor.rules[HealthMonitor::quietMasterRule].active);
+
+    // After a reset the histories start again: a running -40 over 2 s is no verdict.
+    metrics.integratedLufs = -40.0f;
+    metrics.gatedSeconds = 2.0f;
+    evaluateTimes (monitor, metrics, HealthMonitor::evaluationsToClear, 10);
+    const auto& rule = monitor.rules[HealthMonitor::quietMasterRule];
+    EXPECT_FALSE (rule.active);
+    EXPECT_EQ (rule.text, "Quiet master (-23.0 LUFS) vs -14 streaming target");
+    EXPECT_EQ (monitor.copyFindings().size(), 1u);
+}
+
+TEST (HealthMonitor, ADisabledRuleNeverHolds)
+{
+    HealthMonitor monitor;
+    monitor.setRuleEnabled (HealthMonitor::quietMasterRule, false);
+    auto metrics = quietlyHealthy();
+    metrics.integratedLufs = -30.0f;
+    evaluateTimes (monitor, metrics, 10);
+    EXPECT_FALSE (monitor.rules[HealthMonitor::quietMasterRule].active);
+    EXPECT_TRUE (monitor.copyFindings().empty());
+}
+
 TEST (HealthMonitor, MessagesByteForByte)
 {
     struct MessageCase
@@ -112,6 +177,10 @@ TEST (HealthMonitor, MessagesByteForByte)
     const MessageCase cases[] = {
         { 0, [] (HealthMetrics& m) { m.maxTruePeakDb = 0.04f; },
           "True peak 0.0 dBTP \xe2\x80\x94 inter-sample clipping risk on lossy encodes" },
+        { 0, [] (HealthMetrics& m) { m.maxTruePeakDb = -0.961f; },
+          "True peak -0.96 dBTP \xe2\x80\x94 inter-sample clipping risk on lossy encodes" },
+        { 0, [] (HealthMetrics& m) { m.maxTruePeakDb = -0.9996f; },
+          "True peak -0.9996 dBTP \xe2\x80\x94 inter-sample clipping risk on lossy encodes" },
         { 0, [] (HealthMetrics& m) { m.maxTruePeakDb = -0.44f; },
           "True peak -0.4 dBTP \xe2\x80\x94 inter-sample clipping risk on lossy encodes" },
         { 1, [] (HealthMetrics& m) { m.bassCorrelation = -0.25f; },
