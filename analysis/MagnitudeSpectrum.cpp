@@ -12,19 +12,16 @@ namespace
         per size, and kept until the process ends. */
     struct PlanCache
     {
-        ~PlanCache()
-        {
-            for (auto& entry : plans)
-                fftwf_destroy_plan (entry.second);
-        }
-
         std::mutex mutex;
         std::map<int, fftwf_plan> plans;
     };
 
     fftwf_plan sharedPlanFor (int size)
     {
-        static PlanCache cache;
+        // Never destroyed: a host's audio thread may still be processing while the
+        // process exits (a host that ends itself on an error calls exit() from its GUI
+        // thread), and static destructors would free the plans under it.
+        static auto& cache = *new PlanCache();
         const std::lock_guard<std::mutex> lock (cache.mutex);
 
         auto& plan = cache.plans[size];
