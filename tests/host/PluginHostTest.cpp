@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "host/HostStateCodecs.h"
+#include "host/X11ErrorRecorder.h"
 #include "support/TreeBlob.h"
 
 #include <fftw3.h>
@@ -562,6 +563,64 @@ TEST_P (HostedPlugin, EditorLifecycleBesideAHostPlanningFftsOnAnotherThread)
     hostWindow.setVisible (false);
     EXPECT_GT (hostFfts.transforms.load(), 0);
 }
+
+// X's error handler is the process's, and a host's often ends the program (Ardour's
+// does). The host destroys the window it lent the editor before closing the editor,
+// as hosts do when a window closes: the plug-in's later requests on its vanished
+// window fail on the plug-in's own connection, and none of those errors may reach the
+// host's handler; the host's own errors still do. The host's handler is in place
+// before the plug-in is loaded (and so before it connects to the display).
+struct PluginXErrors : ::testing::TestWithParam<size_t>
+{
+    X11ErrorRecorder hostHandler;
+};
+
+TEST_P (PluginXErrors, NeverReachTheHostsHandler)
+{
+    const auto format = formats()[GetParam()];
+    auto pluginFormat = format.create();
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    pluginFormat->findAllTypesForFile (descriptions, format.locate (*pluginFormat));
+    ASSERT_EQ (descriptions.size(), 1);
+
+    juce::String error;
+    auto instance = pluginFormat->createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+    ASSERT_NE (instance, nullptr) << error;
+    instance->prepareToPlay (sampleRate, blockSize);
+
+    {
+        juce::DocumentWindow hostWindow ("Host", juce::Colours::black, 0);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        hostWindow.setContentNonOwned (editor.get(), true);
+        hostWindow.setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+
+        ASSERT_NE (hostWindow.getPeer(), nullptr);
+        hostHandler.destroyWindow (hostWindow.getPeer()->getNativeHandle());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+        editor->setSize (700, 560);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        hostWindow.clearContentComponent();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    }
+
+    expectBitExactPassThrough (*instance);
+    hostHandler.provokeErrorOnOwnConnection();
+
+    const auto& seen = hostHandler.displaysWithErrors();
+    EXPECT_EQ (seen.count (hostHandler.ownDisplay()), 1u) << "the host's own errors reach its handler";
+
+    for (const auto display : seen)
+        EXPECT_TRUE (display == hostHandler.ownDisplay() || display == X11ErrorRecorder::frameworkDisplay())
+            << "an error on the plug-in's connection reached the host's handler";
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, PluginXErrors, ::testing::Values<size_t> (0, 1),
+                          [] (const auto& info) { return juce::String (formats()[info.param].label).toStdString(); });
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values<size_t> (0, 1),
                           [] (const auto& info) { return juce::String (formats()[info.param].label).toStdString(); });
