@@ -119,3 +119,20 @@ TEST_F (EmbeddedEditor, AClickLeavesTheKeyboardWithTheHost)
     runMessageLoopFor (100);
     EXPECT_TRUE (host.receivedKeyPress());
 }
+
+// The editor never takes the focus, yet what a click opens stays open: the preset menu
+// (a window of its own, which closes itself when its application is not the active one).
+TEST_F (EmbeddedEditor, AClickOnPresetOpensItsMenuAndItStaysOpen)
+{
+    host.takeFocus();
+    ASSERT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+
+    host.click (239, 26);   // PRESET
+    runMessageLoopFor (600);
+
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
+    EXPECT_TRUE (host.hasFocus());
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    runMessageLoopFor (100);
+}
