@@ -116,6 +116,7 @@ def make_scratch_home(root, lv2_bundle, vst3_bundle):
     cfg = os.path.join(home, ".config", "ardour7")
     os.makedirs(cfg)
     os.makedirs(os.path.join(home, ".cache"))
+    os.makedirs(os.path.join(home, ".local", "share"))
     for sub in (".lv2", ".vst3"):
         os.makedirs(os.path.join(home, sub))
     shutil.copytree(lv2_bundle, os.path.join(home, ".lv2", os.path.basename(lv2_bundle.rstrip("/"))))
@@ -560,6 +561,30 @@ class Display:
             return b""
 
 
+# Mean difference (0..255) of the block-averaged brightness above which an
+# editor's picture is taken for not painted (live meters move it by ~5-15).
+UNPAINTED_DIFF = 35
+
+
+def picture_signature(rgb, width, height, blocks=(24, 20)):
+    """Mean brightness of a grid of blocks of a raw RGB picture."""
+    if width <= 0 or height <= 0 or len(rgb) < width * height * 3:
+        return None
+    bw, bh = blocks
+    sig = []
+    for by in range(bh):
+        for bx in range(bw):
+            total = n = 0
+            for y in range(by * height // bh, (by + 1) * height // bh, 3):
+                row = y * width * 3
+                for x in range(bx * width // bw, (bx + 1) * width // bw, 3):
+                    i = row + 3 * x
+                    total += rgb[i] + rgb[i + 1] + rgb[i + 2]
+                    n += 3
+            sig.append(total / n if n else 0)
+    return sig
+
+
 def find_colour_boxes(rgb, width, colour, tol=12, min_span=50, max_gap=10, min_count=12):
     """Finds boxes filled with `colour` in raw RGB: [(x0, y0, x1, y1)].
 
@@ -621,6 +646,7 @@ class Ardour:
         self.log_path = os.path.join(outdir, "ardour-stderr.log")
         self.log_pos = 0
         self.runs = 0
+        self.reference = {}
 
     # --- process ---------------------------------------------------------
 
@@ -842,7 +868,36 @@ class Ardour:
         if abs(gx - x) > 40 or abs(gy - y) > 80:
             self.d.move(wid, x, y)
             time.sleep(0.3)
+        self.check_painted(fmt, wid, step)
         return wid
+
+    def check_painted(self, fmt, wid, step, settle=0.8):
+        """Compares the plug-in's window with how it looked when first opened.
+
+        An editor that does not paint shows whatever was on screen before
+        (often a piece of Ardour's own window): its picture then differs
+        strongly from the first one, while live meters change it only a bit.
+        """
+        time.sleep(settle)
+        kids = self.plugin_windows(wid)
+        if not kids:
+            self.report.note(f"{step}: the {fmt} editor has no window of the plug-in inside")
+            return
+        kid = max(kids, key=lambda c: c[4] * c[5])
+        rgb = self.d.grab(kid[0])
+        sig = picture_signature(rgb, kid[4], kid[5])
+        if sig is None:
+            return
+        ref = self.reference.get(fmt)
+        if ref is None or len(ref) != len(sig):
+            self.reference[fmt] = sig
+            return
+        diff = sum(abs(a - b) for a, b in zip(ref, sig)) / len(sig)
+        self.report.paint_diffs.append(diff)
+        if diff > UNPAINTED_DIFF:
+            self.report.unpainted.append((step, fmt, diff))
+            log(f"{step}: the {fmt} editor looks unpainted (differs by {diff:.0f}/255 from its first picture)")
+            self.d.shot(f"unpainted-{fmt.lower()}")
 
     def close_editor(self, fmt, step, wait=True, timeout=10):
         """Closes an editor with its window's close button (WM_DELETE_WINDOW)."""
@@ -891,19 +946,23 @@ def thread_ticks(pid):
     return res
 
 
-def measure_cpu(pid, seconds):
+def measure_cpu(pid, seconds, xpid=None):
     """Ardour's CPU share of one core over `seconds` (utime+stime from /proc),
-    with the three busiest threads."""
+    its three busiest threads, and the X server's share over the same time
+    (an editor that keeps drawing while hidden costs there too)."""
     t0, th0, w0 = proc_ticks(pid), thread_ticks(pid), time.time()
+    x0 = proc_ticks(xpid) if xpid else 0
     time.sleep(seconds)
     t1, th1, w1 = proc_ticks(pid), thread_ticks(pid), time.time()
-    total = 100.0 * (t1 - t0) / CLK_TCK / (w1 - w0)
+    x1 = proc_ticks(xpid) if xpid else 0
+    span = w1 - w0
+    total = 100.0 * (t1 - t0) / CLK_TCK / span
     per = []
     for tid, (name, ticks) in th1.items():
         if tid in th0:
-            per.append((100.0 * (ticks - th0[tid][1]) / CLK_TCK / (w1 - w0), name))
+            per.append((100.0 * (ticks - th0[tid][1]) / CLK_TCK / span, name))
     per.sort(reverse=True)
-    return total, [(round(p, 1), n) for p, n in per[:3] if p > 0]
+    return total, [(round(p, 1), n) for p, n in per[:3] if p > 0], 100.0 * (x1 - x0) / CLK_TCK / span
 
 
 # --------------------------------------------------------------------------
@@ -918,6 +977,8 @@ class Report:
         self.cpu = {}
         self.hidden = {}
         self.leftover = {}
+        self.unpainted = []
+        self.paint_diffs = []
 
     def crash(self, step, why):
         log(f"CRASH at '{step}': {why}")
@@ -943,17 +1004,28 @@ def step_alive(a, step):
 def check_cpu(a, r, label, seconds):
     if not a.alive():
         return
-    total, threads = measure_cpu(a.proc.pid, seconds)
-    r.cpu[label] = (total, threads)
-    log(f"CPU {label}: {total:.1f} % of one core; busiest threads {threads}")
+    xpid = a.d.procs[0].pid if a.d.procs else None
+    try:
+        total, threads, xcpu = measure_cpu(a.proc.pid, seconds, xpid)
+    except OSError:  # Ardour died while being measured
+        a.check(f"measuring CPU ({label})")
+        return
+    r.cpu[label] = (total, threads, xcpu)
+    log(f"CPU {label}: Ardour {total:.1f} % of one core (busiest threads {threads}), X server {xcpu:.1f} %")
+
+
+# Where the Space check clicks, as fractions of the plug-in window: inside
+# the waveform, spectrum and loudness panes, away from their buttons.
+CLICK_SPOTS = {"waveform pane": (0.25, 0.33), "spectrum pane": (0.30, 0.80),
+               "loudness pane": (0.80, 0.80)}
 
 
 def check_space(a, r, fmt, when=""):
     """Click inside the plug-in's editor, press Space: does the transport toggle?
 
     The transport is stopped first, so Space reaching Ardour starts it. The
-    click lands in the upper-left quarter of the plug-in's own window (the
-    waveform pane), away from buttons.
+    clicks land on a few panes of the plug-in's own window, away from buttons;
+    each is followed by Space, and every one must start the transport.
     """
     key = fmt + (f" ({when})" if when else "")
     step = f"Space after a click in the {fmt} editor" + (" (" + when + ")" if when else "")
@@ -971,20 +1043,35 @@ def check_space(a, r, fmt, when=""):
         _, _, x, y, w, h = target
     else:
         x, y, w, h = a.d.geometry(wid)
-    a.d.activate(wid)
-    a.d.click(x + w // 4, y + h // 3)
-    time.sleep(0.5)
-    rc, out = a.d.x("xdotool", "getwindowfocus")
-    focus = int(out.strip()) if out.strip().isdigit() else 0
     kid_ids = {c[0] for c in kids}
-    where = ("the plug-in's window" if focus in kid_ids else
-             "Ardour's editor window" if focus == wid else f"window {hex(focus)}")
-    a.d.x("xdotool", "key", "space")
-    time.sleep(1.0)
-    rolled = a.rolling()
+    results = []
+    for spot, (fx, fy) in CLICK_SPOTS.items():
+        if not a.stop_transport():
+            results.append((spot, None, "could not stop the transport"))
+            continue
+        a.d.activate(wid)
+        a.d.click(x + int(w * fx), y + int(h * fy))
+        time.sleep(0.5)
+        rc, out = a.d.x("xdotool", "getwindowfocus")
+        focus = int(out.strip()) if out.strip().isdigit() else 0
+        where = ("the plug-in's window" if focus in kid_ids else
+                 "Ardour's editor window" if focus == wid else f"window {hex(focus)}")
+        a.d.x("xdotool", "key", "space")
+        time.sleep(1.0)
+        rolled = bool(a.rolling())
+        results.append((spot, rolled, where))
+        log(f"{step}, click on the {spot}: {'OK' if rolled else 'NOT OK'} (focus: {where})")
+        if not a.alive():
+            break
     a.d.shot(f"space-{fmt.lower()}" + ("-" + when.split()[0] if when else ""))
-    r.space[key] = (bool(rolled), ("transport started" if rolled else "transport did not start")
-                    + f"; keyboard focus after the click: {where}")
+    bad = [f"{spot} (focus: {where})" for spot, ok, where in results if not ok]
+    rolled = bool(results) and not bad
+    if rolled:
+        what = "transport started after a click on each of: " + ", ".join(s for s, _, _ in results) \
+               + f"; focus after the clicks: {results[0][2]}"
+    else:
+        what = "transport did not start after a click on: " + ", ".join(bad)
+    r.space[key] = (rolled, what)
     log(f"{step}: {'OK' if rolled else 'NOT OK'}")
     step_alive(a, step)
     a.close_editor(fmt, step)
@@ -1125,11 +1212,11 @@ def summary(r, args, outdir):
     for label in ("no editor open", "editors open", "editors closed after opening",
                   f"editors closed after {args.cycles} cycles"):
         if label in r.cpu:
-            total, threads = r.cpu[label]
+            total, threads, xcpu = r.cpu[label]
             th = ", ".join(f"{n} {p}%" for p, n in threads)
-            lines.append(f"  - {label:30s} {total:5.1f} %   (busiest threads: {th})")
+            lines.append(f"  - {label:32s} {total:5.1f} %   X server {xcpu:4.1f} %   (busiest threads: {th})")
         else:
-            lines.append(f"  - {label:30s} not measured")
+            lines.append(f"  - {label:32s} not measured")
     for label in ("editors closed after opening", f"editors closed after {args.cycles} cycles"):
         if "no editor open" in r.cpu and label in r.cpu:
             base = r.cpu["no editor open"][0]
@@ -1138,6 +1225,13 @@ def summary(r, args, outdir):
             lines.append(f"  - {label}: {extra:+.1f} points over no editor: {verdict}")
             if not verdict.startswith("OK"):
                 faults += 1
+    lines.append(f"Editors that opened unpainted (picture unlike the first one): {len(r.unpainted)}")
+    for step, fmt, diff in r.unpainted[:10]:
+        lines.append(f"  - {fmt} at '{step}' (differs by {diff:.0f}/255)")
+    if r.paint_diffs:
+        lines.append(f"  (differences seen on {len(r.paint_diffs)} openings: "
+                     f"{min(r.paint_diffs):.0f} to {max(r.paint_diffs):.0f}; threshold {UNPAINTED_DIFF})")
+    faults += len(r.unpainted)
     lines.append("Plug-in windows left after closing the editor (Ardour hides its window):")
     for fmt in ("LV2", "VST3"):
         if fmt in r.hidden:
