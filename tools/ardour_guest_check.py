@@ -549,12 +549,14 @@ class Display:
 
     def grab(self, wid, crop=None):
         """Raw RGB bytes of a window (optionally a crop WxH+X+Y)."""
+        if self.map_state(wid) != "IsViewable":
+            return b""
         cmd = ["import", "-window", hex(wid)]
         if crop:
             cmd += ["-crop", crop, "+repage"]
         cmd += ["-depth", "8", "rgb:-"]
         try:
-            p = subprocess.run(cmd, env=self.env, timeout=20, stdout=subprocess.PIPE,
+            p = subprocess.run(cmd, env=self.env, timeout=10, stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL)
             return p.stdout
         except subprocess.TimeoutExpired:
@@ -658,6 +660,7 @@ class Ardour:
             f.write(f"\n===== Ardour run {self.runs} =====\n")
         self.log_pos = os.path.getsize(self.log_path)
         logf = open(self.log_path, "a")
+        self.exit_reported = False
         self.proc = subprocess.Popen(["ardour", self.session_file], env=self.d.env,
                                      stdout=logf, stderr=subprocess.STDOUT, start_new_session=True)
         self.main = self.d.wait_window(MAIN_TITLE, 120)
@@ -753,7 +756,8 @@ class Ardour:
         if bad:
             self.report.crash(step, "on Ardour's output: " + " | ".join(bad[:4]))
             ok = False
-        if self.proc is not None and self.proc.poll() is not None:
+        if self.proc is not None and self.proc.poll() is not None and not self.exit_reported:
+            self.exit_reported = True
             rc = self.proc.returncode
             if rc < 0:
                 why = f"Ardour died with signal {signal.Signals(-rc).name}"
@@ -777,7 +781,11 @@ class Ardour:
 
     def clock_band(self):
         """Bytes of the transport bar (clocks, mini-timeline) of the main window."""
+        if not self.alive():
+            return b""
         x, y, w, h = self.d.geometry(self.main)
+        if w < 200:
+            return b""
         return self.d.grab(self.main, f"{min(w, 1340)}x44+0+36")
 
     def rolling(self, gap=0.8):
@@ -791,6 +799,8 @@ class Ardour:
 
     def start_loop(self):
         """Starts loop playback with Ardour's "l" key (Transport > Loop)."""
+        if not self.alive():
+            return False
         for _ in range(3):
             if self.rolling():
                 return True
@@ -799,6 +809,8 @@ class Ardour:
         return bool(self.rolling())
 
     def stop_transport(self):
+        if not self.alive():
+            return False
         for _ in range(3):
             if not self.rolling():
                 return True
@@ -852,6 +864,8 @@ class Ardour:
 
     def open_editor(self, fmt, step, timeout=20):
         """Double-clicks the plug-in row in the mixer strip; waits for the window."""
+        if not self.alive():
+            return None
         if not self.entries:
             self.show_mixer()
         if self.editor(fmt):
@@ -972,6 +986,7 @@ def measure_cpu(pid, seconds, xpid=None):
 class Report:
     def __init__(self):
         self.crashes = []
+        self.crash_time = 0.0
         self.notes = []
         self.space = {}
         self.cpu = {}
@@ -981,8 +996,15 @@ class Report:
         self.paint_diffs = []
 
     def crash(self, step, why):
+        """Records a crash; text and exit seen for one step count once."""
         log(f"CRASH at '{step}': {why}")
-        self.crashes.append((step, why))
+        if self.crashes and step.startswith(self.crashes[-1][0]) \
+                and time.time() - self.crash_time < 15:
+            prev_step, prev_why = self.crashes[-1]
+            self.crashes[-1] = (prev_step, prev_why + "; " + why)
+        else:
+            self.crashes.append((step, why))
+        self.crash_time = time.time()
 
     def note(self, text):
         log("note: " + text)
@@ -994,8 +1016,18 @@ class Report:
 # --------------------------------------------------------------------------
 
 def step_alive(a, step):
-    """After each step: crash check, then restart Ardour if it died."""
+    """After each step: crash check, then restart Ardour if it died.
+
+    GTK ends the program a moment after it prints an X error, so after crash
+    text Ardour is given a few seconds to go before the next step.
+    """
     ok = a.check(step)
+    if not ok:
+        end = time.time() + 5
+        while a.alive() and time.time() < end:
+            time.sleep(0.2)
+        if not a.alive():
+            a.check(step + " (exit)")
     if not a.alive():
         a.ensure_running(step)
     return ok
@@ -1291,5 +1323,12 @@ def main():
     return status
 
 
+def _terminate(signum, frame):
+    raise SystemExit(2)
+
+
 if __name__ == "__main__":
+    # An outer time-out sends SIGTERM: leave through the finally blocks so
+    # Ardour, Xvfb and openbox are stopped.
+    signal.signal(signal.SIGTERM, _terminate)
     sys.exit(main())
