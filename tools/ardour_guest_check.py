@@ -1033,16 +1033,22 @@ def step_alive(a, step):
     return ok
 
 
-def check_cpu(a, r, label, seconds):
+def check_cpu(a, r, label, seconds, since_run=None):
+    """Measures Ardour's CPU; `since_run` is the Ardour run in which the
+    editors were opened: a restart after a crash in between makes the figure
+    say nothing about closed editors, and it is marked so."""
     if not a.alive():
         return
+    note = ""
+    if since_run is not None and a.runs != since_run:
+        note = "Ardour was restarted after a crash since the editors were opened"
     xpid = a.d.procs[0].pid if a.d.procs else None
     try:
         total, threads, xcpu = measure_cpu(a.proc.pid, seconds, xpid)
     except OSError:  # Ardour died while being measured
         a.check(f"measuring CPU ({label})")
         return
-    r.cpu[label] = (total, threads, xcpu)
+    r.cpu[label] = (total, threads, xcpu, note)
     log(f"CPU {label}: Ardour {total:.1f} % of one core (busiest threads {threads}), X server {xcpu:.1f} %")
 
 
@@ -1130,21 +1136,23 @@ def run_checks(args, outdir, disp, env, session_file, r):
             step_alive(a, f"opening the {fmt} editor")
         time.sleep(2)
         disp.shot("editors-open")
-        check_cpu(a, r, "editors open", args.cpu_seconds)
+        opened_in = a.runs
+        check_cpu(a, r, "editors open", args.cpu_seconds, opened_in)
 
         # 3. Both closed; is the plug-in's own window still there?
         for fmt in ("LV2", "VST3"):
             wid = a.editor(fmt)
             kids = a.plugin_windows(wid) if wid else []
+            run_before = a.runs
             a.close_editor(fmt, f"closing the {fmt} editor")
-            step_alive(a, f"closing the {fmt} editor")
             time.sleep(1)
             left = [c for c in kids if a.d.map_state(c[0]) != "gone"]
-            r.hidden[fmt] = (len(kids), len(left))
+            r.hidden[fmt] = (len(kids), len(left), a.alive() and a.runs == run_before)
+            step_alive(a, f"closing the {fmt} editor")
             log(f"{fmt}: plug-in windows in the editor: {len(kids)}, still existing after close: {len(left)}")
         time.sleep(2)
         disp.shot("editors-closed")
-        check_cpu(a, r, "editors closed after opening", args.cpu_seconds)
+        check_cpu(a, r, "editors closed after opening", args.cpu_seconds, opened_in)
 
         # 4. Space after a click in each editor.
         for fmt in ("LV2", "VST3"):
@@ -1153,6 +1161,7 @@ def run_checks(args, outdir, disp, env, session_file, r):
         # 5. Open/close cycles while the loop plays; the last cycle closes
         #    both editors with no pause in between.
         a.start_loop()
+        last_cycle_run = a.runs
         for i in range(1, args.cycles + 1):
             for fmt in ("LV2", "VST3"):
                 a.open_editor(fmt, f"cycle {i}: opening the {fmt} editor")
@@ -1161,17 +1170,26 @@ def run_checks(args, outdir, disp, env, session_file, r):
             time.sleep(0.3 + 0.7 * (i % 3))
             if i == 1:
                 disp.shot("cycle-1-open")
+            last_cycle_run = a.runs
             quick = (i % 2 == 0)
-            for fmt in ("LV2", "VST3"):
-                a.close_editor(fmt, f"cycle {i}: closing the {fmt} editor", wait=not quick)
-            time.sleep(0.5)
-            step_alive(a, f"cycle {i}: closing both editors" + (" in quick succession" if quick else ""))
+            if quick:
+                for fmt in ("LV2", "VST3"):
+                    a.close_editor(fmt, f"cycle {i}: closing the {fmt} editor", wait=False)
+                time.sleep(0.5)
+                step_alive(a, f"cycle {i}: closing both editors in quick succession")
+            else:
+                for fmt in ("LV2", "VST3"):
+                    a.close_editor(fmt, f"cycle {i}: closing the {fmt} editor")
+                    time.sleep(0.3)
+                    step_alive(a, f"cycle {i}: closing the {fmt} editor")
             if i % 5 == 0:
                 log(f"cycle {i}/{args.cycles} done")
         disp.shot("cycles-done")
         r.leftover[f"after {args.cycles} cycles"] = a.plugin_window_count()
         log(f"plug-in windows still existing after {args.cycles} cycles: {a.plugin_window_count()}")
-        check_cpu(a, r, f"editors closed after {args.cycles} cycles", args.cpu_seconds)
+        # After a restart the cycles since then still opened and closed editors
+        # in this instance, unless the crash came in the very last cycle.
+        check_cpu(a, r, f"editors closed after {args.cycles} cycles", args.cpu_seconds, last_cycle_run)
 
         # 6. An editor closed while the transport rolls (explicitly checked).
         a.start_loop()
@@ -1244,13 +1262,14 @@ def summary(r, args, outdir):
     for label in ("no editor open", "editors open", "editors closed after opening",
                   f"editors closed after {args.cycles} cycles"):
         if label in r.cpu:
-            total, threads, xcpu = r.cpu[label]
+            total, threads, xcpu, note = r.cpu[label]
             th = ", ".join(f"{n} {p}%" for p, n in threads)
-            lines.append(f"  - {label:32s} {total:5.1f} %   X server {xcpu:4.1f} %   (busiest threads: {th})")
+            lines.append(f"  - {label:32s} {total:5.1f} %   X server {xcpu:4.1f} %   (busiest threads: {th})"
+                         + (f"  [{note}: not comparable]" if note else ""))
         else:
             lines.append(f"  - {label:32s} not measured")
     for label in ("editors closed after opening", f"editors closed after {args.cycles} cycles"):
-        if "no editor open" in r.cpu and label in r.cpu:
+        if "no editor open" in r.cpu and label in r.cpu and not r.cpu[label][3]:
             base = r.cpu["no editor open"][0]
             extra = r.cpu[label][0] - base
             verdict = "OK" if extra <= max(3.0, 0.25 * base) else "TOO HIGH: closed editors still cost CPU"
@@ -1267,9 +1286,13 @@ def summary(r, args, outdir):
     lines.append("Plug-in windows left after closing the editor (Ardour hides its window):")
     for fmt in ("LV2", "VST3"):
         if fmt in r.hidden:
-            n, left = r.hidden[fmt]
-            state = ("destroyed (editor detached)" if left == 0 else
-                     f"{left} of {n} still exist (editor hidden, not detached)")
+            n, left, alive = r.hidden[fmt]
+            if not alive:
+                state = "unknown: Ardour crashed while the editor closed"
+            elif left == 0:
+                state = "destroyed when the editor closed"
+            else:
+                state = f"{left} of {n} still exist (editor window hidden, plug-in view still attached)"
             lines.append(f"  - {fmt}: {state}")
     for when, n in r.leftover.items():
         lines.append(f"  - all editors closed {when}: {n} plug-in window(s) still exist")
