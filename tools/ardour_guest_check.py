@@ -1148,8 +1148,8 @@ def run_checks(args, outdir, disp, env, session_file, r):
             time.sleep(1)
             left = [c for c in kids if a.d.map_state(c[0]) != "gone"]
             r.hidden[fmt] = (len(kids), len(left), a.alive() and a.runs == run_before)
-            step_alive(a, f"closing the {fmt} editor")
             log(f"{fmt}: plug-in windows in the editor: {len(kids)}, still existing after close: {len(left)}")
+            step_alive(a, f"closing the {fmt} editor")
         time.sleep(2)
         disp.shot("editors-closed")
         check_cpu(a, r, "editors closed after opening", args.cpu_seconds, opened_in)
@@ -1158,15 +1158,15 @@ def run_checks(args, outdir, disp, env, session_file, r):
         for fmt in ("LV2", "VST3"):
             check_space(a, r, fmt)
 
-        # 5. Open/close cycles while the loop plays; the last cycle closes
-        #    both editors with no pause in between.
+        # 5. Open/close cycles while the loop plays. Editors stay open 0.3 to
+        #    1.7 s; odd cycles close them one by one (each close checked on
+        #    its own), even cycles close both in quick succession.
         a.start_loop()
         last_cycle_run = a.runs
         for i in range(1, args.cycles + 1):
             for fmt in ("LV2", "VST3"):
                 a.open_editor(fmt, f"cycle {i}: opening the {fmt} editor")
-                if not step_alive(a, f"cycle {i}: opening the {fmt} editor"):
-                    continue
+                step_alive(a, f"cycle {i}: opening the {fmt} editor")
             time.sleep(0.3 + 0.7 * (i % 3))
             if i == 1:
                 disp.shot("cycle-1-open")
@@ -1233,7 +1233,7 @@ def run_checks(args, outdir, disp, env, session_file, r):
             check_space(a, r, fmt, "after reopening")
 
         # 8. The session closed with editors open once more, while rolling.
-        a.entries = {}
+        a.start_loop()
         for fmt in ("LV2", "VST3"):
             a.open_editor(fmt, "opening the editors before quitting")
         step_alive(a, "opening the editors before quitting")
