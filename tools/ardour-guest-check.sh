@@ -16,6 +16,8 @@
 #                      default: ./ardour-guest-check-out
 #   --cycles N         editor open/close cycles (default 20)
 #   --cpu-seconds S    length of each CPU measurement (default 20)
+#   --restarts K       fresh Ardour instances in which each editor is closed for
+#                      the first time (default 3)
 #   --no-install       do not apt-get missing packages
 #
 # Exit status: 0 no fault found, 1 faults found (listed in the summary),
@@ -23,13 +25,14 @@
 #
 # Everything happens in a scratch HOME inside the output folder; your own
 # Ardour configuration and plug-in folders are not touched. Every wait has a
-# time-out, and the whole run is bounded (about 5 minutes with the defaults).
+# time-out, and the whole run is bounded (about 8 minutes with the defaults).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 out="ardour-guest-check-out"
 cycles=20
 cpu_seconds=20
+restarts=3
 install=1
 positional=()
 
@@ -38,8 +41,9 @@ while [ $# -gt 0 ]; do
         --out) out="$2"; shift 2 ;;
         --cycles) cycles="$2"; shift 2 ;;
         --cpu-seconds) cpu_seconds="$2"; shift 2 ;;
+        --restarts) restarts="$2"; shift 2 ;;
         --no-install) install=0; shift ;;
-        -h|--help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) positional+=("$1"); shift ;;
     esac
 done
@@ -102,11 +106,11 @@ fi
 # --- run ------------------------------------------------------------------------
 # The Python side bounds each step; this outer limit only guards against the
 # unexpected (20 cycles take about 2 minutes, each CPU measurement S seconds).
-limit=$(( 900 + cycles * 20 + cpu_seconds * 6 ))
+limit=$(( 900 + cycles * 20 + cpu_seconds * 6 + restarts * 90 ))
 mkdir -p "$out"
 set +e
 timeout --kill-after=30 "$limit" python3 "$here/ardour_guest_check.py" \
-    --out "$out" --cycles "$cycles" --cpu-seconds "$cpu_seconds" "$lv2" "$vst3"
+    --out "$out" --cycles "$cycles" --cpu-seconds "$cpu_seconds" --restarts "$restarts" "$lv2" "$vst3"
 status=$?
 set -e
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then

@@ -766,7 +766,8 @@ class Ardour:
             if rc != 0 or "quit" not in step:
                 self.report.crash(step, why)
                 ok = False
-            self.d.shot("after-" + re.sub(r"\W+", "-", step)[:40])
+        if not ok:
+            self.d.shot("crash-" + re.sub(r"\W+", "-", step)[:40])
         return ok
 
     def ensure_running(self, step):
@@ -976,7 +977,9 @@ def measure_cpu(pid, seconds, xpid=None):
         if tid in th0:
             per.append((100.0 * (ticks - th0[tid][1]) / CLK_TCK / span, name))
     per.sort(reverse=True)
-    return total, [(round(p, 1), n) for p, n in per[:3] if p > 0], 100.0 * (x1 - x0) / CLK_TCK / span
+    juce = sum(p for p, n in per if n.startswith("JUCE"))
+    top = [(round(p, 1), n) for p, n in per[:3] if p > 0]
+    return total, top, 100.0 * (x1 - x0) / CLK_TCK / span, juce
 
 
 # --------------------------------------------------------------------------
@@ -1044,12 +1047,13 @@ def check_cpu(a, r, label, seconds, since_run=None):
         note = "Ardour was restarted after a crash since the editors were opened"
     xpid = a.d.procs[0].pid if a.d.procs else None
     try:
-        total, threads, xcpu = measure_cpu(a.proc.pid, seconds, xpid)
+        total, threads, xcpu, juce = measure_cpu(a.proc.pid, seconds, xpid)
     except OSError:  # Ardour died while being measured
         a.check(f"measuring CPU ({label})")
         return
-    r.cpu[label] = (total, threads, xcpu, note)
-    log(f"CPU {label}: Ardour {total:.1f} % of one core (busiest threads {threads}), X server {xcpu:.1f} %")
+    r.cpu[label] = (total, threads, xcpu, note, juce)
+    log(f"CPU {label}: Ardour {total:.1f} % of one core (busiest threads {threads}; "
+        f"the plug-ins' own JUCE threads {juce:.1f} %), X server {xcpu:.1f} %")
 
 
 # Where the Space check clicks, as fractions of the plug-in window: inside
@@ -1240,6 +1244,33 @@ def run_checks(args, outdir, disp, env, session_file, r):
         a.d.key(a.main, "ctrl+s")
         time.sleep(1)
         a.quit("quitting Ardour with the editors open while rolling")
+
+        # 9. Fresh Ardour instances: the session (saved with the editors
+        #    open) restores them, and each editor is closed for the first
+        #    time in that instance, the VST3 one first, while the loop plays.
+        for k in range(1, args.restarts + 1):
+            a.proc = None
+            a.start()
+            for fmt in ("VST3", "LV2"):
+                if not a.d.wait_window(EDITOR_TITLE[fmt], 20):
+                    a.open_editor(fmt, f"fresh Ardour {k}: opening the {fmt} editor")
+            a.start_loop()
+            time.sleep(1.5)
+            if k == 1:
+                disp.shot("fresh-1-editors-restored")
+            for fmt in ("VST3", "LV2"):
+                step = f"fresh Ardour {k}: first close of the {fmt} editor"
+                a.close_editor(fmt, step)
+                time.sleep(0.5)
+                step_alive(a, step)
+            for fmt in ("LV2", "VST3"):
+                a.open_editor(fmt, f"fresh Ardour {k}: opening the editors again")
+            step_alive(a, f"fresh Ardour {k}: opening the editors again")
+            a.d.key(a.main, "ctrl+s")
+            time.sleep(1)
+            a.quit(f"fresh Ardour {k}: quitting with the editors open")
+        if args.restarts:
+            disp.shot("fresh-instances-done")
     finally:
         a.kill()
     return a
@@ -1262,10 +1293,10 @@ def summary(r, args, outdir):
     for label in ("no editor open", "editors open", "editors closed after opening",
                   f"editors closed after {args.cycles} cycles"):
         if label in r.cpu:
-            total, threads, xcpu, note = r.cpu[label]
+            total, threads, xcpu, note, juce = r.cpu[label]
             th = ", ".join(f"{n} {p}%" for p, n in threads)
-            lines.append(f"  - {label:32s} {total:5.1f} %   X server {xcpu:4.1f} %   (busiest threads: {th})"
-                         + (f"  [{note}: not comparable]" if note else ""))
+            lines.append(f"  - {label:32s} {total:5.1f} %   JUCE threads {juce:4.1f} %   X server {xcpu:4.1f} %"
+                         f"   (busiest threads: {th})" + (f"  [{note}: not comparable]" if note else ""))
         else:
             lines.append(f"  - {label:32s} not measured")
     for label in ("editors closed after opening", f"editors closed after {args.cycles} cycles"):
@@ -1315,6 +1346,8 @@ def main():
     ap.add_argument("--work", default=None, help="scratch folder (default: OUT/work)")
     ap.add_argument("--cycles", type=int, default=20, help="editor open/close cycles")
     ap.add_argument("--cpu-seconds", type=float, default=20.0, help="length of each CPU measurement")
+    ap.add_argument("--restarts", type=int, default=3,
+                    help="fresh Ardour instances in which each editor is closed for the first time")
     args = ap.parse_args()
 
     outdir = os.path.abspath(args.out)
