@@ -5,7 +5,7 @@ Called by tools/ardour-guest-check.sh, which installs the packages and finds the
 bundles. This program:
 
   * builds a scratch HOME with a pre-seeded Ardour config (no first-start
-    wizard, the Dummy backend started on its own, OSC on),
+    wizard, the Dummy backend started on its own),
   * makes a 48 kHz session with two stereo tracks playing a looping
     programme-like file, Prismet LV2 on one and Prismet VST3 on the other,
   * opens and closes both plug-in editors repeatedly (including a save with the
@@ -25,8 +25,6 @@ import os
 import re
 import shutil
 import signal
-import socket
-import struct
 import subprocess
 import sys
 import time
@@ -39,7 +37,6 @@ TRACK_LV2 = "Prismet LV2"
 TRACK_VST3 = "Prismet VST3"
 SAMPLE_RATE = 48000
 PROGRAMME_SECONDS = 30
-OSC_PORT = 3819
 SCREEN = (1920, 1200)
 
 # Lines on Ardour's output that mean something went badly wrong.
@@ -85,7 +82,6 @@ ARDOUR_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
     <Option name="use-vst3" value="1"/>
     <Option name="periodic-safety-backups" value="0"/>
     <Option name="stop-at-session-end" value="0"/>
-    <Option name="osc-port" value="{osc_port}"/>
   </Config>
   <Extra>
     <AudioMIDISetup>
@@ -96,9 +92,6 @@ ARDOUR_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
       </EngineStates>
     </AudioMIDISetup>
   </Extra>
-  <ControlProtocols>
-    <Protocol name="Open Sound Control (OSC)" active="1" session-state="0"/>
-  </ControlProtocols>
 </Ardour>
 """
 
@@ -108,7 +101,9 @@ def make_scratch_home(root, lv2_bundle, vst3_bundle):
 
     Ardour skips its first-start wizard when $XDG_CONFIG_HOME/ardour7/.a7
     exists; the AudioMIDISetup state with active="1" and try-autostart-engine
-    let it start the Dummy backend without showing the engine dialog.
+    let it start the Dummy backend without showing the engine dialog. OSC
+    stays off: Ardour 7.3's OSC surface crashes on a new client's first
+    message, so the transport is read from the screen instead.
     """
     home = os.path.join(root, "home")
     if os.path.exists(home):
@@ -123,7 +118,7 @@ def make_scratch_home(root, lv2_bundle, vst3_bundle):
     shutil.copytree(vst3_bundle, os.path.join(home, ".vst3", os.path.basename(vst3_bundle.rstrip("/"))))
     open(os.path.join(cfg, ".a7"), "w").close()
     with open(os.path.join(cfg, "config"), "w") as f:
-        f.write(ARDOUR_CONFIG.format(osc_port=OSC_PORT, rate=SAMPLE_RATE))
+        f.write(ARDOUR_CONFIG.format(rate=SAMPLE_RATE))
     env = dict(os.environ)
     env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                XDG_CACHE_HOME=os.path.join(home, ".cache"),
@@ -286,124 +281,6 @@ def add_programme_to_session(path, length):
         "flags": "IsSessionRange", "locked": "0", "timestamp": str(int(time.time())), "cue": "0"})
     sess.set("id-counter", str(next_id + 10))
     tree.write(path, encoding="UTF-8", xml_declaration=True)
-
-
-# --------------------------------------------------------------------------
-# OSC: Ardour's transport, driven and read over UDP
-# --------------------------------------------------------------------------
-
-def _osc_pad(b):
-    return b + b"\0" * (4 - len(b) % 4)
-
-
-def osc_message(address, *args):
-    """Encodes an OSC message with int, float and string arguments."""
-    tags, data = ",", b""
-    for a in args:
-        if isinstance(a, int):
-            tags += "i"; data += struct.pack(">i", a)
-        elif isinstance(a, float):
-            tags += "f"; data += struct.pack(">f", a)
-        else:
-            tags += "s"; data += _osc_pad(str(a).encode())
-    return _osc_pad(address.encode()) + _osc_pad(tags.encode()) + data
-
-
-def osc_parse(packet):
-    """Decodes one OSC message (bundles are flattened); returns [(addr, args)]."""
-    def read_str(buf, i):
-        j = buf.index(b"\0", i)
-        return buf[i:j].decode(errors="replace"), (j + 4) & ~3
-    if packet.startswith(b"#bundle\0"):
-        out, i = [], 16
-        while i + 4 <= len(packet):
-            (n,) = struct.unpack(">i", packet[i:i + 4])
-            out += osc_parse(packet[i + 4:i + 4 + n])
-            i += 4 + n
-        return out
-    try:
-        addr, i = read_str(packet, 0)
-        tags, i = read_str(packet, i)
-        args = []
-        for t in tags[1:]:
-            if t == "i":
-                args.append(struct.unpack(">i", packet[i:i + 4])[0]); i += 4
-            elif t == "f":
-                args.append(struct.unpack(">f", packet[i:i + 4])[0]); i += 4
-            elif t == "s":
-                s, i = read_str(packet, i); args.append(s)
-            elif t == "h":
-                args.append(struct.unpack(">q", packet[i:i + 8])[0]); i += 8
-            elif t == "d":
-                args.append(struct.unpack(">d", packet[i:i + 8])[0]); i += 8
-        return [(addr, args)]
-    except (ValueError, struct.error):
-        return []
-
-
-class ArdourOSC:
-    """A surface registered with Ardour's OSC server on localhost.
-
-    Ardour answers to the address and port a message came from, so one socket
-    both sends and receives. Feedback 16 asks for the transport buttons
-    (/transport_play, /transport_stop, /loop_toggle); 64 adds the timecode
-    clock (/position/smpte), which shows whether the playhead moves.
-    """
-
-    def __init__(self, port=OSC_PORT):
-        self.addr = ("127.0.0.1", port)
-        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.sock.bind(("127.0.0.1", 0))
-        self.state = {}
-
-    def send(self, address, *args):
-        self.sock.sendto(osc_message(address, *args), self.addr)
-
-    def pump(self, seconds):
-        """Reads feedback for `seconds`; keeps the last value of each address."""
-        end = time.time() + seconds
-        got = 0
-        while True:
-            left = end - time.time()
-            if left <= 0:
-                return got
-            self.sock.settimeout(left)
-            try:
-                data, _ = self.sock.recvfrom(65536)
-            except (socket.timeout, OSError):
-                return got
-            for addr, args in osc_parse(data):
-                self.state[addr] = args
-                got += 1
-
-    def register(self, timeout=20):
-        """Registers as a surface with transport and clock feedback."""
-        end = time.time() + timeout
-        while time.time() < end:
-            self.send("/set_surface", 0, 159, 16 | 64, 0, 0, 0)
-            self.pump(1.0)
-            if "/transport_play" in self.state or "/transport_stop" in self.state \
-                    or "/position/smpte" in self.state:
-                return True
-        return False
-
-    def rolling(self, settle=0.6):
-        """True if the transport rolls, False if stopped, None if unknown."""
-        self.pump(settle)
-        play = self.state.get("/transport_play")
-        if play:
-            return bool(play[0])
-        stop = self.state.get("/transport_stop")
-        if stop:
-            return not bool(stop[0])
-        return None
-
-    def clock(self):
-        v = self.state.get("/position/smpte")
-        return v[0] if v else None
-
-    def close(self):
-        self.sock.close()
 
 
 # --------------------------------------------------------------------------
@@ -675,6 +552,19 @@ class Ardour:
         time.sleep(2)
         self.entries = {}
         return self.main
+
+    def loaded_binaries(self):
+        """The Prismet shared objects mapped into Ardour (which copies it runs)."""
+        found = set()
+        try:
+            with open(f"/proc/{self.proc.pid}/maps") as f:
+                for line in f:
+                    path = line.split(None, 5)[-1].strip() if len(line.split(None, 5)) == 6 else ""
+                    if "prismet" in path.lower() and path.endswith(".so"):
+                        found.add(path)
+        except OSError:
+            pass
+        return sorted(found)
 
     def all_windows_named(self, pattern):
         """Window ids with a matching name, mapped or not (xdotool search)."""
@@ -996,6 +886,7 @@ class Report:
         self.hidden = {}
         self.leftover = {}
         self.unpainted = []
+        self.loaded = []
         self.paint_diffs = []
 
     def crash(self, step, why):
@@ -1140,6 +1031,8 @@ def run_checks(args, outdir, disp, env, session_file, r):
             step_alive(a, f"opening the {fmt} editor")
         time.sleep(2)
         disp.shot("editors-open")
+        r.loaded = a.loaded_binaries()
+        log("plug-in binaries Ardour has loaded: " + ", ".join(r.loaded))
         opened_in = a.runs
         check_cpu(a, r, "editors open", args.cpu_seconds, opened_in)
 
@@ -1330,6 +1223,8 @@ def summary(r, args, outdir):
     if r.notes:
         lines.append("Notes:")
         lines += [f"  - {n}" for n in r.notes]
+    if r.loaded:
+        lines.append("Plug-in binaries Ardour loaded: " + ", ".join(r.loaded))
     lines.append(f"Screenshots and Ardour's output: {outdir}")
     lines.append("Result: " + ("no faults found" if faults == 0 else f"{faults} fault(s) found"))
     print("\n".join(lines), flush=True)
