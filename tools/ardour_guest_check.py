@@ -1173,6 +1173,7 @@ def summary(r, args, outdir):
     """Prints the findings; returns the exit status (0 clean, 1 faults)."""
     faults = 0
     lines = ["", "=" * 72, "Ardour guest check: summary", "=" * 72]
+    lines += ["Build: " + b for b in getattr(r, "builds", [])]
     lines.append(f"Crashes: {len(r.crashes)}")
     for step, why in r.crashes:
         lines.append(f"  - at '{step}': {why}")
@@ -1233,6 +1234,24 @@ def summary(r, args, outdir):
     return 0 if faults == 0 else 1
 
 
+def describe_binary(bundle):
+    """Names the shared object in a bundle by its time and a short hash, so a
+    report says which build it is about."""
+    import glob
+    import hashlib
+    sos = sorted(glob.glob(os.path.join(bundle, "*.so")) +
+                 glob.glob(os.path.join(bundle, "Contents", "*", "*.so")))
+    if not sos:
+        return "no shared object"
+    so = sos[0]
+    h = hashlib.md5()
+    with open(so, "rb") as f:
+        for chunk in iter(lambda: f.read(1 << 20), b""):
+            h.update(chunk)
+    when = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(os.path.getmtime(so)))
+    return f"{os.path.basename(so)} built {when} UTC, md5 {h.hexdigest()[:12]}"
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("lv2", help="the Prismet.lv2 bundle")
@@ -1257,6 +1276,12 @@ def main():
     log(f"scratch home and session in {work}")
     home, env = make_scratch_home(work, args.lv2, args.vst3)
     vst3_copy = os.path.join(home, ".vst3", os.path.basename(args.vst3.rstrip("/")))
+    lv2_copy = os.path.join(home, ".lv2", os.path.basename(args.lv2.rstrip("/")))
+    # The copies are what Ardour runs (copytree keeps the files' times).
+    r.builds = [f"LV2 from {args.lv2}: " + describe_binary(lv2_copy),
+                f"VST3 from {args.vst3}: " + describe_binary(vst3_copy)]
+    for b in r.builds:
+        log("testing " + b)
     sdir = make_session(work, env, vst3_copy)
     disp = Display(env, outdir)
     status = 2
