@@ -10,11 +10,13 @@ bundles. This program:
     programme-like file, Prismet LV2 on one and Prismet VST3 on the other,
   * opens and closes both plug-in editors repeatedly (including a save with the
     editors open and a reload that restores them, closing while the transport
-    rolls, and closing the session with the editors open),
+    rolls, closing the session with the editors open, and the first close of
+    each editor in fresh Ardour instances),
   * checks whether Space still reaches Ardour's transport after a click inside
     each editor,
   * measures Ardour's CPU share with no editor, with the editors open and after
-    they were closed,
+    they were closed, and tells whether a closed editor's plug-in window
+    was destroyed or only hidden with its parent,
   * watches for crashes, saves a screenshot per stage and prints a summary.
 
 Every wait has a time-out; nothing here can hang forever.
@@ -37,7 +39,6 @@ TRACK_LV2 = "Prismet LV2"
 TRACK_VST3 = "Prismet VST3"
 SAMPLE_RATE = 48000
 PROGRAMME_SECONDS = 30
-SCREEN = (1920, 1200)
 
 # Lines on Ardour's output that mean something went badly wrong.
 CRASH_PATTERNS = [
@@ -529,7 +530,7 @@ class Ardour:
 
     # --- process ---------------------------------------------------------
 
-    def start(self, expect_editors=()):
+    def start(self):
         """Starts Ardour on the session and waits for its main window."""
         self.runs += 1
         log(f"starting Ardour (run {self.runs})")
@@ -982,13 +983,15 @@ def check_space(a, r, fmt, when=""):
         if not a.stop_transport():
             results.append((spot, None, "could not stop the transport"))
             continue
-        a.d.activate(wid)
+        # No explicit activation: the click itself activates the window
+        # (openbox focuses on click), as when a user clicks in the editor.
         a.d.click(x + int(w * fx), y + int(h * fy))
         time.sleep(0.5)
         rc, out = a.d.x("xdotool", "getwindowfocus")
         focus = int(out.strip()) if out.strip().isdigit() else 0
         where = ("the plug-in's window" if focus in kid_ids else
-                 "Ardour's editor window" if focus == wid else f"window {hex(focus)}")
+                 "Ardour's editor window" if focus == wid else
+                 "Ardour's main window" if focus == a.main else f"window {hex(focus)}")
         a.d.x("xdotool", "key", "space")
         time.sleep(1.0)
         rolled = bool(a.rolling())
