@@ -949,9 +949,11 @@ def check_cpu(a, r, label, seconds, since_run=None):
 
 
 # Where the Space check clicks, as fractions of the plug-in window: inside
-# the waveform, spectrum and loudness panes, away from their buttons.
-CLICK_SPOTS = {"waveform pane": (0.25, 0.33), "spectrum pane": (0.30, 0.80),
-               "loudness pane": (0.80, 0.80)}
+# the waveform and loudness panes and on the header between the logo and the
+# buttons, places where a click changes nothing (a click in the spectrum pane
+# steps its averaging).
+CLICK_SPOTS = {"waveform pane": (0.25, 0.33), "loudness pane": (0.80, 0.80),
+               "header": (0.31, 0.06)}
 
 
 def check_space(a, r, fmt, when=""):
