@@ -2,6 +2,7 @@
 
 #include "AboutComponent.h"
 #include "StateValues.h"
+#include "../analysis/DisplayGrid.h"
 #include "../session/SaveLocations.h"
 
 #include <BinaryData.h>
@@ -180,7 +181,7 @@ void NimbrelAudioProcessorEditor::tick (bool withHealthStep)
         std::vector<float> grid;
 
         if (spectrum != nullptr)
-            grid = SpectrumComponent::resampleBinsToGrid (spectrum->getMagnitudesDb(), audioProcessor.spectrumAnalyzer.sampleRate.load());
+            grid = DisplayGrid::resampleBins (spectrum->getMagnitudesDb(), audioProcessor.spectrumAnalyzer.sampleRate.load());
 
         audioProcessor.runHealthStep ((juce::int64) juce::Time::getMillisecondCounter(), grid);
 
@@ -206,19 +207,15 @@ void NimbrelAudioProcessorEditor::showSnapshotForFrame (int frame)
 
     if (frame < 0)
     {
-        if (spectrum->frozen)
-        {
-            spectrum->frozen = false;
-            spectrum->repaint();
-        }
+        if (spectrum->isFrozen())
+            spectrum->showLive();
 
         return;
     }
 
     const auto& recorder = audioProcessor.sessionRecorder;
     const auto& frames = recorder.spectrumFrames;
-    spectrum->frozen = true;
-    spectrum->frozenGrid.clear();
+    std::vector<float> recorded;
 
     if (! frames.empty() && frame >= frames.front())
     {
@@ -226,10 +223,10 @@ void NimbrelAudioProcessorEditor::showSnapshotForFrame (int frame)
         const auto index = (size_t) (after - frames.begin()) - 1;
 
         if (index < recorder.spectra.size())
-            spectrum->frozenGrid = recorder.spectra[index];
+            recorded = recorder.spectra[index];
     }
 
-    spectrum->repaint();
+    spectrum->showRecorded (std::move (recorded));
 }
 
 void NimbrelAudioProcessorEditor::updateHealthReadout()

@@ -681,16 +681,16 @@ TEST (EditorTimeline, ScrubbingShowsTheLatestSnapshotAtOrBeforeTheFrame)
     {
         // The timeline's scrub callback is the editor's snapshot lookup.
         editor.getTimelineView()->onScrub (c.frame);
-        EXPECT_EQ (spectrum->frozen, c.frozen) << c.frame;
+        EXPECT_EQ (spectrum->isFrozen(), c.frozen) << c.frame;
 
         if (c.frozen && c.level < 0.0f)
         {
-            ASSERT_EQ (spectrum->frozenGrid.size(), 480u) << c.frame;
-            EXPECT_EQ (spectrum->frozenGrid[0], c.level) << c.frame;
+            ASSERT_EQ (spectrum->getRecordedGrid().size(), 480u) << c.frame;
+            EXPECT_EQ (spectrum->getRecordedGrid()[0], c.level) << c.frame;
         }
         else
         {
-            EXPECT_TRUE (spectrum->frozenGrid.empty()) << c.frame;
+            EXPECT_TRUE (spectrum->getRecordedGrid().empty()) << c.frame;
         }
     }
 }
