@@ -278,7 +278,7 @@ void NimbrelAudioProcessorEditor::captureState()
     }
 
     if (vectorScope != nullptr)
-        tree.setProperty ("vectorView", vectorScope->getViewMode(), nullptr);
+        tree.setProperty ("vectorView", (int) vectorScope->getViewMode(), nullptr);
 
     if (loudnessMeter != nullptr)
         tree.setProperty ("targetLufs", (double) loudnessMeter->getTargetLufs(), nullptr);
@@ -313,7 +313,7 @@ void NimbrelAudioProcessorEditor::applyState (const juce::ValueTree& tree)
     setButtonText (windowButton, "WIN: " + juce::String (StateValues::toInt (window, 0)) + "S");
 
     if (vectorScope != nullptr)
-        vectorScope->setViewMode (StateValues::toInt (tree.getProperty ("vectorView"), 0));
+        vectorScope->setViewMode ((ScopeView) StateValues::toInt (tree.getProperty ("vectorView"), 0));
 
     if (loudnessMeter != nullptr)
     {

@@ -21,7 +21,7 @@ namespace
     void setEverything (NimbrelAudioProcessorEditor& editor, NimbrelAudioProcessor& processor)
     {
         editor.cycleTimeWindow();                                   // 5 s
-        editor.getVectorScopeView()->setViewMode (1);
+        editor.getVectorScopeView()->setViewMode (ScopeView::dome);
         editor.getLoudnessMeterView()->setTargetLufs (-23.0f);
         processor.spectrumAnalyzer.setAveragingMode (2);
         editor.cyclePeakHold();                                     // 5 s
@@ -46,7 +46,7 @@ namespace
     {
         EXPECT_EQ (processor.waveformBuffer.getTimeWindow(), 5.0f);
         EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), "WIN: 5S");
-        EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), 1);
+        EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), ScopeView::dome);
         EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), -23.0f);
         EXPECT_EQ (processor.spectrumAnalyzer.averagingMode.load(), 2);
         EXPECT_EQ (processor.spectrumAnalyzer.riseCoeff.load(), 0.8f);
@@ -367,7 +367,7 @@ TEST (Presets, FactoryPresetsSetTheWorkflowAndKeepTheReferences)
 
         EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), c.target);
         EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), c.win);
-        EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), c.view);
+        EXPECT_EQ ((int) editor.getVectorScopeView()->getViewMode(), c.view);
         EXPECT_EQ (editor.getButton (EditorLayout::avg).getButtonText(), c.avg);
         EXPECT_EQ (editor.getButton (EditorLayout::hold).getButtonText(), c.hold);
         EXPECT_EQ (editor.getButton (EditorLayout::preset).getButtonText(), "PRESET");

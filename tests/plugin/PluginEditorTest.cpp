@@ -230,7 +230,7 @@ TEST (EditorState, PaneSettingsAreRestoredWithoutWritingBack)
     processor.setPersistentState (tree);
     editor.applyState (tree);
 
-    EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), 1);
+    EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), ScopeView::dome);
     EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), -23.0f);
     EXPECT_EQ (editor.getButton (EditorLayout::avg).getButtonText(), "AVG: FAST");
     EXPECT_EQ (editor.getButton (EditorLayout::hold).getButtonText(), "HOLD: 10S");
@@ -240,7 +240,7 @@ TEST (EditorState, PaneSettingsAreRestoredWithoutWritingBack)
     editor.cyclePeakHold();
     EXPECT_EQ (editor.getButton (EditorLayout::hold).getButtonText(), "HOLD: 1S");
     editor.applyState (juce::ValueTree ("KorvelState"));
-    EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), 0);
+    EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), ScopeView::midSide);
     EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), -14.0f);
 }
 
