@@ -100,11 +100,12 @@ int main (int argc, char** argv)
             }
         };
 
-        struct Tools { const char* name; bool refs, delta, mask; int lens; bool cursors; };
-        const Tools toolSets[] = { { "plain", false, false, false, 0, false }, { "4 references + corridor", true, false, false, 0, false },
-                                   { "DELTA (tone match)", true, true, false, 0, false }, { "MASK", false, false, true, 0, false },
-                                   { "LENS: PHONE", false, false, false, 1, false }, { "cursors + hover", false, false, false, 0, true },
-                                   { "all but DELTA", true, false, true, 1, true } };
+        using Lens = TranslationLens::Mode;
+        struct Tools { const char* name; bool refs, delta, mask; Lens lens; bool cursors; };
+        const Tools toolSets[] = { { "plain", false, false, false, Lens::off, false }, { "4 references + corridor", true, false, false, Lens::off, false },
+                                   { "DELTA (tone match)", true, true, false, Lens::off, false }, { "MASK", false, false, true, Lens::off, false },
+                                   { "LENS: PHONE", false, false, false, Lens::phone, false }, { "cursors + hover", false, false, false, Lens::off, true },
+                                   { "all but DELTA", true, false, true, Lens::phone, true } };
 
         for (auto size : { juce::Point<int> (288, 176), juce::Point<int> (580, 320) })
         {
@@ -132,15 +133,18 @@ int main (int argc, char** argv)
                 if (tools.refs)
                     references (pane);
 
-                pane.delta = tools.delta;
-                pane.maskEnabled = tools.mask;
-                pane.lensMode = tools.lens;
-                pane.rebuildLensCurve();
+                auto state = pane.getViewState();
+                state.showDelta = tools.delta;
+                state.showMask = tools.mask;
+                state.lens = tools.lens;
+                pane.setViewState (state);
 
                 if (tools.cursors)
                 {
-                    pane.cursors.place (1000.0f);
-                    pane.cursors.place (2000.0f);
+                    MeasurementCursors cursors;
+                    cursors.place (1000.0f);
+                    cursors.place (2000.0f);
+                    pane.setCursors (cursors);
                     pane.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 0.6f * (float) size.x, 60.0f },
                                                       {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &pane, &pane, juce::Time(), { 0.6f * (float) size.x, 60.0f },
                                                       juce::Time(), 0, false));

@@ -88,7 +88,7 @@ int main (int argc, char** argv)
     pane.loadReference (flac.existsAsFile() ? flac : wav);
     const double start = wallSeconds();
 
-    while (pane.references.slots.empty() && wallSeconds() - start < 30.0)
+    while (pane.getReferences().slots.empty() && wallSeconds() - start < 30.0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
     std::printf ("LOAD in the pane: %.3f s until the reference arrived; longest gap between 16 ms ticks %.1f ms\n",

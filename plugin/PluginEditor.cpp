@@ -2,6 +2,7 @@
 
 #include "AboutComponent.h"
 #include "StateValues.h"
+#include "../analysis/DisplayGrid.h"
 #include "../session/SaveLocations.h"
 
 #include <BinaryData.h>
@@ -182,7 +183,7 @@ void NimbrelAudioProcessorEditor::tick (bool withHealthStep)
         std::vector<float> grid;
 
         if (spectrum != nullptr)
-            grid = SpectrumComponent::resampleBinsToGrid (spectrum->getMagnitudesDb(), audioProcessor.spectrumAnalyzer.sampleRate.load());
+            grid = DisplayGrid::resampleBins (spectrum->getMagnitudesDb(), audioProcessor.spectrumAnalyzer.sampleRate.load());
 
         audioProcessor.runHealthStep ((juce::int64) juce::Time::getMillisecondCounter(), grid);
 
@@ -208,19 +209,15 @@ void NimbrelAudioProcessorEditor::showSnapshotForFrame (int frame)
 
     if (frame < 0)
     {
-        if (spectrum->frozen)
-        {
-            spectrum->frozen = false;
-            spectrum->repaint();
-        }
+        if (spectrum->isFrozen())
+            spectrum->showLive();
 
         return;
     }
 
     const auto& recorder = audioProcessor.sessionRecorder;
     const auto& frames = recorder.spectrumFrames;
-    spectrum->frozen = true;
-    spectrum->frozenGrid.clear();
+    std::vector<float> recorded;
 
     if (! frames.empty() && frame >= frames.front())
     {
@@ -228,10 +225,10 @@ void NimbrelAudioProcessorEditor::showSnapshotForFrame (int frame)
         const auto index = (size_t) (after - frames.begin()) - 1;
 
         if (index < recorder.spectra.size())
-            spectrum->frozenGrid = recorder.spectra[index];
+            recorded = recorder.spectra[index];
     }
 
-    spectrum->repaint();
+    spectrum->showRecorded (std::move (recorded));
 }
 
 void NimbrelAudioProcessorEditor::updateHealthReadout()
@@ -283,7 +280,7 @@ void NimbrelAudioProcessorEditor::captureState()
     }
 
     if (vectorScope != nullptr)
-        tree.setProperty ("vectorView", vectorScope->getViewMode(), nullptr);
+        tree.setProperty ("vectorView", (int) vectorScope->getViewMode(), nullptr);
 
     if (loudnessMeter != nullptr)
         tree.setProperty ("targetLufs", (double) loudnessMeter->getTargetLufs(), nullptr);
@@ -318,7 +315,7 @@ void NimbrelAudioProcessorEditor::applyState (const juce::ValueTree& tree)
     setButtonText (windowButton, "WIN: " + juce::String (StateValues::toInt (window, 0)) + "S");
 
     if (vectorScope != nullptr)
-        vectorScope->setViewMode (StateValues::toInt (tree.getProperty ("vectorView"), 0));
+        vectorScope->setViewMode ((ScopeView) StateValues::toInt (tree.getProperty ("vectorView"), 0));
 
     if (loudnessMeter != nullptr)
     {

@@ -23,7 +23,7 @@ namespace
     {
         const char* name;
         bool freeze = false, references = false, delta = false, mask = false;
-        int lens = 0;
+        TranslationLens::Mode lens = TranslationLens::Mode::off;
         bool cursors = false, hover = false;
     };
 
@@ -82,20 +82,20 @@ namespace
             for (int k = 0; k < 4; ++k)
                 spectrum.setReference (referenceGrid (-3.0f * (float) k), names[k]);
 
-            spectrum.showRef = true;
         }
 
-        spectrum.delta = tools.delta;
-        spectrum.maskEnabled = tools.mask;
-        spectrum.lensMode = tools.lens;
-        spectrum.rebuildLensCurve();
+        auto view = spectrum.getViewState();
+        view.showDelta = tools.delta;
+        view.showMask = tools.mask;
+        view.lens = tools.lens;
+        spectrum.setViewState (view);
 
         if (tools.cursors)
         {
             const auto plot = spectrum.getPlotArea();
             const auto shift = juce::ModifierKeys::shiftModifier;
-            spectrum.mouseDown (viewtesting::mouseEventAt (spectrum, { spectrum.frequencyToX (1000.0f), (float) plot.getCentreY() }, shift));
-            spectrum.mouseDown (viewtesting::mouseEventAt (spectrum, { spectrum.frequencyToX (2000.0f), (float) plot.getCentreY() }, shift));
+            spectrum.mouseDown (viewtesting::mouseEventAt (spectrum, { spectrum.plot().frequencyToX (1000.0f), (float) plot.getCentreY() }, shift));
+            spectrum.mouseDown (viewtesting::mouseEventAt (spectrum, { spectrum.plot().frequencyToX (2000.0f), (float) plot.getCentreY() }, shift));
         }
 
         if (tools.hover)
@@ -203,10 +203,10 @@ TEST_P (EditorReadability, EveryTextIsClearAndWholeAtEverySize)
 INSTANTIATE_TEST_SUITE_P (ToolCombinations, EditorReadability,
     ::testing::Values (Tools { "plain" },
                        Tools { "frozen", true },
-                       Tools { "references", false, true, false, true, 0, true, true },
-                       Tools { "delta", false, true, true, true, 3, true, false },
-                       Tools { "phone", false, false, false, true, 1, true, false },
-                       Tools { "buds", false, true, false, false, 2, false, true },
-                       Tools { "car", false, false, false, true, 3, true, false },
-                       Tools { "club", true, true, false, true, 4, true, true }),
+                       Tools { "references", false, true, false, true, TranslationLens::Mode::off, true, true },
+                       Tools { "delta", false, true, true, true, TranslationLens::Mode::car, true, false },
+                       Tools { "phone", false, false, false, true, TranslationLens::Mode::phone, true, false },
+                       Tools { "buds", false, true, false, false, TranslationLens::Mode::buds, false, true },
+                       Tools { "car", false, false, false, true, TranslationLens::Mode::car, true, false },
+                       Tools { "club", true, true, false, true, TranslationLens::Mode::club, true, true }),
     [] (const ::testing::TestParamInfo<Tools>& param) { return std::string (param.param.name); });

@@ -21,7 +21,7 @@ namespace
     void setEverything (NimbrelAudioProcessorEditor& editor, NimbrelAudioProcessor& processor)
     {
         editor.cycleTimeWindow();                                   // 5 s
-        editor.getVectorScopeView()->setViewMode (1);
+        editor.getVectorScopeView()->setViewMode (ScopeView::dome);
         editor.getLoudnessMeterView()->setTargetLufs (-23.0f);
         processor.spectrumAnalyzer.setAveragingMode (2);
         editor.cyclePeakHold();                                     // 5 s
@@ -31,12 +31,14 @@ namespace
         spectrum.setReference (curve (-10.0f), "SNAPSHOT");
         spectrum.setReference (curve (-20.0f), "MIX FINAL");
         spectrum.setReference (curve (-30.0f), "REFERENCE");
-        spectrum.getButton (SpectrumComponent::slotBButton).onClick();
-        spectrum.getButton (SpectrumComponent::refButton).setToggleState (false, juce::sendNotificationSync);
-        spectrum.getButton (SpectrumComponent::deltaButton).setToggleState (true, juce::sendNotificationSync);
-        spectrum.getButton (SpectrumComponent::maskButton).setToggleState (true, juce::sendNotificationSync);
-        spectrum.showPeakHold = false;
-        spectrum.lensMode = 2;
+        spectrum.getToolbar().getButton (SpectrumToolbar::slotBButton).onClick();
+        spectrum.getToolbar().getButton (SpectrumToolbar::refButton).setToggleState (false, juce::sendNotificationSync);
+        spectrum.getToolbar().getButton (SpectrumToolbar::deltaButton).setToggleState (true, juce::sendNotificationSync);
+        spectrum.getToolbar().getButton (SpectrumToolbar::maskButton).setToggleState (true, juce::sendNotificationSync);
+        auto view = spectrum.getViewState();
+        view.showPeakHold = false;
+        view.lens = TranslationLens::Mode::buds;
+        spectrum.setViewState (view);
         editor.captureState();
     }
 
@@ -44,7 +46,7 @@ namespace
     {
         EXPECT_EQ (processor.waveformBuffer.getTimeWindow(), 5.0f);
         EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), "WIN: 5S");
-        EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), 1);
+        EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), ScopeView::dome);
         EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), -23.0f);
         EXPECT_EQ (processor.spectrumAnalyzer.averagingMode.load(), 2);
         EXPECT_EQ (processor.spectrumAnalyzer.riseCoeff.load(), 0.8f);
@@ -53,24 +55,24 @@ namespace
         EXPECT_EQ (editor.getButton (EditorLayout::hold).getButtonText(), "HOLD: 10S");
 
         const auto& spectrum = *editor.getSpectrumView();
-        ASSERT_EQ (spectrum.references.slots.size(), 3u);
-        EXPECT_EQ (spectrum.references.slots[1].name, "MIX FINAL");
-        EXPECT_EQ (std::memcmp (spectrum.references.slots[2].data.data(), curve (-30.0f).data(), 480 * sizeof (float)), 0);
-        EXPECT_EQ (spectrum.references.activeRef, 1);
-        EXPECT_EQ (spectrum.refName, "MIX FINAL");
-        EXPECT_EQ (spectrum.refCurve, curve (-20.0f));
-        EXPECT_FALSE (spectrum.showRef);
-        EXPECT_TRUE (spectrum.delta);
-        EXPECT_TRUE (spectrum.maskEnabled);
-        EXPECT_FALSE (spectrum.showPeakHold);
-        EXPECT_EQ (spectrum.lensMode, 2);
-        EXPECT_EQ (spectrum.references.corridorMin.size(), 480u);
+        ASSERT_EQ (spectrum.getReferences().slots.size(), 3u);
+        EXPECT_EQ (spectrum.getReferences().slots[1].name, "MIX FINAL");
+        EXPECT_EQ (std::memcmp (spectrum.getReferences().slots[2].data.data(), curve (-30.0f).data(), 480 * sizeof (float)), 0);
+        EXPECT_EQ (spectrum.getReferences().activeRef, 1);
+        EXPECT_EQ (spectrum.getReferenceName(), "MIX FINAL");
+        EXPECT_EQ (spectrum.getReferenceCurve(), curve (-20.0f));
+        EXPECT_FALSE (spectrum.getViewState().showReference);
+        EXPECT_TRUE (spectrum.getViewState().showDelta);
+        EXPECT_TRUE (spectrum.getViewState().showMask);
+        EXPECT_FALSE (spectrum.getViewState().showPeakHold);
+        EXPECT_EQ (spectrum.getViewState().lens, TranslationLens::Mode::buds);
+        EXPECT_EQ (spectrum.getReferences().corridorMin.size(), 480u);
         auto& mutableSpectrum = const_cast<SpectrumComponent&> (spectrum);
-        EXPECT_TRUE (mutableSpectrum.getButton (SpectrumComponent::slotBButton).getToggleState());
-        EXPECT_TRUE (mutableSpectrum.getButton (SpectrumComponent::slotCButton).isVisible());
-        EXPECT_FALSE (mutableSpectrum.getButton (SpectrumComponent::slotDButton).isVisible());
-        EXPECT_TRUE (mutableSpectrum.getButton (SpectrumComponent::deltaButton).getToggleState());
-        EXPECT_TRUE (mutableSpectrum.getButton (SpectrumComponent::maskButton).getToggleState());
+        EXPECT_TRUE (mutableSpectrum.getToolbar().getButton (SpectrumToolbar::slotBButton).getToggleState());
+        EXPECT_TRUE (mutableSpectrum.getToolbar().getButton (SpectrumToolbar::slotCButton).isVisible());
+        EXPECT_FALSE (mutableSpectrum.getToolbar().getButton (SpectrumToolbar::slotDButton).isVisible());
+        EXPECT_TRUE (mutableSpectrum.getToolbar().getButton (SpectrumToolbar::deltaButton).getToggleState());
+        EXPECT_TRUE (mutableSpectrum.getToolbar().getButton (SpectrumToolbar::maskButton).getToggleState());
     }
 
     juce::MemoryBlock hostBlob (NimbrelAudioProcessor& processor)
@@ -203,12 +205,12 @@ TEST (EditorState, EdgeCasesOfTheSpectrumState)
           [] (NimbrelAudioProcessorEditor& e, NimbrelAudioProcessor&)
           {
               auto& spectrum = *e.getSpectrumView();
-              EXPECT_EQ (spectrum.references.slots.size(), 6u);
-              EXPECT_EQ (spectrum.refName, "R5");
-              EXPECT_TRUE (spectrum.showRef);
-              EXPECT_TRUE (spectrum.getButton (SpectrumComponent::refButton).isEnabled());
-              for (auto id : { SpectrumComponent::slotAButton, SpectrumComponent::slotDButton })
-                  EXPECT_FALSE (spectrum.getButton (id).getToggleState());   // only four buttons
+              EXPECT_EQ (spectrum.getReferences().slots.size(), 6u);
+              EXPECT_EQ (spectrum.getReferenceName(), "R5");
+              EXPECT_TRUE (spectrum.getViewState().showReference);
+              EXPECT_TRUE (spectrum.getToolbar().getButton (SpectrumToolbar::refButton).isEnabled());
+              for (auto id : { SpectrumToolbar::slotAButton, SpectrumToolbar::slotDButton })
+                  EXPECT_FALSE (spectrum.getToolbar().getButton (id).getToggleState());   // only four buttons
           } },
         { "activeRef out of range", [] (juce::ValueTree& s)
           {
@@ -220,19 +222,19 @@ TEST (EditorState, EdgeCasesOfTheSpectrumState)
           [] (NimbrelAudioProcessorEditor& e, NimbrelAudioProcessor&)
           {
               auto& spectrum = *e.getSpectrumView();
-              EXPECT_EQ (spectrum.references.slots.size(), 1u);
-              EXPECT_TRUE (spectrum.refCurve.empty());
-              EXPECT_TRUE (spectrum.refName.isEmpty());
-              EXPECT_FALSE (spectrum.getButton (SpectrumComponent::slotAButton).getToggleState());
+              EXPECT_EQ (spectrum.getReferences().slots.size(), 1u);
+              EXPECT_TRUE (spectrum.getReferenceCurve().empty());
+              EXPECT_TRUE (spectrum.getReferenceName().isEmpty());
+              EXPECT_FALSE (spectrum.getToolbar().getButton (SpectrumToolbar::slotAButton).getToggleState());
           } },
         { "flags without slots stay off", [] (juce::ValueTree& s)
           { s.setProperty ("showRef", true, nullptr).setProperty ("delta", true, nullptr); },
           [] (NimbrelAudioProcessorEditor& e, NimbrelAudioProcessor&)
           {
               auto& spectrum = *e.getSpectrumView();
-              EXPECT_FALSE (spectrum.showRef);
-              EXPECT_FALSE (spectrum.delta);
-              EXPECT_FALSE (spectrum.getButton (SpectrumComponent::deltaButton).isEnabled());
+              EXPECT_FALSE (spectrum.getViewState().showReference);
+              EXPECT_FALSE (spectrum.getViewState().showDelta);
+              EXPECT_FALSE (spectrum.getToolbar().getButton (SpectrumToolbar::deltaButton).isEnabled());
           } },
         { "an averaging mode out of range", [] (juce::ValueTree& s) { s.setProperty ("avg", 7, nullptr); },
           [] (NimbrelAudioProcessorEditor& e, NimbrelAudioProcessor& p)
@@ -268,15 +270,15 @@ TEST (EditorState, SpectrumChildAbsentOrWithoutRefs)
     processor.spectrumAnalyzer.setAveragingMode (0);
 
     open.editor.applyState (juce::ValueTree ("KorvelState"));
-    EXPECT_EQ (spectrum.references.slots.size(), 1u);   // no child: untouched
+    EXPECT_EQ (spectrum.getReferences().slots.size(), 1u);   // no child: untouched
     EXPECT_EQ (processor.spectrumAnalyzer.averagingMode.load(), 0);
 
     juce::ValueTree withEmptySpectrum ("KorvelState");
     withEmptySpectrum.appendChild (juce::ValueTree ("Spectrum"), nullptr);
     open.editor.applyState (withEmptySpectrum);
-    EXPECT_TRUE (spectrum.references.slots.empty());      // a child without refs clears them
+    EXPECT_TRUE (spectrum.getReferences().slots.empty());      // a child without refs clears them
     EXPECT_EQ (processor.spectrumAnalyzer.averagingMode.load(), 1);
-    EXPECT_FALSE (spectrum.getButton (SpectrumComponent::clearButton).isVisible());
+    EXPECT_FALSE (spectrum.getToolbar().getButton (SpectrumToolbar::clearButton).isVisible());
 }
 
 TEST (EditorState, HostileTreesApplySafely)
@@ -325,7 +327,7 @@ TEST (EditorState, HostileTreesApplySafely)
         EXPECT_TRUE (std::isfinite (open.editor.getLoudnessMeterView()->getTargetLufs()));
         const float hold = processor.spectrumAnalyzer.peakHoldSeconds.load();
         EXPECT_TRUE (hold >= 0.5f && hold <= 30.0f) << hold;
-        EXPECT_LE (open.editor.getSpectrumView()->references.slots.size(), 1u);
+        EXPECT_LE (open.editor.getSpectrumView()->getReferences().slots.size(), 1u);
 
         // The window still paints and the state is written back whole.
         open.editor.setSize (600, 500);
@@ -358,19 +360,19 @@ TEST (Presets, FactoryPresetsSetTheWorkflowAndKeepTheReferences)
         auto& editor = open.editor;
         auto& spectrum = *editor.getSpectrumView();
         spectrum.setReference (curve (-15.0f), "SNAPSHOT");
-        spectrum.getButton (SpectrumComponent::maskButton).setToggleState (true, juce::sendNotificationSync);
+        spectrum.getToolbar().getButton (SpectrumToolbar::maskButton).setToggleState (true, juce::sendNotificationSync);
         editor.getButton (EditorLayout::preset).setButtonText ("PRESET*");
 
         editor.handlePresetMenuResult (c.id);
 
         EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), c.target);
         EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), c.win);
-        EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), c.view);
+        EXPECT_EQ ((int) editor.getVectorScopeView()->getViewMode(), c.view);
         EXPECT_EQ (editor.getButton (EditorLayout::avg).getButtonText(), c.avg);
         EXPECT_EQ (editor.getButton (EditorLayout::hold).getButtonText(), c.hold);
         EXPECT_EQ (editor.getButton (EditorLayout::preset).getButtonText(), "PRESET");
-        EXPECT_EQ (spectrum.references.slots.size(), 1u);
-        EXPECT_TRUE (spectrum.maskEnabled);
+        EXPECT_EQ (spectrum.getReferences().slots.size(), 1u);
+        EXPECT_TRUE (spectrum.getViewState().showMask);
         EXPECT_EQ ((double) processor.getPersistentState()["targetLufs"], (double) c.target);
     }
 

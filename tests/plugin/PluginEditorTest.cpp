@@ -230,7 +230,7 @@ TEST (EditorState, PaneSettingsAreRestoredWithoutWritingBack)
     processor.setPersistentState (tree);
     editor.applyState (tree);
 
-    EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), 1);
+    EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), ScopeView::dome);
     EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), -23.0f);
     EXPECT_EQ (editor.getButton (EditorLayout::avg).getButtonText(), "AVG: FAST");
     EXPECT_EQ (editor.getButton (EditorLayout::hold).getButtonText(), "HOLD: 10S");
@@ -240,7 +240,7 @@ TEST (EditorState, PaneSettingsAreRestoredWithoutWritingBack)
     editor.cyclePeakHold();
     EXPECT_EQ (editor.getButton (EditorLayout::hold).getButtonText(), "HOLD: 1S");
     editor.applyState (juce::ValueTree ("KorvelState"));
-    EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), 0);
+    EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), ScopeView::midSide);
     EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), -14.0f);
 }
 
@@ -681,16 +681,16 @@ TEST (EditorTimeline, ScrubbingShowsTheLatestSnapshotAtOrBeforeTheFrame)
     {
         // The timeline's scrub callback is the editor's snapshot lookup.
         editor.getTimelineView()->onScrub (c.frame);
-        EXPECT_EQ (spectrum->frozen, c.frozen) << c.frame;
+        EXPECT_EQ (spectrum->isFrozen(), c.frozen) << c.frame;
 
         if (c.frozen && c.level < 0.0f)
         {
-            ASSERT_EQ (spectrum->frozenGrid.size(), 480u) << c.frame;
-            EXPECT_EQ (spectrum->frozenGrid[0], c.level) << c.frame;
+            ASSERT_EQ (spectrum->getRecordedGrid().size(), 480u) << c.frame;
+            EXPECT_EQ (spectrum->getRecordedGrid()[0], c.level) << c.frame;
         }
         else
         {
-            EXPECT_TRUE (spectrum->frozenGrid.empty()) << c.frame;
+            EXPECT_TRUE (spectrum->getRecordedGrid().empty()) << c.frame;
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "views/VectorScopeComponent.h"
+#include "views/stereo/StereoColours.h"
 #include "support/ViewTesting.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,10 @@ using namespace viewtesting;
 
 namespace
 {
-    const juce::Colour background (VectorScopeComponent::backgroundArgb);
-    const juce::Colour trough (VectorScopeComponent::troughArgb);
-    const juce::Colour positive (VectorScopeComponent::positiveArgb);
-    const juce::Colour negative (VectorScopeComponent::negativeArgb);
+    const juce::Colour background (StereoColours::backgroundArgb);
+    const juce::Colour trough (StereoColours::troughArgb);
+    const juce::Colour positive (StereoColours::positiveArgb);
+    const juce::Colour negative (StereoColours::negativeArgb);
 
     /** Trace and density colours: cyan, possibly blended towards white by up to half. */
     bool isTrace (juce::Colour c) { return c.getBlue() > 120 && c.getGreen() > 110 && (int) c.getBlue() - (int) c.getRed() > 50; }
@@ -151,7 +152,7 @@ TEST_F (VectorScopePane, MonoAndAntiPhaseInTheMidSidePicture)
     EXPECT_GT (scope.getSmoothedCorrelation(), 0.99f);
     EXPECT_EQ (image.getPixelAt (258, 50), positive);
     EXPECT_EQ (image.getPixelAt (258, 120), trough);
-    EXPECT_EQ (image.getPixelAt (113, 145), juce::Colour (VectorScopeComponent::indicatorArgb));
+    EXPECT_EQ (image.getPixelAt (113, 145), juce::Colour (StereoColours::indicatorArgb));
     EXPECT_TRUE (isWhite (image.getPixelAt (114, 145)));   // the centre mark on top
 
     // Anti-phase: side only, along the vertical axis; the bar fills red downwards; width and
@@ -204,7 +205,7 @@ TEST_F (VectorScopePane, OneSidedSignalsLieOnTheDiagonalsOfTheMidSidePicture)
 
 TEST_F (VectorScopePane, DomePutsMonoUpLeftAndRightOnTheGuidesAntiPhaseOnTheBase)
 {
-    scope.setViewMode (1);
+    scope.setViewMode (ScopeView::dome);
     const int cx = 114, cy = 110;
 
     struct Case
@@ -243,33 +244,12 @@ TEST_F (VectorScopePane, BalanceFollowsTheLouderChannel)
     const auto image = tickAndPaint();
 
     // Balance -1: the 4 x 14 indicator's left edge at 20 - 2; the track's top is 134 + 13 - 5 = 142.
-    EXPECT_EQ (image.getPixelAt (19, 145), juce::Colour (VectorScopeComponent::indicatorArgb));
+    EXPECT_EQ (image.getPixelAt (19, 145), juce::Colour (StereoColours::indicatorArgb));
     EXPECT_EQ (image.getPixelAt (113, 145), trough);
 }
 
 TEST_F (VectorScopePane, ChipColoursFollowBassAndBandCorrelation)
 {
-    const auto green = [] (float alpha) { return positive.withAlpha (alpha); };
-    const std::pair<float, juce::Colour> bass[] = {
-        { -0.5f, negative }, { 0.29f, negative }, { 0.3f, juce::Colour (0xFFE8A33D) }, { 0.59f, juce::Colour (0xFFE8A33D) },
-        { 0.6f, positive.withAlpha ((juce::uint8) 0xB2) }, { 0.99f, positive.withAlpha ((juce::uint8) 0xB2) }, { 1.0f, trough },
-    };
-
-    for (const auto& [b, colour] : bass)
-        EXPECT_EQ (VectorScopeComponent::bassChipColour (b), colour) << b;
-
-    EXPECT_EQ (VectorScopeComponent::bandChipColour (-55.0f, -1.0f), trough);
-    EXPECT_EQ (VectorScopeComponent::bandChipColour (-54.9f, -0.1f), negative);
-    EXPECT_EQ (VectorScopeComponent::bandChipColour (-20.0f, 0.49f), juce::Colour (0xFFE8A33D));
-    EXPECT_EQ (VectorScopeComponent::bandChipColour (-20.0f, 1.0f), green (0.9f));
-    EXPECT_EQ (VectorScopeComponent::bandChipColour (-20.0f, 0.5f), green (0.65f));
-
-    using Bands = std::array<float, VectorScopeComponent::numBands>;
-    EXPECT_EQ (VectorScopeComponent::bassCorrelationOf (Bands { 0.2f, 0.9f }, Bands { -60, -60 }), 1.0f);
-    EXPECT_EQ (VectorScopeComponent::bassCorrelationOf (Bands { 0.2f, 0.9f }, Bands { -30, -60 }), 0.2f);
-    EXPECT_EQ (VectorScopeComponent::bassCorrelationOf (Bands { 0.2f, -0.4f }, Bands { -30, -54 }), -0.4f);
-    EXPECT_EQ (VectorScopeComponent::bassCorrelationOf (Bands { 1.0f, 0.7f }, Bands { -60, -30 }), 0.7f);
-
     // A loud anti-phase 40 Hz tone: the SUB band reads -1, so the MB and SUB chips turn red;
     // the bands without content stay dark.
     feedTone (1.0f, -1.0f, 40.0);
@@ -289,17 +269,17 @@ TEST_F (VectorScopePane, ClicksSwitchOnlyInsideTheScopeArea)
                                 juce::Point<float> (5, 5) })
         scope.mouseDown (mouseEventAt (scope, outside));
 
-    EXPECT_EQ (scope.getViewMode(), 0);
+    EXPECT_EQ (scope.getViewMode(), ScopeView::midSide);
     EXPECT_EQ (changes, 0);
 
     scope.mouseDown (mouseEventAt (scope, { 100.0f, 60.0f }));
-    EXPECT_EQ (scope.getViewMode(), 1);
+    EXPECT_EQ (scope.getViewMode(), ScopeView::dome);
     scope.mouseDown (mouseEventAt (scope, { 11.0f, 11.0f }));
-    EXPECT_EQ (scope.getViewMode(), 0);
+    EXPECT_EQ (scope.getViewMode(), ScopeView::midSide);
     EXPECT_EQ (changes, 2);
 
     // Setting the mode (as a state restore does) fires nothing.
-    scope.setViewMode (1);
+    scope.setViewMode (ScopeView::dome);
     EXPECT_EQ (changes, 2);
 }
 
@@ -307,7 +287,7 @@ TEST_F (VectorScopePane, DomeTooSmallIsSkippedButBarsAndChipsRemain)
 {
     // Height 71: scope area 208 x 9, so R = 9 x 0.85 = 7.65 <= 8.
     scope.setSize (288, 71);
-    scope.setViewMode (1);
+    scope.setViewMode (ScopeView::dome);
     feedTone (1.0f, 1.0f);
     const auto image = tickAndPaint (60);
 
@@ -316,24 +296,6 @@ TEST_F (VectorScopePane, DomeTooSmallIsSkippedButBarsAndChipsRemain)
     EXPECT_EQ (countPixels (image, { 10, 10, 208, 9 }, isTrace), 0);
     EXPECT_EQ (image.getPixelAt (258, 25), positive);                   // the correlation bar
     EXPECT_NE (image.getPixelAt (45, 62), background);                  // the SUB chip
-}
-
-TEST (VectorScopeDensity, CircleDiametersAreLimitedToTwoCells)
-{
-    struct Case { float value, cellSize, diameter; };
-    const float onePoint = 3.0f * std::sqrt (2.0f);
-    const Case cases[] = {
-        { 0.06f, 1.6f, 1.0f },           // at least a pixel
-        { 1.0f, 1.6f, 3.0f },            // 3 x the value
-        { std::sqrt (2.0f), 1.6f, onePoint },  // one fresh full-scale point: never limited
-        { 40.0f, 1.6f, onePoint },       // small cells: the one-point circle is the limit
-        { 40.0f, 4.0f, 8.0f },           // larger cells: two of them
-        { 2.0f, 4.0f, 6.0f },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_NEAR (VectorScopeComponent::densityDiameter (c.value, c.cellSize), c.diameter, 1.0e-4f)
-            << c.value << " on " << c.cellSize << " px cells";
 }
 
 // A full-scale mono sine piles its points into a few cells on the mid axis; the
@@ -388,7 +350,7 @@ TEST_F (VectorScopePane, StereoNoiseIsAlmostNeverLimited)
         tickAndPaint (30);
         const auto& cells = scope.getDensityCells();
 
-        const float limit = VectorScopeComponent::densityDiameter (1000.0f, cellSize);
+        const float limit = LissajousPainter::densityDiameter (1000.0f, cellSize);
         int drawn = 0, limited = 0;
 
         for (float v : cells)

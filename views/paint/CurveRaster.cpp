@@ -1,5 +1,6 @@
 #include "CurveRaster.h"
 
+#include "CurveCoverage.h"
 #include "OpaqueImageType.h"
 
 #include <algorithm>
@@ -7,25 +8,8 @@
 #include <cstring>
 #include <limits>
 
-namespace
-{
-/** The renderer's edge-table level for a coverage: 0 ... 255, or 256 for full. */
-inline juce::uint32 levelOf (float coverage) noexcept
-{
-    if (coverage >= 1.0f - 1.0f / 512.0f)
-        return 256;
-
-    return (juce::uint32) juce::jlimit (0, 255, (int) (coverage * 256.0f));
-}
-
-forcedinline void blendPixel (juce::PixelRGB& pixel, const juce::PixelARGB& colour, juce::uint32 level) noexcept
-{
-    if (level >= 256)
-        pixel.blend (colour);
-    else if (level > 0)
-        pixel.blend (colour, level);
-}
-}
+using CurveCoverage::blendPixel;
+using CurveCoverage::levelOf;
 
 bool CurveRaster::setSize (int widthPx, int heightPx)
 {
@@ -36,7 +20,7 @@ bool CurveRaster::setSize (int widthPx, int heightPx)
         return false;
 
     backdrop = OpaqueImageType::rgb (widthPx, heightPx);
-    filledBackdrop = {};
+    filled.reset();
     frame = OpaqueImageType::rgb (widthPx, heightPx);
 
     // A software image's pixels stay where they are for its lifetime.
@@ -88,72 +72,6 @@ void CurveRaster::begin (juce::Range<int> rows)
         std::memcpy (pixels + (size_t) y * (size_t) lineStride, from.getLinePointer (y), rowBytes);
 }
 
-float CurveRaster::coverageUnder (float top, float bottom, int row) noexcept
-{
-    const float height = bottom - top;
-
-    // The part of [top, y] below the curve: a ramp across the piece's rows, then whole rows.
-    const auto below = [top, bottom, height] (float y)
-    {
-        if (y <= top)
-            return 0.0f;
-
-        if (height < 1.0e-4f)
-            return y - top;
-
-        if (y < bottom)
-            return (y - top) * (y - top) / (2.0f * height);
-
-        return 0.5f * height + (y - bottom);
-    };
-
-    return juce::jlimit (0.0f, 1.0f, below ((float) row + 1.0f) - below ((float) row));
-}
-
-namespace
-{
-/** The part of row `row` a stroke covers along a piece from `top` to `bottom`, its
-    vertical half-thickness given. */
-float strokeCoverage (float top, float bottom, float halfThickness, int row) noexcept
-{
-    // A stroke across the column covers [y - v / 2, y + v / 2] at every point y of the
-    // piece, v its vertical thickness; the row's share of that, averaged along the
-    // piece, comes from the integral of the row's length below a height.
-    const float height = bottom - top;
-    const auto r = (float) row;
-    const auto lengthBelow = [r] (float y) { return juce::jlimit (0.0f, 1.0f, y - r); };
-    const auto integralOfLengthBelow = [r] (float y)
-    {
-        if (y <= r)
-            return 0.0f;
-
-        return y < r + 1.0f ? 0.5f * (y - r) * (y - r) : y - r - 0.5f;
-    };
-
-    if (height < 1.0e-3f)
-        return lengthBelow (top + halfThickness) - lengthBelow (top - halfThickness);
-
-    return juce::jlimit (0.0f, 1.0f, (integralOfLengthBelow (bottom + halfThickness) - integralOfLengthBelow (top + halfThickness)
-                                      - integralOfLengthBelow (bottom - halfThickness) + integralOfLengthBelow (top - halfThickness))
-                                         / height);
-}
-
-float strokeHalfThickness (float top, float bottom, float widthPx) noexcept
-{
-    return 0.5f * widthPx * std::sqrt (1.0f + (bottom - top) * (bottom - top));
-}
-}
-
-float CurveRaster::coverageOfStroke (float top, float bottom, float widthPx, int row) noexcept
-{
-    return strokeCoverage (top, bottom, strokeHalfThickness (top, bottom, widthPx), row);
-}
-
-float CurveRaster::coverageBetween (float top, float bottom, int row) noexcept
-{
-    return juce::jlimit (0.0f, 1.0f, std::min ((float) row + 1.0f, bottom) - std::max ((float) row, top));
-}
-
 void CurveRaster::fillUnder (const CurveColumns& columns, float bottomY, const std::vector<juce::PixelARGB>& rowColours)
 {
     if (! frame.isValid())
@@ -185,7 +103,7 @@ void CurveRaster::fillUnder (const CurveColumns& columns, float bottomY, const s
                 continue;
             }
 
-            const float coverage = coverageUnder (top, bottom, y) * std::min (1.0f, bottomY - (float) y);
+            const float coverage = CurveCoverage::under (top, bottom, y) * std::min (1.0f, bottomY - (float) y);
             blendPixel (pixel, rowColours[(size_t) y], levelOf (coverage));
         }
     }
@@ -212,31 +130,15 @@ void CurveRaster::fillBetween (const CurveColumns& columns, float lineY, juce::C
         for (int y = firstRow; y < endRow; ++y)
         {
             const float belowLine = juce::jlimit (0.0f, 1.0f, (float) y + 1.0f - lineY);
-            blendPixel (pixelAt (x, y), argb, levelOf (std::abs (coverageUnder (top, bottom, y) - belowLine)));
+            blendPixel (pixelAt (x, y), argb, levelOf (std::abs (CurveCoverage::under (top, bottom, y) - belowLine)));
         }
     }
 }
 
 void CurveRaster::setFill (float bottomY, const std::vector<juce::PixelARGB>& rowColours)
 {
-    if (! frame.isValid())
-        return;
-
-    fillBottomY = bottomY;
-    fillColours = rowColours;
-    filledBackdrop = backdrop.createCopy();
-
-    // Through the copy's own bitmap data: `pixels` is the frame's.
-    const juce::Image::BitmapData data (filledBackdrop, juce::Image::BitmapData::readWrite);
-    const int endRow = std::min ({ (int) std::ceil (bottomY), height, (int) rowColours.size() });
-
-    for (int y = 0; y < endRow; ++y)
-    {
-        const auto level = levelOf (std::min (1.0f, bottomY - (float) y));
-
-        for (int x = 0; x < width; ++x)
-            blendPixel (*reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer (x, y)), rowColours[(size_t) y], level);
-    }
+    if (frame.isValid())
+        filled.set (backdrop, bottomY, rowColours);
 }
 
 void CurveRaster::beginFilledUnder (const CurveColumns& columns)
@@ -244,96 +146,14 @@ void CurveRaster::beginFilledUnder (const CurveColumns& columns)
     if (! frame.isValid())
         return;
 
-    if (! filledBackdrop.isValid())
+    if (! filled.isSet())
     {
         begin();
         return;
     }
 
-    const float bottomY = fillBottomY;
-    const int endRow = std::min ({ (int) std::ceil (bottomY), height, (int) fillColours.size() });
-    fullFrom.assign ((size_t) width, height);
-
-    for (int x = 0; x < width; ++x)
-        if (columns.isCovered (x) && columns.getTop (x) < bottomY)
-            fullFrom[(size_t) x] = std::max ({ 0, (int) std::floor (columns.getTop (x)), (int) std::ceil (columns.getBottom (x)) });
-
-    // Row by row, runs of pixels from the one picture or the other. A block of columns
-    // wholly above or below a row's edge is passed over without looking at each column.
-    constexpr int blockColumns = 16;
-    const int numBlocks = (width + blockColumns - 1) / blockColumns;
-    blockFirstFull.assign ((size_t) numBlocks, height);
-    blockLastFull.assign ((size_t) numBlocks, 0);
-
-    for (int x = 0; x < width; ++x)
-    {
-        auto& low = blockFirstFull[(size_t) (x / blockColumns)];
-        auto& high = blockLastFull[(size_t) (x / blockColumns)];
-        low = std::min (low, fullFrom[(size_t) x]);
-        high = std::max (high, fullFrom[(size_t) x]);
-    }
-
-    const juce::Image::BitmapData plain (backdrop, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData filled (filledBackdrop, juce::Image::BitmapData::readOnly);
-
-    for (int y = 0; y < height; ++y)
-    {
-        auto* row = pixels + (size_t) y * (size_t) lineStride;
-        const auto* plainRow = plain.getLinePointer (y);
-        const auto* filledRow = filled.getLinePointer (y);
-        int runStart = 0;
-        bool runUnder = y < endRow && y >= fullFrom[0];
-
-        const auto endRun = [&] (int end)
-        {
-            const auto offset = (size_t) (runStart * pixelStride);
-            std::memcpy (row + offset, (runUnder ? filledRow : plainRow) + offset, (size_t) ((end - runStart) * pixelStride));
-            runStart = end;
-            runUnder = ! runUnder;
-        };
-
-        if (y < endRow)
-        {
-            for (int block = 0; block < numBlocks; ++block)
-            {
-                const int x0 = block * blockColumns;
-
-                if (y >= blockLastFull[(size_t) block])
-                {
-                    if (! runUnder)
-                        endRun (x0);
-                }
-                else if (y < blockFirstFull[(size_t) block])
-                {
-                    if (runUnder)
-                        endRun (x0);
-                }
-                else
-                {
-                    for (int x = x0; x < std::min (width, x0 + blockColumns); ++x)
-                        if ((y >= fullFrom[(size_t) x]) != runUnder)
-                            endRun (x);
-                }
-            }
-        }
-
-        endRun (width);
-    }
-
-    // The rows the curve's edge crosses, above those copied, blended as fillUnder does.
-    for (int x = 0; x < width; ++x)
-    {
-        if (! columns.isCovered (x) || ! (columns.getTop (x) < bottomY))
-            continue;
-
-        const float top = columns.getTop (x), bottom = columns.getBottom (x);
-
-        for (int y = std::max (0, (int) std::floor (top)); y < std::min (fullFrom[(size_t) x], endRow); ++y)
-        {
-            const float coverage = coverageUnder (top, bottom, y) * std::min (1.0f, bottomY - (float) y);
-            blendPixel (pixelAt (x, y), fillColours[(size_t) y], levelOf (coverage));
-        }
-    }
+    juce::Image::BitmapData data (frame, juce::Image::BitmapData::readWrite);
+    filled.paintFrame (data, backdrop, columns);
 }
 
 void CurveRaster::blendOverlay (const SparseOverlay& overlay)
@@ -360,7 +180,7 @@ void CurveRaster::fillBand (CurveColumns& columns, float radiusPx, juce::Colour 
         const int endRow = std::min (height, (int) std::ceil (bottom));
 
         for (int y = firstRow; y < endRow; ++y)
-            blendPixel (pixelAt (x, y), pixelColour, levelOf (coverageBetween (top, bottom, y)));
+            blendPixel (pixelAt (x, y), pixelColour, levelOf (CurveCoverage::between (top, bottom, y)));
     }
 }
 
@@ -445,7 +265,7 @@ void CurveRaster::fillGlow (CurveColumns& columns, juce::Colour colour, const Gl
 
             for (int k = 0; k < numBands; ++k)
                 through *= 1.0f - (float) bands[k].alpha / 255.0f
-                                      * coverageBetween (glowTops[(size_t) (k * width + x)], glowBottoms[(size_t) (k * width + x)], y);
+                                      * CurveCoverage::between (glowTops[(size_t) (k * width + x)], glowBottoms[(size_t) (k * width + x)], y);
 
             blendPixel (pixelAt (x, y), opaque, levelOf (1.0f - through));
         }
@@ -465,7 +285,7 @@ void CurveRaster::strokeLine (const CurveColumns& columns, float widthPx, juce::
             continue;
 
         const float top = columns.getTop (x), bottom = columns.getBottom (x);
-        const float halfThickness = strokeHalfThickness (top, bottom, widthPx);
+        const float halfThickness = CurveCoverage::strokeHalfThickness (top, bottom, widthPx);
         const int firstRow = std::max (0, (int) std::floor (top - halfThickness));
         const int endRow = std::min (height, (int) std::ceil (bottom + halfThickness));
 
@@ -475,7 +295,7 @@ void CurveRaster::strokeLine (const CurveColumns& columns, float widthPx, juce::
 
         for (int y = firstRow; y < endRow; ++y)
             blendPixel (pixelAt (x, y), pixelColour,
-                        y >= firstFullRow && y + 1 <= endFullRow ? 256u : levelOf (strokeCoverage (top, bottom, halfThickness, y)));
+                        y >= firstFullRow && y + 1 <= endFullRow ? 256u : levelOf (CurveCoverage::ofStroke (top, bottom, halfThickness, y)));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CurveColumns.h"
+#include "FilledBackdrop.h"
 #include "SparseOverlay.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -20,7 +21,7 @@
     (CurveColumns), taken as a straight piece crossing the column from its top to its
     bottom: the fill covers each row by the part of the column beneath that piece, the
     line by the part its stroke covers; a band covers each row by the part of it
-    between the band's top and bottom. Colours blend
+    between the band's top and bottom (CurveCoverage). Colours blend
     source-over, with the coverage as extra opacity, as the renderer's own fills do.
 
     Storage is reused while the size stays; a frame allocates nothing. [message thread]
@@ -72,10 +73,8 @@ public:
     void setFill (float bottomY, const std::vector<juce::PixelARGB>& rowColours);
 
     /** Starts a frame as `begin()` then `fillUnder (columns, bottomY, rowColours)`
-        with `setFill`'s values would, pixel for pixel, in one pass: the rows wholly
-        under the curve are copied from the filled backdrop, so only the rows its edge
-        crosses are blended. Without `setFill` since the last `setSize`, the fill is
-        left out. */
+        with `setFill`'s values would, pixel for pixel, in one pass (FilledBackdrop).
+        Without `setFill` since the last `setSize`, the fill is left out. */
     void beginFilledUnder (const CurveColumns& columns);
 
     /** Blends the band of radius `radiusPx` around the curve (CurveColumns::computeBand)
@@ -114,17 +113,6 @@ public:
     /** The frame painted so far. */
     const juce::Image& getFrame() const noexcept { return frame; }
 
-    /** The part of row r in [r, r + 1) below a piece of curve that crosses its column
-        from y = top to y = bottom, as a fraction 0 ... 1. */
-    static float coverageUnder (float top, float bottom, int row) noexcept;
-
-    /** The part of row r in [r, r + 1) that a stroke `widthPx` wide covers along a
-        piece crossing its column from y = top to y = bottom, 0 ... 1. */
-    static float coverageOfStroke (float top, float bottom, float widthPx, int row) noexcept;
-
-    /** The part of row r in [r, r + 1) between y = top and y = bottom, 0 ... 1. */
-    static float coverageBetween (float top, float bottom, int row) noexcept;
-
 private:
     juce::PixelRGB& pixelAt (int x, int y) const noexcept
     {
@@ -133,11 +121,8 @@ private:
 
     juce::Rectangle<int> area;
     float scale = 0.0f;
-    juce::Image backdrop, frame, filledBackdrop;
-    float fillBottomY = 0.0f;
-    std::vector<juce::PixelARGB> fillColours;
-    std::vector<int> fullFrom;   // scratch: by column, the first row copied from the filled backdrop
-    std::vector<int> blockFirstFull, blockLastFull;   // scratch: the least and greatest of those in a block of columns
+    juce::Image backdrop, frame;
+    FilledBackdrop filled;
     std::vector<float> glowTops, glowBottoms;   // scratch: each glow band's extent by column
     juce::uint8* pixels = nullptr;   // the frame's, kept while its size stays
     int lineStride = 0, pixelStride = 0, width = 0, height = 0;

@@ -1,4 +1,5 @@
 #include "HoverPainter.h"
+#include "../paint/NumberText.h"
 
 juce::Rectangle<float> HoverPainter::boxFor (const SpectrumPlot& plot, juce::Point<float> mouse, float firstFreeY) noexcept
 {
@@ -21,4 +22,9 @@ void HoverPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Poi
     g.setColour (juce::Colours::white);
     g.setFont (10.0f);
     g.drawText (text, box.toNearestInt(), juce::Justification::centred, true);
+}
+
+juce::String HoverPainter::frequencyLabel (float freqHz)
+{
+    return freqHz < 1000.0f ? juce::String ((int) freqHz) + " Hz" : fixedText (freqHz / 1000.0f, 2) + " kHz";
 }

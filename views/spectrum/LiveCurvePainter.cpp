@@ -1,6 +1,8 @@
 #include "LiveCurvePainter.h"
 
-#include "SpectrumComponent.h"
+#include "SpectrumColours.h"
+#include "../paint/NumberText.h"
+#include "SpectrumMeasurements.h"
 #include "../paint/CachedLayer.h"
 
 #include <algorithm>
@@ -18,7 +20,7 @@ void LiveCurvePainter::prepare (const SpectrumPlot& plot, juce::Rectangle<int> a
     raster.paintOver (raster.getBackdrop(), paintBackdrop);
 
     const auto plotArea = plot.getArea();
-    const juce::Colour colour (SpectrumComponent::spectrumArgb);
+    const juce::Colour colour (SpectrumColours::spectrumArgb);
     const juce::ColourGradient fill (colour.withAlpha ((juce::uint8) 0xA6), 0.0f, (float) SpectrumPlot::top,
                                      colour.withAlpha ((juce::uint8) 0x26), 0.0f, (float) plotArea.getBottom(), false);
     std::vector<juce::PixelARGB> fillRows ((size_t) raster.getFrame().getHeight());
@@ -59,18 +61,18 @@ void LiveCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
     columnsOf (plot, liveBins, sampleRate);
     raster.beginFilledUnder (columns);
 
-    const juce::Colour colour (SpectrumComponent::spectrumArgb);
+    const juce::Colour colour (SpectrumColours::spectrumArgb);
 
     // The glow: three soft widths (9, 6.5 and 4 px), the narrower the stronger.
     const CurveRaster::GlowBand glow[] = { { 4.5f * scale, 0x0D }, { 3.25f * scale, 0x1A }, { 2.0f * scale, 0x26 } };
     raster.fillGlow (columns, colour, glow, (int) std::size (glow));
 
-    raster.strokeLine (columns, 1.5f * scale, juce::Colour (SpectrumComponent::lineArgb));
+    raster.strokeLine (columns, 1.5f * scale, juce::Colour (SpectrumColours::lineArgb));
 
     if (peakHoldBins != nullptr && ! peakHoldBins->empty())
     {
         columnsOf (plot, *peakHoldBins, sampleRate);
-        raster.strokeLine (columns, 1.0f * scale, juce::Colour (SpectrumComponent::peakHoldArgb));
+        raster.strokeLine (columns, 1.0f * scale, juce::Colour (SpectrumColours::peakHoldArgb));
     }
 
     if (paintOverlay)
@@ -149,7 +151,7 @@ void LiveCurvePainter::paintTags (juce::Graphics& g, const SpectrumPlot& plot, c
         if (box.isEmpty())
             continue;
 
-        g.setColour (juce::Colour (SpectrumComponent::tagArgb));
+        g.setColour (juce::Colour (SpectrumColours::tagArgb));
         g.fillRoundedRectangle (box, 3.0f);
 
         // The pointer leaves the box on the peak's side: down to it, or up when the box had to go below it.
@@ -160,7 +162,36 @@ void LiveCurvePainter::paintTags (juce::Graphics& g, const SpectrumPlot& plot, c
             pointer.addTriangle (peak.x - 3.0f, box.getY(), peak.x + 3.0f, box.getY(), peak.x, std::max (peak.y, box.getY() - 5.0f));
         g.fillPath (pointer);
 
-        texts.draw (g, SpectrumComponent::tagLabel (peak.freqHz), box.toNearestInt(), juce::Font (9.0f, juce::Font::bold),
-                    juce::Colour (SpectrumComponent::tagTextArgb), juce::Justification::centred);
+        texts.draw (g, tagLabel (peak.freqHz), box.toNearestInt(), juce::Font (9.0f, juce::Font::bold),
+                    juce::Colour (SpectrumColours::tagTextArgb), juce::Justification::centred);
     }
+}
+
+juce::String LiveCurvePainter::tagLabel (float freqHz)
+{
+    return freqHz < 1000.0f ? juce::String ((int) freqHz) + " Hz" : fixedText (freqHz / 1000.0f, 1) + " kHz";
+}
+
+std::vector<LiveCurvePainter::Peak> LiveCurvePainter::findPeaks (const SpectrumPlot& plot, const std::vector<float>& grid)
+{
+    std::vector<float> levels, xs;
+    levels.reserve (grid.size());
+    xs.reserve (grid.size());
+
+    for (int i = 0; i < (int) grid.size(); ++i)
+    {
+        levels.push_back (plot.displayedLevel (grid[(size_t) i], i));
+        xs.push_back (plot.gridPointX (i));
+    }
+
+    std::vector<Peak> peaks;
+
+    for (const int k : SpectrumMeasurements::pickPeaks (levels, xs, tagFloorDb, tagNeighbourhood, tagSpacingPx, maxTags,
+                                                        tagProminenceSpan, tagProminenceDb))
+    {
+        const auto freqHz = (float) std::min (DisplayGrid::frequencyHz (k), (double) SpectrumPlot::maxDisplayHz);
+        peaks.push_back ({ xs[(size_t) k], plot.levelToY (levels[(size_t) k]), freqHz, levels[(size_t) k] });
+    }
+
+    return peaks;
 }

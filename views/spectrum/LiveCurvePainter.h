@@ -30,6 +30,21 @@ public:
         float levelDb = 0.0f;
     };
 
+    /** Peak tags: candidates need this level (displayed dB), this many grid points of
+        clearance on either side and this distance (pixels) from louder tags. */
+    static constexpr float tagFloorDb = -65.0f;
+    static constexpr int tagNeighbourhood = 8;
+    static constexpr float tagSpacingPx = 50.0f;
+    static constexpr int maxTags = 4;
+    /** A tagged peak stands this far above the median level within half an octave
+        (24 display points) either side. */
+    static constexpr int tagProminenceSpan = DisplayGrid::pointsPerOctave / 2;
+    static constexpr float tagProminenceDb = 10.0f;
+
+    /** Up to `maxTags` peaks of a display grid to tag, loudest first, as displayed on
+        `plot` (tilt and lens added); none for an empty grid. */
+    static std::vector<Peak> findPeaks (const SpectrumPlot& plot, const std::vector<float>& grid);
+
     /** The curve follows the upper envelope of the display points within this many
         pixels: where the points are denser than that (below about 1200 px of plot),
         neighbouring bins that differ by tens of dB draw the louder one, as
@@ -66,6 +81,9 @@ public:
         pushed below the plot is left out (an empty rectangle). */
     static std::array<juce::Rectangle<float>, maxKeepClear> placeTags (const std::vector<Peak>& peaks, juce::Rectangle<float> plot,
                                                                        const juce::Rectangle<float>* keepClear, int numKeepClear) noexcept;
+
+    /** A tag's label: "440 Hz" below 1 kHz (whole hertz, truncated), "2.5 kHz" from there. */
+    static juce::String tagLabel (float freqHz);
 
     /** Paints a tag ("440 Hz", "2.5 kHz") with its pointer where `placeTags` puts it. */
     static void paintTags (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<Peak>& peaks,

@@ -1,11 +1,11 @@
 #include "ReferencePainter.h"
 
-#include "SpectrumComponent.h"
+#include "SpectrumColours.h"
 
 void ReferencePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& refCurve,
                               const std::vector<float>& lows, const std::vector<float>& highs)
 {
-    const juce::Colour colour (SpectrumComponent::referenceArgb);
+    const juce::Colour colour (SpectrumColours::referenceArgb);
 
     if (! lows.empty() && lows.size() == highs.size())
     {

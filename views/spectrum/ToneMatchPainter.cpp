@@ -1,7 +1,7 @@
 #include "ToneMatchPainter.h"
 
 #include "ReferenceSlots.h"
-#include "SpectrumComponent.h"
+#include "SpectrumColours.h"
 #include "../paint/CachedLayer.h"
 
 namespace
@@ -51,7 +51,7 @@ void ToneMatchPainter::paintFixedParts (juce::Graphics& g, const SpectrumPlot& p
             corridor.lineTo (plot.gridPoint (i, 0.0f).withY (scale.y (lows[(size_t) i] - refCurve[(size_t) i])));
 
         corridor.closeSubPath();
-        g.setColour (juce::Colour (SpectrumComponent::referenceArgb).withAlpha ((juce::uint8) 0x1F));
+        g.setColour (juce::Colour (SpectrumColours::referenceArgb).withAlpha ((juce::uint8) 0x1F));
         g.fillPath (corridor);
     }
 }
@@ -96,7 +96,7 @@ void ToneMatchPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
     columns.reset (0, raster.getFrame().getWidth());
     columns.addPathAtPixels (path, area.getPosition().toFloat(), scale, flatPoints);
 
-    const juce::Colour colour (SpectrumComponent::deltaArgb);
+    const juce::Colour colour (SpectrumColours::deltaArgb);
     raster.begin();
     raster.fillBetween (columns, (levels.mid - (float) area.getY()) * scale, colour.withAlpha ((juce::uint8) 0x33));
     raster.strokeLine (columns, 1.5f * scale, colour);
@@ -109,7 +109,7 @@ void ToneMatchPainter::paintScale (juce::Graphics& g, const SpectrumPlot& plot)
     const Scale scale (plot);
     const bool everySixDb = 6.0f * scale.pixelsPerDb >= 11.0f;   // else the labels would touch
 
-    g.setColour (juce::Colour (SpectrumComponent::textArgb));
+    g.setColour (juce::Colour (SpectrumColours::textArgb));
     g.setFont (9.0f);
 
     for (const auto& [db, label] : { std::pair<float, const char*> { 12.0f, "+12" }, { 6.0f, "+6" }, { 0.0f, "0" }, { -6.0f, "-6" }, { -12.0f, "-12" } })

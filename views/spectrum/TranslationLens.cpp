@@ -4,7 +4,7 @@
 
 namespace TranslationLens
 {
-    const std::vector<Breakpoint>& table (int mode)
+    const std::vector<Breakpoint>& table (Mode mode)
     {
         static const std::vector<Breakpoint> phoneCurve { { 20, -50 }, { 150, -40 }, { 300, -18 }, { 500, -6 }, { 800, -1 },
                                                           { 2000, 2 }, { 4000, 3 }, { 8000, 0 }, { 12000, -4 }, { 20000, -14 } };
@@ -18,15 +18,15 @@ namespace TranslationLens
 
         switch (mode)
         {
-            case 1:  return phoneCurve;
-            case 2:  return earbudsCurve;
-            case 3:  return carCurve;
-            case 4:  return clubCurve;
+            case Mode::phone: return phoneCurve;
+            case Mode::buds:  return earbudsCurve;
+            case Mode::car:   return carCurve;
+            case Mode::club:  return clubCurve;
             default: return none;
         }
     }
 
-    std::vector<float> curveFor (int mode)
+    std::vector<float> curveFor (Mode mode)
     {
         const auto& points = table (mode);
         std::vector<float> curve;
@@ -59,21 +59,21 @@ namespace TranslationLens
         return curve;
     }
 
-    juce::String name (int mode)
+    juce::String name (Mode mode)
     {
         switch (mode)
         {
-            case 1:  return "PHONE";
-            case 2:  return "BUDS";
-            case 3:  return "CAR";
-            case 4:  return "CLUB";
+            case Mode::phone: return "PHONE";
+            case Mode::buds:  return "BUDS";
+            case Mode::car:   return "CAR";
+            case Mode::club:  return "CLUB";
             default: return "OFF";
         }
     }
 
-    int next (int mode) noexcept
+    Mode next (Mode mode) noexcept
     {
-        return (int) ((((long long) mode + 1) % numModes + numModes) % numModes);
+        return (Mode) ((((long long) mode + 1) % numModes + numModes) % numModes);
     }
 
     std::vector<Run> shadedRuns (const std::vector<float>& curve)

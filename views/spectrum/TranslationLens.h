@@ -17,23 +17,33 @@ namespace TranslationLens
         float hz, db;
     };
 
-    /** 0 is off; 1 PHONE, 2 BUDS, 3 CAR, 4 CLUB. */
+    /** The playback system the lens shows. The values are the persisted "lens" codes; a
+        restored code outside 0 ... 4 is kept as it is and counts as off. */
+    enum class Mode : int
+    {
+        off = 0,
+        phone = 1,
+        buds = 2,
+        car = 3,
+        club = 4
+    };
+
     constexpr int numModes = 5;
     /** Grid points attenuated below this are shaded, dB. */
     constexpr float shadeBelowDb = -12.0f;
 
-    /** The mode's breakpoints from 20 Hz to 20 kHz; empty for a mode outside 1 ... 4. */
-    const std::vector<Breakpoint>& table (int mode);
+    /** The mode's breakpoints from 20 Hz to 20 kHz; empty for off and any code outside 1 ... 4. */
+    const std::vector<Breakpoint>& table (Mode mode);
 
     /** The gain per display-grid point (480 values, log-linear between breakpoints,
         frequencies clamped to the table's ends); empty for the lens off. */
-    std::vector<float> curveFor (int mode);
+    std::vector<float> curveFor (Mode mode);
 
     /** "PHONE", "BUDS", "CAR", "CLUB", or "OFF" for anything else. */
-    juce::String name (int mode);
+    juce::String name (Mode mode);
 
-    /** The mode a LENS click selects: (mode + 1) mod 5 (a restored 7 goes to 3, CAR). */
-    int next (int mode) noexcept;
+    /** The mode a LENS click selects: code (mode + 1) mod 5 (a restored 7 goes to 3, CAR). */
+    Mode next (Mode mode) noexcept;
 
     /** A run of consecutive grid points below -12 dB, first and last included. */
     struct Run

@@ -4,26 +4,6 @@
 
 #include <cmath>
 
-TEST (CurveRaster, CoverageOfARowUnderAPieceAndBetweenTwoEdges)
-{
-    const struct { float top, bottom; int row; float under, between; } cases[] = {
-        { 10.25f, 10.25f, 9,  0.0f,  0.0f },    // flat at 10.25: nothing above it,
-        { 10.25f, 10.25f, 10, 0.75f, 0.0f },    // three quarters of its own row,
-        { 10.25f, 10.25f, 11, 1.0f,  0.0f },    // every row below
-        { 10.0f,  12.0f,  10, 0.25f, 1.0f },    // crossing two rows: a ramp, a quarter
-        { 10.0f,  12.0f,  11, 0.75f, 1.0f },    // then three quarters,
-        { 10.0f,  12.0f,  12, 1.0f,  0.0f },    // then whole rows
-        { 10.25f, 12.5f,  12, 1.0f - 0.5f * 0.25f / 2.25f, 0.5f },
-        { 10.0f,  12.0f,  9,  0.0f,  0.0f },
-    };
-
-    for (const auto& c : cases)
-    {
-        EXPECT_NEAR (CurveRaster::coverageUnder (c.top, c.bottom, c.row), c.under, 1.0e-5f) << c.top << " " << c.bottom << " " << c.row;
-        EXPECT_NEAR (CurveRaster::coverageBetween (c.top, c.bottom, c.row), c.between, 1.0e-5f) << c.top << " " << c.bottom << " " << c.row;
-    }
-}
-
 namespace
 {
     constexpr int width = 420, height = 240;

@@ -75,3 +75,58 @@ TEST (LiveCurve, ADenseNoisySpectrumDrawsItsUpperEnvelopeNotNeedles)
         EXPECT_GT (columnsWithLine, (int) (0.9f * (plot.frequencyToX (5000.0f) - plot.frequencyToX (1000.0f))));
     }
 }
+
+TEST (SpectrumTags, Labels)
+{
+    EXPECT_EQ (LiveCurvePainter::tagLabel (440.7f), "440 Hz");
+    EXPECT_EQ (LiveCurvePainter::tagLabel (999.9f), "999 Hz");
+    EXPECT_EQ (LiveCurvePainter::tagLabel (1001.4f), "1.0 kHz");
+    EXPECT_EQ (LiveCurvePainter::tagLabel (2500.0f), "2.5 kHz");
+}
+
+TEST (SpectrumTags, TagsMoveBelowTheRectanglesTheyWouldCover)
+{
+    const juce::Rectangle<float> plot (28, 2, 258, 158);
+    const juce::Rectangle<float> rows[] = { { 130, 2, 154, 15 }, { 100, 19, 184, 13 } };
+    struct Case { juce::Point<float> peak; int numKeepClear; juce::Rectangle<float> box; };
+    const Case cases[] = {
+        { { 60, 2 }, 2, { 36, 2, 48, 14 } },       // clear of the buttons: as ever, at the plot's top
+        { { 200, 2 }, 1, { 176, 19, 48, 14 } },    // under the first row: just below it
+        { { 200, 2 }, 2, { 176, 34, 48, 14 } },    // below the first row lies the second: below both
+        { { 110, 30 }, 2, { 86, 34, 48, 14 } },    // overlapping the second row's left end
+        { { 200, 90 }, 2, { 176, 68, 48, 14 } },   // far below the buttons: 22 px above the peak
+        { { 284, 50 }, 2, { 238, 34, 48, 14 } },   // kept inside the plot at the right edge
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (LiveCurvePainter::placeTag (c.peak, plot, rows, c.numKeepClear), c.box) << c.peak.toString();
+}
+
+TEST (SpectrumTags, TagsNeverOverlapEachOtherAndOnesWithoutRoomAreLeftOut)
+{
+    const juce::Rectangle<float> plot (28, 2, 258, 158);
+    const juce::Rectangle<float> rows[] = { { 130, 2, 154, 15 }, { 100, 19, 184, 13 } };
+    // Loudest first: two peaks 30 px apart under the buttons, a third beside them, and
+    // a fourth at the plot's foot whose tag would have to go below it.
+    const std::vector<LiveCurvePainter::Peak> peaks { { 200, 2, 1000, -1 }, { 230, 3, 1500, -2 },
+                                                      { 170, 4, 700, -3 }, { 120, 158, 300, -60 } };
+    const auto boxes = LiveCurvePainter::placeTags (peaks, plot, rows, 2);
+
+    EXPECT_EQ (boxes[0], juce::Rectangle<float> (176, 34, 48, 14));
+    EXPECT_EQ (boxes[1], juce::Rectangle<float> (206, 50, 48, 14));
+    EXPECT_EQ (boxes[2], juce::Rectangle<float> (146, 50, 48, 14));
+    EXPECT_FALSE (boxes[3].isEmpty());
+
+    for (size_t i = 0; i < peaks.size(); ++i)
+    {
+        EXPECT_TRUE (plot.contains (boxes[i])) << i;
+
+        for (size_t j = i + 1; j < peaks.size(); ++j)
+            EXPECT_FALSE (boxes[i].intersects (boxes[j])) << i << " " << j;
+    }
+
+    // A plot too short for anything below the buttons: the tags are left out.
+    const auto none = LiveCurvePainter::placeTags (peaks, plot.withHeight (40), rows, 2);
+    EXPECT_TRUE (none[0].isEmpty());
+    EXPECT_TRUE (none[1].isEmpty());
+}

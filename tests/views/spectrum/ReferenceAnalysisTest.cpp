@@ -1,6 +1,6 @@
 #include "support/ScratchFolder.h"
 #include "views/spectrum/ReferenceAnalysis.h"
-#include "views/spectrum/SpectrumComponent.h"
+#include "analysis/DisplayGrid.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -94,7 +94,7 @@ TEST (ReferenceAnalysis, RatesAndCodecsLandOnTheSameGridPoint)
     ASSERT_EQ (at96.grid.size(), 480u);
     const int point = loudestPoint (at44.grid);
     EXPECT_EQ (loudestPoint (at96.grid), point);
-    EXPECT_NEAR (SpectrumComponent::gridFrequencyHz (point), 1000.0, 1000.0 * 0.015);
+    EXPECT_NEAR (DisplayGrid::frequencyHz (point), 1000.0, 1000.0 * 0.015);
 
     // MP3 and M4A of the same tone, decoded by the project's decoder: the same point
     // within 0.5 dB of the WAV.

@@ -1,4 +1,5 @@
 #include "views/spectrum/SpectrumComponent.h"
+#include "views/spectrum/SpectrumColours.h"
 #include "support/ViewTesting.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,15 @@ using namespace viewtesting;
 
 namespace
 {
+    /** Shows the pane's view state with `change` made to it. */
+    template <typename Change>
+    void changeView (SpectrumComponent& view, Change&& change)
+    {
+        auto state = view.getViewState();
+        change (state);
+        view.setViewState (state);
+    }
+
     /** 40 960 Hz puts bins exactly 10 Hz apart: 100 Hz is bin 10 and 1 kHz bin 100. */
     constexpr double sampleRate = 40960.0;
 
@@ -68,7 +78,7 @@ namespace
         {
             std::vector<juce::String> labels;
             for (const auto& peak : view.findDisplayPeaks())
-                labels.push_back (SpectrumComponent::tagLabel (peak.freqHz));
+                labels.push_back (LiveCurvePainter::tagLabel (peak.freqHz));
             return labels;
         }
 
@@ -94,62 +104,49 @@ namespace
 }
 
 //==============================================================================
-TEST (SpectrumGrid, Labels)
-{
-    EXPECT_EQ (SpectrumComponent::tagLabel (440.7f), "440 Hz");
-    EXPECT_EQ (SpectrumComponent::tagLabel (999.9f), "999 Hz");
-    EXPECT_EQ (SpectrumComponent::tagLabel (1001.4f), "1.0 kHz");
-    EXPECT_EQ (SpectrumComponent::tagLabel (2500.0f), "2.5 kHz");
-    EXPECT_EQ (SpectrumComponent::hoverLabel (1234.0f), "1.23 kHz");
-    EXPECT_EQ (SpectrumComponent::hoverLabel (87.9f), "87 Hz");
-    EXPECT_EQ (SpectrumComponent::speedName (0), "FAST");
-    EXPECT_EQ (SpectrumComponent::speedName (1), "MED");
-    EXPECT_EQ (SpectrumComponent::speedName (2), "SLOW");
-    EXPECT_EQ (SpectrumComponent::speedName (7), "");
-}
-
-//==============================================================================
 TEST_F (SpectrumPane, PlotGeometryMapsFrequencyAndLevel)
 {
     EXPECT_EQ (view.getPlotArea(), juce::Rectangle<int> (28, 2, 258, 158));
-    EXPECT_FLOAT_EQ (view.frequencyToX (20.0f), 28.0f);
-    EXPECT_FLOAT_EQ (view.frequencyToX (20000.0f), 286.0f);
-    EXPECT_NEAR (view.frequencyToX (1000.0f), 28.0f + 258.0f * std::log (50.0f) / std::log (1000.0f), 1.0e-3f);
-    EXPECT_NEAR (view.xToFrequency (view.frequencyToX (1234.0f)), 1234.0f, 0.1f);
-    EXPECT_EQ (view.xToFrequency (10.0f), 20.0f);
-    EXPECT_NEAR (view.xToFrequency (400.0f), 20000.0f, 0.1f);
-    EXPECT_EQ (view.levelToY (0.0f), 2.0f);
-    EXPECT_EQ (view.levelToY (-100.0f), 160.0f);
-    EXPECT_EQ (view.levelToY (12.0f), 2.0f);
-    EXPECT_EQ (view.levelToY (-250.0f), 160.0f);
-    EXPECT_FLOAT_EQ (view.levelToY (-50.0f), 81.0f);
+    EXPECT_FLOAT_EQ (view.plot().frequencyToX (20.0f), 28.0f);
+    EXPECT_FLOAT_EQ (view.plot().frequencyToX (20000.0f), 286.0f);
+    EXPECT_NEAR (view.plot().frequencyToX (1000.0f), 28.0f + 258.0f * std::log (50.0f) / std::log (1000.0f), 1.0e-3f);
+    EXPECT_NEAR (view.plot().xToFrequency (view.plot().frequencyToX (1234.0f)), 1234.0f, 0.1f);
+    EXPECT_EQ (view.plot().xToFrequency (10.0f), 20.0f);
+    EXPECT_NEAR (view.plot().xToFrequency (400.0f), 20000.0f, 0.1f);
+    EXPECT_EQ (view.plot().levelToY (0.0f), 2.0f);
+    EXPECT_EQ (view.plot().levelToY (-100.0f), 160.0f);
+    EXPECT_EQ (view.plot().levelToY (12.0f), 2.0f);
+    EXPECT_EQ (view.plot().levelToY (-250.0f), 160.0f);
+    EXPECT_FLOAT_EQ (view.plot().levelToY (-50.0f), 81.0f);
 
     view.setSize (20, 10);
     EXPECT_EQ (view.getPlotArea(), juce::Rectangle<int> (28, 2, 0, 0));
-    EXPECT_EQ (view.xToFrequency (50.0f), 20.0f);
-    EXPECT_EQ (paint().getPixelAt (1, 1), juce::Colour (SpectrumComponent::backgroundArgb));
+    EXPECT_EQ (view.plot().xToFrequency (50.0f), 20.0f);
+    EXPECT_EQ (paint().getPixelAt (1, 1), juce::Colour (SpectrumColours::backgroundArgb));
 }
 
 TEST_F (SpectrumPane, DbAtFrequencyInterpolatesTheGridAndAddsTheTilt)
 {
     EXPECT_EQ (view.dbAtFrequency (1000.0f), -100.0f);   // nothing received yet
 
-    view.frozen = true;
+    view.showRecorded ({});
     EXPECT_EQ (view.dbAtFrequency (1000.0f), -100.0f);   // nothing recorded there
 
-    view.frozenGrid.assign (480, -50.0f);
+    view.showRecorded (std::vector<float> (480, -50.0f));
     EXPECT_NEAR (view.dbAtFrequency (1000.0f), -50.0f, 1.0e-4f);
     EXPECT_NEAR (view.dbAtFrequency (2000.0f), -45.5f, 1.0e-4f);
     EXPECT_NEAR (view.dbAtFrequency (20.0f), -50.0f + 4.5f * std::log2 (0.02f), 1.0e-4f);
     EXPECT_NEAR (view.dbAtFrequency (5.0f), -50.0f + 4.5f * std::log2 (0.005f), 1.0e-4f);   // tilt from the true frequency
 
+    std::vector<float> falling (480);
     for (int i = 0; i < 480; ++i)
-        view.frozenGrid[(size_t) i] = -(float) i / 10.0f;
+        falling[(size_t) i] = -(float) i / 10.0f;
+    view.showRecorded (falling);
 
     const auto between = (float) (20.0 * std::exp2 (10.5 / 48.0));
     EXPECT_NEAR (view.dbAtFrequency (between), -1.05f + 4.5f * std::log2 (between / 1000.0f), 1.0e-3f);
 
-    view.frozenGrid.assign (480, -1.0f);
+    view.showRecorded (std::vector<float> (480, -1.0f));
     EXPECT_EQ (view.dbAtFrequency (10000.0f), 0.0f);     // never above 0 dB
 }
 
@@ -160,67 +157,20 @@ TEST_F (SpectrumPane, OneSineGetsOneTagAtItsLevel)
 
     const auto peaks = view.findDisplayPeaks();
     ASSERT_EQ (peaks.size(), 1u);
-    EXPECT_EQ (SpectrumComponent::tagLabel (peaks[0].freqHz), "1.0 kHz");
+    EXPECT_EQ (LiveCurvePainter::tagLabel (peaks[0].freqHz), "1.0 kHz");
     // A bin-centred sine at -50 dBFS reads -44 dB; the tilt is 0 at the pivot.
     EXPECT_NEAR (peaks[0].levelDb, -43.98f, 0.1f);
-    EXPECT_NEAR (peaks[0].x, view.frequencyToX (1000.0f), 1.0f);
-    EXPECT_FLOAT_EQ (peaks[0].y, view.levelToY (peaks[0].levelDb));
+    EXPECT_NEAR (peaks[0].x, view.plot().frequencyToX (1000.0f), 1.0f);
+    EXPECT_FLOAT_EQ (peaks[0].y, view.plot().levelToY (peaks[0].levelDb));
 
     // The tag: a 48 x 14 amber box 22 px above the peak, centred on it.
     const auto image = paint();
     const int boxX = (int) (peaks[0].x - 24.0f);
     const int boxY = (int) (peaks[0].y - 22.0f);
-    EXPECT_EQ (image.getPixelAt (boxX + 4, boxY + 7), juce::Colour (SpectrumComponent::tagArgb));
-    EXPECT_EQ (image.getPixelAt (boxX + 44, boxY + 7), juce::Colour (SpectrumComponent::tagArgb));
-    EXPECT_NE (image.getPixelAt (boxX + 4, boxY - 2), juce::Colour (SpectrumComponent::tagArgb));
+    EXPECT_EQ (image.getPixelAt (boxX + 4, boxY + 7), juce::Colour (SpectrumColours::tagArgb));
+    EXPECT_EQ (image.getPixelAt (boxX + 44, boxY + 7), juce::Colour (SpectrumColours::tagArgb));
+    EXPECT_NE (image.getPixelAt (boxX + 4, boxY - 2), juce::Colour (SpectrumColours::tagArgb));
     EXPECT_GT (countPixels (image, { boxX, boxY, 48, 14 }, [] (juce::Colour c) { return c.getRed() < 0x60; }), 10);   // the text
-}
-
-TEST (SpectrumTags, TagsMoveBelowTheRectanglesTheyWouldCover)
-{
-    const juce::Rectangle<float> plot (28, 2, 258, 158);
-    const juce::Rectangle<float> rows[] = { { 130, 2, 154, 15 }, { 100, 19, 184, 13 } };
-    struct Case { juce::Point<float> peak; int numKeepClear; juce::Rectangle<float> box; };
-    const Case cases[] = {
-        { { 60, 2 }, 2, { 36, 2, 48, 14 } },       // clear of the buttons: as ever, at the plot's top
-        { { 200, 2 }, 1, { 176, 19, 48, 14 } },    // under the first row: just below it
-        { { 200, 2 }, 2, { 176, 34, 48, 14 } },    // below the first row lies the second: below both
-        { { 110, 30 }, 2, { 86, 34, 48, 14 } },    // overlapping the second row's left end
-        { { 200, 90 }, 2, { 176, 68, 48, 14 } },   // far below the buttons: 22 px above the peak
-        { { 284, 50 }, 2, { 238, 34, 48, 14 } },   // kept inside the plot at the right edge
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (SpectrumComponent::placeTag (c.peak, plot, rows, c.numKeepClear), c.box) << c.peak.toString();
-}
-
-TEST (SpectrumTags, TagsNeverOverlapEachOtherAndOnesWithoutRoomAreLeftOut)
-{
-    const juce::Rectangle<float> plot (28, 2, 258, 158);
-    const juce::Rectangle<float> rows[] = { { 130, 2, 154, 15 }, { 100, 19, 184, 13 } };
-    // Loudest first: two peaks 30 px apart under the buttons, a third beside them, and
-    // a fourth at the plot's foot whose tag would have to go below it.
-    const std::vector<LiveCurvePainter::Peak> peaks { { 200, 2, 1000, -1 }, { 230, 3, 1500, -2 },
-                                                      { 170, 4, 700, -3 }, { 120, 158, 300, -60 } };
-    const auto boxes = LiveCurvePainter::placeTags (peaks, plot, rows, 2);
-
-    EXPECT_EQ (boxes[0], juce::Rectangle<float> (176, 34, 48, 14));
-    EXPECT_EQ (boxes[1], juce::Rectangle<float> (206, 50, 48, 14));
-    EXPECT_EQ (boxes[2], juce::Rectangle<float> (146, 50, 48, 14));
-    EXPECT_FALSE (boxes[3].isEmpty());
-
-    for (size_t i = 0; i < peaks.size(); ++i)
-    {
-        EXPECT_TRUE (plot.contains (boxes[i])) << i;
-
-        for (size_t j = i + 1; j < peaks.size(); ++j)
-            EXPECT_FALSE (boxes[i].intersects (boxes[j])) << i << " " << j;
-    }
-
-    // A plot too short for anything below the buttons: the tags are left out.
-    const auto none = LiveCurvePainter::placeTags (peaks, plot.withHeight (40), rows, 2);
-    EXPECT_TRUE (none[0].isEmpty());
-    EXPECT_TRUE (none[1].isEmpty());
 }
 
 // A full-scale 10 kHz tone peaks at the top of the plot, right under the buttons; its
@@ -234,11 +184,11 @@ TEST_F (SpectrumPane, ALoudPeakAtTheTopPutsItsTagBelowTheButtonsAndTheBalanceLin
     ASSERT_LT (peaks[0].y, 4.0f);
 
     const auto image = paint();
-    const juce::Colour tag (SpectrumComponent::tagArgb);
-    for (auto id : { SpectrumComponent::snapButton, SpectrumComponent::loadButton, SpectrumComponent::refButton,
-                     SpectrumComponent::deltaButton, SpectrumComponent::maskButton, SpectrumComponent::lensButton })
+    const juce::Colour tag (SpectrumColours::tagArgb);
+    for (auto id : { SpectrumToolbar::snapButton, SpectrumToolbar::loadButton, SpectrumToolbar::refButton,
+                     SpectrumToolbar::deltaButton, SpectrumToolbar::maskButton, SpectrumToolbar::lensButton })
     {
-        const auto bounds = view.getButton (id).getBounds();
+        const auto bounds = view.getToolbar().getButton (id).getBounds();
         EXPECT_EQ (countPixels (image, bounds, [tag] (juce::Colour c) { return c == tag; }), 0) << (int) id;
     }
 
@@ -258,9 +208,10 @@ TEST_F (SpectrumPane, TiltLowersOneHundredHertzByFifteenDecibels)
     const float binLevel = *std::max_element (bins.begin(), bins.end());
     float drawn = -200.0f;
 
-    for (const auto& point : view.sampleSpectrum (bins))
-        if (point.freqHz > 80.0f && point.freqHz < 125.0f)
-            drawn = std::max (drawn, point.levelDb);
+    const auto grid = DisplayGrid::resampleBins (bins, sampleRate);
+    for (int i = 0; i < (int) grid.size(); ++i)
+        if (DisplayGrid::frequencyHz (i) > 80.0 && DisplayGrid::frequencyHz (i) < 125.0)
+            drawn = std::max (drawn, view.plot().displayedLevel (grid[(size_t) i], i));
 
     EXPECT_NEAR (binLevel, -13.98f, 0.1f);
     EXPECT_NEAR (drawn - binLevel, 4.5f * std::log2 (0.1f), 0.1f);
@@ -293,38 +244,18 @@ TEST_F (SpectrumPane, NothingIsDrawnAboveZeroDecibels)
     // 10 kHz at 0 dBFS: the analyser holds 0 dB and the tilt would add 15 dB.
     play ({ { 10000.0, 0.0 } });
 
+    const auto grid = DisplayGrid::resampleBins (view.getMagnitudesDb(), sampleRate);
     float highest = -200.0f;
-    for (const auto& point : view.sampleSpectrum (view.getMagnitudesDb()))
-        highest = std::max (highest, point.levelDb);
+    for (int i = 0; i < (int) grid.size(); ++i)
+        highest = std::max (highest, view.plot().displayedLevel (grid[(size_t) i], i));
 
     EXPECT_EQ (highest, 0.0f);
-    EXPECT_GE (view.buildSpectrumPath (view.getMagnitudesDb(), false).getBounds().getY(), 2.0f);
-}
 
-TEST_F (SpectrumPane, PathsFollowTheGridAndCloseAlongTheBottom)
-{
-    EXPECT_TRUE (view.buildGridPath ({}, true).isEmpty());
-    EXPECT_TRUE (view.buildSpectrumPath ({}, false).isEmpty());
-
-    const std::vector<float> grid (480, -50.0f + 0.0f);
-    std::vector<float> untilted (480);
-    for (int i = 0; i < 480; ++i)
-        untilted[(size_t) i] = -50.0f - 4.5f * (float) std::log2 (std::min (SpectrumComponent::gridFrequencyHz (i), 20000.0) / 1000.0);
-
-    // Flat on screen at -50 dB: y 81 from 20 Hz to 20 kHz.
-    const auto open = view.buildGridPath (untilted, false).getBounds();
-    EXPECT_NEAR (open.getX(), 28.0f, 0.01f);
-    EXPECT_NEAR (open.getRight(), 286.0f, 0.01f);
-    EXPECT_NEAR (open.getY(), 81.0f, 0.01f);
-    EXPECT_NEAR (open.getBottom(), 81.0f, 0.01f);
-
-    const auto closed = view.buildGridPath (untilted, true).getBounds();
-    EXPECT_NEAR (closed.getBottom(), 160.0f, 0.01f);
-    EXPECT_NEAR (closed.getY(), 81.0f, 0.01f);
-
-    // The lens adds to what is drawn.
-    view.lensCurve.assign (480, -10.0f);
-    EXPECT_NEAR (view.buildGridPath (untilted, false).getBounds().getY(), 81.0f + 15.8f, 0.01f);
+    std::vector<juce::Point<float>> points;
+    juce::Path path;
+    view.plot().screenPointsOf (grid, points);
+    view.plot().pathThrough (points, false, path);
+    EXPECT_GE (path.getBounds().getY(), 2.0f);
 }
 
 TEST_F (SpectrumPane, ClicksCycleAveragingAndClearThePeakHold)
@@ -365,7 +296,7 @@ TEST_F (SpectrumPane, ClicksCycleAveragingAndClearThePeakHold)
 TEST_F (SpectrumPane, PeakTagsKeepTheLastHoldWhenItIsNoLongerFetched)
 {
     play ({ { 1000.0, -20.0 } });
-    view.showPeakHold = false;
+    changeView (view, [] (auto& state) { state.showPeakHold = false; });
     analyser.resetPeakHold();
     analyser.reset();
     view.refresh();
@@ -417,15 +348,15 @@ TEST_F (SpectrumPane, MessagesWithoutDataAndTheFrozenView)
     EXPECT_TRUE (view.getMagnitudesDb().empty());
     auto image = paint();
     EXPECT_NEAR (lightRunWidth (image, centreRows[0], centreRows[1]),
-                 juce::Font (12.0f).getStringWidth (SpectrumComponent::waitingText), 6);
+                 juce::Font (12.0f).getStringWidth (SpectrumBackdropPainter::waitingText), 6);
 
-    view.frozen = true;
+    view.showRecorded ({});
     image = paint();
     EXPECT_NEAR (lightRunWidth (image, centreRows[0], centreRows[1]),
-                 juce::Font (12.0f).getStringWidth (SpectrumComponent::nothingRecordedText), 6);
+                 juce::Font (12.0f).getStringWidth (SpectrumBackdropPainter::nothingRecordedText), 6);
 
     // A recorded grid, flat at -50 dB, is drawn with the tilt: y 81 at 1 kHz, about 57 at 10 kHz.
-    view.frozenGrid.assign (480, -50.0f);
+    view.showRecorded (std::vector<float> (480, -50.0f));
     image = paint();
     const auto brightestRow = [&image] (int x)
     {
@@ -435,63 +366,18 @@ TEST_F (SpectrumPane, MessagesWithoutDataAndTheFrozenView)
                 best = y;
         return best;
     };
-    EXPECT_NEAR (brightestRow ((int) view.frequencyToX (1000.0f)), 81, 1);
-    EXPECT_NEAR (brightestRow ((int) view.frequencyToX (10000.0f)), (int) view.levelToY (-50.0f + 4.5f * std::log2 (10.0f)), 1);
+    EXPECT_NEAR (brightestRow ((int) view.plot().frequencyToX (1000.0f)), 81, 1);
+    EXPECT_NEAR (brightestRow ((int) view.plot().frequencyToX (10000.0f)), (int) view.plot().levelToY (-50.0f + 4.5f * std::log2 (10.0f)), 1);
 
     // The balance line shows only for live data: grey text right-aligned at y 31 ... 41.
     const auto greyText = [] (juce::Colour c) { return c.getRed() > 70 && std::abs ((int) c.getRed() - (int) c.getBlue()) < 12; };
-    view.frozenGrid.assign (480, -95.0f);
+    view.showRecorded (std::vector<float> (480, -95.0f));
     EXPECT_EQ (countPixels (paint(), { 180, 33, 104, 8 }, greyText), 0);
 
-    view.frozen = false;
+    view.showLive();
     play ({ { 1000.0, -20.0 } });
-    view.showPeakHold = false;
+    changeView (view, [] (auto& state) { state.showPeakHold = false; });
     EXPECT_GT (countPixels (paint(), { 180, 33, 104, 8 }, greyText), 10);
-}
-
-TEST_F (SpectrumPane, ButtonsArePlacedFromTheRight)
-{
-    using B = SpectrumComponent;
-    struct Expected { B::ButtonId id; const char* text; juce::Rectangle<int> bounds; bool visible, enabled, toggles; };
-    const Expected expected[] = {
-        { B::deltaButton, "DELTA", { 244, 2, 40, 15 }, true, false, true },
-        { B::refButton, "REF", { 208, 2, 32, 15 }, true, false, true },
-        { B::loadButton, "LOAD", { 166, 2, 38, 15 }, true, true, false },
-        { B::snapButton, "SNAP", { 124, 2, 38, 15 }, true, true, false },
-        { B::clearButton, "CLR", { 256, 19, 28, 13 }, false, true, false },   // hidden slots keep their places
-        { B::slotDButton, "D", { 234, 19, 18, 13 }, false, true, false },
-        { B::slotCButton, "C", { 213, 19, 18, 13 }, false, true, false },
-        { B::slotBButton, "B", { 192, 19, 18, 13 }, false, true, false },
-        { B::slotAButton, "A", { 171, 19, 18, 13 }, false, true, false },
-        { B::lensButton, "LENS: OFF", { 94, 19, 74, 13 }, true, true, false },
-        { B::maskButton, "MASK", { 51, 19, 40, 13 }, true, true, true },
-    };
-
-    for (const auto& e : expected)
-    {
-        SCOPED_TRACE (e.text);
-        auto& button = view.getButton (e.id);
-        EXPECT_EQ (button.getButtonText(), e.text);
-        EXPECT_EQ (button.getBounds(), e.bounds);
-        EXPECT_EQ (button.isVisible(), e.visible);
-        EXPECT_EQ (button.isEnabled(), e.enabled);
-        EXPECT_EQ (button.getClickingTogglesState(), e.toggles);
-        EXPECT_FALSE (button.getTooltip().isEmpty());
-        EXPECT_EQ (button.getParentComponent(), &view);
-    }
-
-    // A narrow pane wraps buttons onto further rows instead of squeezing them; a row the
-    // pane has no height for is cut.
-    view.setSize (100, 75);
-    EXPECT_EQ (view.getButton (B::deltaButton).getBounds(), juce::Rectangle<int> (56, 2, 40, 15));
-    EXPECT_EQ (view.getButton (B::refButton).getBounds(), juce::Rectangle<int> (20, 2, 32, 15));
-    EXPECT_EQ (view.getButton (B::loadButton).getBounds(), juce::Rectangle<int> (58, 19, 38, 13));
-    EXPECT_EQ (view.getButton (B::snapButton).getBounds(), juce::Rectangle<int> (16, 19, 38, 13));
-    EXPECT_EQ (view.getButton (B::clearButton).getBounds(), juce::Rectangle<int> (68, 34, 28, 13));
-    EXPECT_EQ (view.getButton (B::slotBButton).getBounds(), juce::Rectangle<int> (4, 34, 18, 13));
-    EXPECT_EQ (view.getButton (B::slotAButton).getBounds(), juce::Rectangle<int> (78, 49, 18, 13));
-    EXPECT_EQ (view.getButton (B::lensButton).getBounds(), juce::Rectangle<int> (22, 64, 74, 9));
-    EXPECT_EQ (view.getButton (B::maskButton).getBounds(), juce::Rectangle<int> (56, 79, 40, 0));
 }
 
 // Every tool on in panes from nothing to a sliver: every overlay finds a place or is
@@ -501,41 +387,26 @@ TEST_F (SpectrumPane, EveryToolPaintsInATinyPane)
     play ({ { 440.0, -12.0 }, { 3000.0, -30.0 } });
     view.setReference (std::vector<float> ((size_t) DisplayGrid::size, -30.0f), "one");
     view.setReference (std::vector<float> ((size_t) DisplayGrid::size, -40.0f), "two");
-    view.maskEnabled = true;
-    view.lensMode = 2;
-    view.rebuildLensCurve();
-    view.cursors.place (1000.0f);
-    view.cursors.place (2000.0f);
+    changeView (view, [] (auto& state)
+    {
+        state.showMask = true;
+        state.lens = TranslationLens::Mode::buds;
+    });
+    MeasurementCursors cursors;
+    cursors.place (1000.0f);
+    cursors.place (2000.0f);
+    view.setCursors (cursors);
 
     for (const bool delta : { false, true })
         for (const auto size : { juce::Point<int> (0, 0), { 1, 1 }, { 5, 5 }, { 30, 20 }, { 60, 40 }, { 120, 60 } })
         {
-            view.delta = delta;
+            changeView (view, [delta] (auto& state) { state.showDelta = delta; });
             view.setSize (size.x, size.y);
             view.mouseMove (viewtesting::mouseEventAt (view, { (float) size.x / 2.0f, (float) size.y / 2.0f }));
             const auto image = snapshot (view);
             EXPECT_EQ (image.getWidth(), size.x) << size.toString();
             EXPECT_LE (view.hoverBoxFor (view.getMouseXYRelative().toFloat()).getY(), (float) std::max (size.y, 2)) << size.toString();
         }
-}
-
-TEST (SpectrumRepaints, BinsMoveByTheThresholdOrByTheirCount)
-{
-    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case { std::vector<float> before, after; bool moved; };
-    const Case cases[] = {
-        { { -20.0f, -50.0f }, { -20.0f, -50.0f }, false },
-        { { -20.0f, -50.0f }, { -20.1f, -50.0f }, false },
-        { { -20.0f, -50.0f }, { -20.0f, -50.2f }, true },
-        { { -20.0f, -50.0f }, { -20.0f }, true },
-        { {}, { -20.0f }, true },
-        { { -inf, -20.0f }, { -inf, -20.0f }, false },
-        { { -inf, -20.0f }, { -100.0f, -20.0f }, true },
-        { { nan }, { -20.0f }, true },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (SpectrumComponent::binsMoved (c.before, c.after, 0.2f), c.moved) << c.before.size() << " " << c.after.size();
 }
 
 TEST_F (SpectrumPane, AFrameThatMovesNothingVisibleIsNotRepainted)

@@ -47,27 +47,27 @@ TEST (SpectrumReferences, SnapCapturesTheLongTermAverageAndShowsIt)
     p.pane.onStateChanged = [&] { ++p.stateChanges; };
 
     // Before the analyser's first frame SNAP does nothing.
-    p.pane.getButton (SpectrumComponent::snapButton).onClick();
-    EXPECT_TRUE (p.pane.references.slots.empty());
+    p.pane.getToolbar().getButton (SpectrumToolbar::snapButton).onClick();
+    EXPECT_TRUE (p.pane.getReferences().slots.empty());
 
     p.play (1.0, -12.0);
-    p.pane.getButton (SpectrumComponent::snapButton).onClick();
-    ASSERT_EQ (p.pane.references.slots.size(), 1u);
-    EXPECT_EQ (p.pane.refName, "SNAPSHOT");
-    EXPECT_EQ (p.pane.refCurve.size(), 480u);
-    EXPECT_TRUE (p.pane.showRef);
+    p.pane.getToolbar().getButton (SpectrumToolbar::snapButton).onClick();
+    ASSERT_EQ (p.pane.getReferences().slots.size(), 1u);
+    EXPECT_EQ (p.pane.getReferenceName(), "SNAPSHOT");
+    EXPECT_EQ (p.pane.getReferenceCurve().size(), 480u);
+    EXPECT_TRUE (p.pane.getViewState().showReference);
     EXPECT_EQ (p.stateChanges, 1);
-    EXPECT_TRUE (p.pane.getButton (SpectrumComponent::refButton).isEnabled());
-    EXPECT_TRUE (p.pane.getButton (SpectrumComponent::refButton).getToggleState());
-    EXPECT_TRUE (p.pane.getButton (SpectrumComponent::deltaButton).isEnabled());
-    EXPECT_TRUE (p.pane.getButton (SpectrumComponent::slotAButton).isVisible());
-    EXPECT_EQ (p.pane.getButton (SpectrumComponent::slotAButton).getTooltip(), "Reference A: SNAPSHOT");
+    EXPECT_TRUE (p.pane.getToolbar().getButton (SpectrumToolbar::refButton).isEnabled());
+    EXPECT_TRUE (p.pane.getToolbar().getButton (SpectrumToolbar::refButton).getToggleState());
+    EXPECT_TRUE (p.pane.getToolbar().getButton (SpectrumToolbar::deltaButton).isEnabled());
+    EXPECT_TRUE (p.pane.getToolbar().getButton (SpectrumToolbar::slotAButton).isVisible());
+    EXPECT_EQ (p.pane.getToolbar().getButton (SpectrumToolbar::slotAButton).getTooltip(), "Reference A: SNAPSHOT");
 
     // A steady tone's long-term average is its level on the live display, at its grid point.
-    const int point = (int) (std::max_element (p.pane.refCurve.begin(), p.pane.refCurve.end()) - p.pane.refCurve.begin());
-    EXPECT_NEAR (SpectrumComponent::gridFrequencyHz (point), 1000.0, 15.0);
-    const auto live = SpectrumComponent::resampleBinsToGrid (p.pane.getMagnitudesDb(), 48000.0);
-    EXPECT_NEAR (p.pane.refCurve[(size_t) point], live[(size_t) point], 0.5f);
+    const int point = (int) (std::max_element (p.pane.getReferenceCurve().begin(), p.pane.getReferenceCurve().end()) - p.pane.getReferenceCurve().begin());
+    EXPECT_NEAR (DisplayGrid::frequencyHz (point), 1000.0, 15.0);
+    const auto live = DisplayGrid::resampleBins (p.pane.getMagnitudesDb(), 48000.0);
+    EXPECT_NEAR (p.pane.getReferenceCurve()[(size_t) point], live[(size_t) point], 0.5f);
 
     // The curve is drawn in the reference green; the name line under the header, below
     // the second row of buttons (MASK and LENS would hide it at its own place).
@@ -80,38 +80,38 @@ TEST (SpectrumReferences, SlotsCorridorSelectionAndClear)
 {
     Pane p;
     p.play (1.0, -12.0);
-    p.pane.getButton (SpectrumComponent::snapButton).onClick();
+    p.pane.getToolbar().getButton (SpectrumToolbar::snapButton).onClick();
     p.analyser.resetAverage();
     p.play (1.0, -30.0);
-    p.pane.getButton (SpectrumComponent::snapButton).onClick();
+    p.pane.getToolbar().getButton (SpectrumToolbar::snapButton).onClick();
 
-    ASSERT_EQ (p.pane.references.slots.size(), 2u);
-    EXPECT_EQ (p.pane.references.corridorMin.size(), 480u);
+    ASSERT_EQ (p.pane.getReferences().slots.size(), 2u);
+    EXPECT_EQ (p.pane.getReferences().corridorMin.size(), 480u);
     const auto before = viewtesting::countPixels (p.paint(), p.pane.getPlotArea(), [] (juce::Colour c)
                                                   { return c.getGreen() > c.getRed() + 0x08 && c.getGreen() > c.getBlue() + 0x08; });
 
     // Hide the reference, then select slot A: it stays hidden, but becomes the active one.
-    p.pane.getButton (SpectrumComponent::refButton).setToggleState (false, juce::sendNotificationSync);
-    EXPECT_FALSE (p.pane.showRef);
-    p.pane.getButton (SpectrumComponent::slotAButton).onClick();
-    EXPECT_EQ (p.pane.references.activeRef, 0);
-    EXPECT_FALSE (p.pane.showRef);
-    EXPECT_TRUE (p.pane.getButton (SpectrumComponent::slotAButton).getToggleState());
-    EXPECT_FALSE (p.pane.getButton (SpectrumComponent::slotBButton).getToggleState());
+    p.pane.getToolbar().getButton (SpectrumToolbar::refButton).setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (p.pane.getViewState().showReference);
+    p.pane.getToolbar().getButton (SpectrumToolbar::slotAButton).onClick();
+    EXPECT_EQ (p.pane.getReferences().activeRef, 0);
+    EXPECT_FALSE (p.pane.getViewState().showReference);
+    EXPECT_TRUE (p.pane.getToolbar().getButton (SpectrumToolbar::slotAButton).getToggleState());
+    EXPECT_FALSE (p.pane.getToolbar().getButton (SpectrumToolbar::slotBButton).getToggleState());
     EXPECT_EQ (viewtesting::countPixels (p.paint(), p.pane.getPlotArea(), isReferenceGreen), 0);
     EXPECT_GT (before, 200);   // the shaded corridor and the curve were there while shown
 
     // Tone match on, then CLR: everything off, hidden and disabled.
-    p.pane.getButton (SpectrumComponent::deltaButton).setToggleState (true, juce::sendNotificationSync);
+    p.pane.getToolbar().getButton (SpectrumToolbar::deltaButton).setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (p.pane.isToneMatchShown());
-    p.pane.getButton (SpectrumComponent::clearButton).onClick();
-    EXPECT_TRUE (p.pane.references.slots.empty());
+    p.pane.getToolbar().getButton (SpectrumToolbar::clearButton).onClick();
+    EXPECT_TRUE (p.pane.getReferences().slots.empty());
     EXPECT_FALSE (p.pane.isToneMatchShown());
-    EXPECT_FALSE (p.pane.delta);
-    EXPECT_FALSE (p.pane.getButton (SpectrumComponent::refButton).isEnabled());
-    EXPECT_FALSE (p.pane.getButton (SpectrumComponent::deltaButton).isEnabled());
-    EXPECT_FALSE (p.pane.getButton (SpectrumComponent::slotAButton).isVisible());
-    EXPECT_FALSE (p.pane.getButton (SpectrumComponent::clearButton).isVisible());
+    EXPECT_FALSE (p.pane.getViewState().showDelta);
+    EXPECT_FALSE (p.pane.getToolbar().getButton (SpectrumToolbar::refButton).isEnabled());
+    EXPECT_FALSE (p.pane.getToolbar().getButton (SpectrumToolbar::deltaButton).isEnabled());
+    EXPECT_FALSE (p.pane.getToolbar().getButton (SpectrumToolbar::slotAButton).isVisible());
+    EXPECT_FALSE (p.pane.getToolbar().getButton (SpectrumToolbar::clearButton).isVisible());
 }
 
 // Over the live curve the references come with the curve's own picture (blended from
@@ -120,25 +120,25 @@ TEST (SpectrumReferences, OverTheLiveCurveTheyLookAsIfDrawnOverIt)
 {
     Pane p;
     p.play (1.0, -12.0, 3000.0);
-    p.pane.getButton (SpectrumComponent::snapButton).onClick();
+    p.pane.getToolbar().getButton (SpectrumToolbar::snapButton).onClick();
     p.analyser.resetAverage();
     p.play (1.0, -40.0, 3000.0);
-    p.pane.getButton (SpectrumComponent::snapButton).onClick();
-    ASSERT_EQ (p.pane.references.corridorMin.size(), 480u);
+    p.pane.getToolbar().getButton (SpectrumToolbar::snapButton).onClick();
+    ASSERT_EQ (p.pane.getReferences().corridorMin.size(), 480u);
     const auto shown = p.paint();
 
-    p.pane.getButton (SpectrumComponent::refButton).setToggleState (false, juce::sendNotificationSync);
+    p.pane.getToolbar().getButton (SpectrumToolbar::refButton).setToggleState (false, juce::sendNotificationSync);
     auto expected = viewtesting::snapshot (p.pane);
     {
         juce::Graphics g (expected);
         SpectrumPlot plot;
-        plot.update (p.pane.getWidth(), p.pane.getHeight(), p.pane.tiltDbPerOct, {});
-        ReferencePainter::paint (g, plot, p.pane.refCurve, p.pane.references.corridorMin, p.pane.references.corridorMax);
+        plot.update (p.pane.getWidth(), p.pane.getHeight(), p.pane.getViewState().tiltDbPerOct, {});
+        ReferencePainter::paint (g, plot, p.pane.getReferenceCurve(), p.pane.getReferences().corridorMin, p.pane.getReferences().corridorMax);
     }
 
     // Below the header's texts, away from the tone's peak tag.
     const auto plot = p.pane.getPlotArea();
-    const int tagX = (int) p.pane.frequencyToX (3000.0f);
+    const int tagX = (int) p.pane.plot().frequencyToX (3000.0f);
     int differing = 0, inked = 0;
 
     for (int y = plot.getY() + 45; y < plot.getBottom(); ++y)
@@ -163,8 +163,8 @@ TEST (SpectrumReferences, ToneMatchOfTheSameInputRunsAlongTheCentreLine)
     p.play (1.0, -12.0);
 
     // The reference is the live curve itself: the difference is 0 everywhere.
-    p.pane.setReference (SpectrumComponent::resampleBinsToGrid (p.pane.getMagnitudesDb(), 48000.0), "SAME");
-    p.pane.getButton (SpectrumComponent::deltaButton).setToggleState (true, juce::sendNotificationSync);
+    p.pane.setReference (DisplayGrid::resampleBins (p.pane.getMagnitudesDb(), 48000.0), "SAME");
+    p.pane.getToolbar().getButton (SpectrumToolbar::deltaButton).setToggleState (true, juce::sendNotificationSync);
     ASSERT_TRUE (p.pane.isToneMatchShown());
 
     const auto image = p.paint();
@@ -188,7 +188,7 @@ TEST (SpectrumReferences, LoadAnalysesOnAnotherThreadAndSurvivesThePaneClosing)
     }
 
     Pane p;
-    auto& load = p.pane.getButton (SpectrumComponent::loadButton);
+    auto& load = p.pane.getToolbar().getButton (SpectrumToolbar::loadButton);
 
     // A folder, a vanished file and a cancelled chooser change nothing and leave LOAD alone.
     for (const auto& bad : { folder, folder.getChildFile ("gone.wav"), juce::File() })
@@ -202,11 +202,11 @@ TEST (SpectrumReferences, LoadAnalysesOnAnotherThreadAndSurvivesThePaneClosing)
     EXPECT_EQ (load.getButtonText(), "...");
     EXPECT_FALSE (load.isEnabled());
 
-    for (int i = 0; i < 500 && p.pane.references.slots.empty(); ++i)
+    for (int i = 0; i < 500 && p.pane.getReferences().slots.empty(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
-    ASSERT_EQ (p.pane.references.slots.size(), 1u);
-    EXPECT_EQ (p.pane.refName, "MIX_V3");
+    ASSERT_EQ (p.pane.getReferences().slots.size(), 1u);
+    EXPECT_EQ (p.pane.getReferenceName(), "MIX_V3");
     EXPECT_EQ (load.getButtonText(), "LOAD");
     EXPECT_TRUE (load.isEnabled());
 
@@ -217,7 +217,7 @@ TEST (SpectrumReferences, LoadAnalysesOnAnotherThreadAndSurvivesThePaneClosing)
     for (int i = 0; i < 500 && ! load.isEnabled(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_TRUE (load.isEnabled());
-    EXPECT_EQ (p.pane.references.slots.size(), 1u);
+    EXPECT_EQ (p.pane.getReferences().slots.size(), 1u);
 
     // A pane destroyed while its analysis runs: the result is dropped on arrival.
     {

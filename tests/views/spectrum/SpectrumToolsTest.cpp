@@ -10,13 +10,13 @@
 
 namespace
 {
-    using Band = SpectrumComponent::MaskBand;
+    using Band = SpectrumMeasurements::MaskBand;
 
     /** 24 bands at the Zwicker edges, all at `levelDb`, with the levels given overriding. */
     std::vector<Band> bands (float levelDb, std::initializer_list<std::pair<int, float>> levels = {})
     {
         std::vector<Band> result;
-        const auto& edges = SpectrumComponent::barkEdgesHz;
+        const auto& edges = SpectrumMeasurements::barkEdgesHz;
 
         for (size_t i = 0; i + 1 < edges.size(); ++i)
         {
@@ -152,7 +152,8 @@ TEST (MaskingRadar, CalloutHoldsItsBandLongEnoughToRead)
 TEST (TranslationLens, ModesCurvesAndShading)
 {
     // Five clicks come back to OFF; a restored 7 is OFF and goes to CAR next.
-    int mode = 0;
+    using Mode = TranslationLens::Mode;
+    auto mode = Mode::off;
     const char* names[] = { "PHONE", "BUDS", "CAR", "CLUB", "OFF" };
     for (const auto* name : names)
     {
@@ -160,13 +161,13 @@ TEST (TranslationLens, ModesCurvesAndShading)
         EXPECT_EQ (TranslationLens::name (mode), name);
     }
     EXPECT_TRUE (TranslationLens::curveFor (mode).empty());
-    EXPECT_EQ (TranslationLens::name (7), "OFF");
-    EXPECT_TRUE (TranslationLens::curveFor (7).empty());
-    EXPECT_EQ (TranslationLens::next (7), 3);
-    EXPECT_EQ (TranslationLens::next (-1), 0);
+    EXPECT_EQ (TranslationLens::name ((Mode) 7), "OFF");
+    EXPECT_TRUE (TranslationLens::curveFor ((Mode) 7).empty());
+    EXPECT_EQ (TranslationLens::next ((Mode) 7), Mode::car);
+    EXPECT_EQ (TranslationLens::next ((Mode) -1), Mode::off);
 
     // PHONE: about -42 dB at 100 Hz, shaded from 20 Hz to about 386 Hz and from about 18.2 kHz up.
-    const auto phone = TranslationLens::curveFor (1);
+    const auto phone = TranslationLens::curveFor (Mode::phone);
     ASSERT_EQ (phone.size(), 480u);
     const int at100 = (int) std::round (48.0 * std::log2 (100.0 / 20.0));
     EXPECT_NEAR (phone[(size_t) at100], -50.0f + 10.0f * (float) (std::log (100.0 / 20.0) / std::log (150.0 / 20.0)), 0.2f);
@@ -178,11 +179,11 @@ TEST (TranslationLens, ModesCurvesAndShading)
     EXPECT_EQ (runs[1].last, 479);
 
     // CAR lifts 50-100 Hz by 4 dB and shades nothing; neither does CLUB (exactly -12 at 20 Hz).
-    const auto car = TranslationLens::curveFor (3);
+    const auto car = TranslationLens::curveFor (Mode::car);
     EXPECT_NEAR (car[(size_t) std::round (48.0 * std::log2 (70.0 / 20.0))], 4.0f, 0.01f);
     EXPECT_TRUE (TranslationLens::shadedRuns (car).empty());
-    EXPECT_TRUE (TranslationLens::shadedRuns (TranslationLens::curveFor (4)).empty());
-    EXPECT_EQ (TranslationLens::curveFor (4)[0], -12.0f);
+    EXPECT_TRUE (TranslationLens::shadedRuns (TranslationLens::curveFor (Mode::club)).empty());
+    EXPECT_EQ (TranslationLens::curveFor (Mode::club)[0], -12.0f);
     // Above 20 kHz: the 20 kHz gain.
     EXPECT_EQ (phone[479], -14.0f);
 }
@@ -251,7 +252,7 @@ TEST (SpectrumTools, CursorsAreDraggedAndRemoved)
     SpectrumComponent pane (analyser);
     pane.setSize (288, 176);
     const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
-    const auto at = [&] (float freqHz, juce::ModifierKeys mods = {}) { return viewtesting::mouseEventAt (pane, { pane.frequencyToX (freqHz), 80.0f }, mods); };
+    const auto at = [&] (float freqHz, juce::ModifierKeys mods = {}) { return viewtesting::mouseEventAt (pane, { pane.plot().frequencyToX (freqHz), 80.0f }, mods); };
 
     EXPECT_FALSE (pane.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));   // nothing to remove: left to the host
 
@@ -270,26 +271,26 @@ TEST (SpectrumTools, CursorsAreDraggedAndRemoved)
     pane.mouseDrag (at (500.0f));
     pane.mouseUp (at (500.0f));
     EXPECT_EQ (analyser.averagingMode.load(), averaging);
-    EXPECT_NEAR (pane.cursors.a.freqHz, 500.0f, 10.0f);
+    EXPECT_NEAR (pane.getCursors().a.freqHz, 500.0f, 10.0f);
     pane.mouseDown (at (500.0f));
     pane.mouseDrag (viewtesting::mouseEventAt (pane, { -40.0f, 80.0f }));
     pane.mouseUp (at (20.0f));
-    EXPECT_FLOAT_EQ (pane.cursors.a.freqHz, 20.0f);
+    EXPECT_FLOAT_EQ (pane.getCursors().a.freqHz, 20.0f);
 
     // A drag that did not start on a line moves nothing (and the click cycles the averaging as before).
     pane.mouseDown (at (5000.0f));
     pane.mouseDrag (at (8000.0f));
     pane.mouseUp (at (8000.0f));
     EXPECT_NE (analyser.averagingMode.load(), averaging);
-    EXPECT_FLOAT_EQ (pane.cursors.a.freqHz, 20.0f);
-    EXPECT_NEAR (pane.cursors.b.freqHz, 2000.0f, 1.0f);
+    EXPECT_FLOAT_EQ (pane.getCursors().a.freqHz, 20.0f);
+    EXPECT_NEAR (pane.getCursors().b.freqHz, 2000.0f, 1.0f);
 
     // A double-click on B removes B; Escape removes what is left.
     pane.mouseDoubleClick (at (2000.0f));
-    EXPECT_TRUE (pane.cursors.a.active);
-    EXPECT_FALSE (pane.cursors.b.active);
+    EXPECT_TRUE (pane.getCursors().a.active);
+    EXPECT_FALSE (pane.getCursors().b.active);
     EXPECT_TRUE (pane.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (pane.cursors.a.active);
+    EXPECT_FALSE (pane.getCursors().a.active);
 }
 
 TEST (SpectrumTools, PaneLensCursorsAndMask)
@@ -304,16 +305,16 @@ TEST (SpectrumTools, PaneLensCursorsAndMask)
 
     // LENS cycles with its text; the hover readout stays unlensed.
     const float unlensed = pane.dbAtFrequency (100.0f);
-    pane.getButton (SpectrumComponent::lensButton).onClick();
-    EXPECT_EQ (pane.getButton (SpectrumComponent::lensButton).getButtonText(), "LENS: PHONE");
-    EXPECT_EQ (pane.lensCurve.size(), 480u);
+    pane.getToolbar().getButton (SpectrumToolbar::lensButton).onClick();
+    EXPECT_EQ (pane.getToolbar().getButton (SpectrumToolbar::lensButton).getButtonText(), "LENS: PHONE");
+    EXPECT_EQ (pane.getLensCurve().size(), 480u);
     EXPECT_EQ (pane.dbAtFrequency (100.0f), unlensed);
     // The shaded low end: darker than the same place without the lens.
     const auto withLens = viewtesting::snapshot (pane);
     for (int i = 0; i < 4; ++i)
-        pane.getButton (SpectrumComponent::lensButton).onClick();
-    EXPECT_EQ (pane.getButton (SpectrumComponent::lensButton).getButtonText(), "LENS: OFF");
-    EXPECT_TRUE (pane.lensCurve.empty());
+        pane.getToolbar().getButton (SpectrumToolbar::lensButton).onClick();
+    EXPECT_EQ (pane.getToolbar().getButton (SpectrumToolbar::lensButton).getButtonText(), "LENS: OFF");
+    EXPECT_TRUE (pane.getLensCurve().empty());
     const auto withoutLens = viewtesting::snapshot (pane);
     EXPECT_LT (withLens.getPixelAt (40, 60).getBrightness(), withoutLens.getPixelAt (40, 60).getBrightness());
 
@@ -321,31 +322,32 @@ TEST (SpectrumTools, PaneLensCursorsAndMask)
     const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
     pane.mouseDown (viewtesting::mouseEventAt (pane, { 5.0f, 80.0f }, shift));
     pane.mouseDown (viewtesting::mouseEventAt (pane, { 287.0f, 80.0f }, shift));
-    EXPECT_FLOAT_EQ (pane.cursors.a.freqHz, 20.0f);
-    EXPECT_NEAR (pane.cursors.b.freqHz, 20000.0f, 0.5f);
+    EXPECT_FLOAT_EQ (pane.getCursors().a.freqHz, 20.0f);
+    EXPECT_NEAR (pane.getCursors().b.freqHz, 20000.0f, 0.5f);
     pane.mouseDown (viewtesting::mouseEventAt (pane, { 150.0f, 80.0f }));
-    EXPECT_FLOAT_EQ (pane.cursors.a.freqHz, 20.0f);
+    EXPECT_FLOAT_EQ (pane.getCursors().a.freqHz, 20.0f);
 
     // In the tone-match view the dots sit at the live level, not on the difference curve.
-    pane.cursors = {};
-    pane.cursors.place (2000.0f);
+    MeasurementCursors one;
+    one.place (2000.0f);
+    pane.setCursors (one);
     pane.setReference (std::vector<float> (480, -100.0f), "LOW");
-    pane.getButton (SpectrumComponent::deltaButton).setToggleState (true, juce::sendNotificationSync);
+    pane.getToolbar().getButton (SpectrumToolbar::deltaButton).setToggleState (true, juce::sendNotificationSync);
     const auto image = viewtesting::snapshot (pane);
-    const int x = (int) pane.frequencyToX (2000.0f);
+    const int x = (int) pane.plot().frequencyToX (2000.0f);
     const int y = (int) (2.0f + (0.0f - pane.dbAtFrequency (2000.0f)) / 100.0f * (float) pane.getPlotArea().getHeight());
     viewtesting::keepImage (image, "spectrum-cursor-tone-match");
     const auto white = [] (juce::Colour c) { return c.getRed() > 0xF0 && c.getGreen() > 0xF0 && c.getBlue() > 0xF0; };
     EXPECT_GE (viewtesting::countPixels (image, { x - 3, y - 3, 7, 7 }, white), 12) << x << ", " << y;
 
     // MASK: the band just above the loud 100 Hz tone is buried; it is shaded red and named.
-    pane.getButton (SpectrumComponent::deltaButton).setToggleState (false, juce::sendNotificationSync);
-    pane.getButton (SpectrumComponent::maskButton).setToggleState (true, juce::sendNotificationSync);
-    EXPECT_TRUE (pane.maskEnabled);
+    pane.getToolbar().getButton (SpectrumToolbar::deltaButton).setToggleState (false, juce::sendNotificationSync);
+    pane.getToolbar().getButton (SpectrumToolbar::maskButton).setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (pane.getViewState().showMask);
     const auto masked = viewtesting::snapshot (pane);
     viewtesting::keepImage (masked, "spectrum-tools");
     const auto regions = MaskingRadar::findRegions (pane.computeBarkBands());
     ASSERT_FALSE (regions.empty());
-    const int shadeX = (int) pane.frequencyToX (std::sqrt (regions[0].lo * regions[0].hi));
+    const int shadeX = (int) pane.plot().frequencyToX (std::sqrt (regions[0].lo * regions[0].hi));
     EXPECT_GT (masked.getPixelAt (shadeX, 100).getRed(), masked.getPixelAt (shadeX, 100).getBlue() + 0x30);
 }

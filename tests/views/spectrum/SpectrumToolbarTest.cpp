@@ -1,0 +1,88 @@
+#include "views/spectrum/SpectrumToolbar.h"
+
+#include <gtest/gtest.h>
+
+TEST (SpectrumToolbar, ButtonsArePlacedFromTheRight)
+{
+    using B = SpectrumToolbar;
+    juce::Component pane;
+    SpectrumToolbar toolbar (pane);
+    toolbar.layOut (288, 176);
+
+    struct Expected { B::ButtonId id; const char* text; juce::Rectangle<int> bounds; bool visible, enabled, toggles; };
+    const Expected expected[] = {
+        { B::deltaButton, "DELTA", { 244, 2, 40, 15 }, true, false, true },
+        { B::refButton, "REF", { 208, 2, 32, 15 }, true, false, true },
+        { B::loadButton, "LOAD", { 166, 2, 38, 15 }, true, true, false },
+        { B::snapButton, "SNAP", { 124, 2, 38, 15 }, true, true, false },
+        { B::clearButton, "CLR", { 256, 19, 28, 13 }, false, true, false },   // hidden slots keep their places
+        { B::slotDButton, "D", { 234, 19, 18, 13 }, false, true, false },
+        { B::slotCButton, "C", { 213, 19, 18, 13 }, false, true, false },
+        { B::slotBButton, "B", { 192, 19, 18, 13 }, false, true, false },
+        { B::slotAButton, "A", { 171, 19, 18, 13 }, false, true, false },
+        { B::lensButton, "LENS: OFF", { 94, 19, 74, 13 }, true, true, false },
+        { B::maskButton, "MASK", { 51, 19, 40, 13 }, true, true, true },
+    };
+
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE (e.text);
+        auto& button = toolbar.getButton (e.id);
+        EXPECT_EQ (button.getButtonText(), e.text);
+        EXPECT_EQ (button.getBounds(), e.bounds);
+        EXPECT_EQ (button.isVisible(), e.visible);
+        EXPECT_EQ (button.isEnabled(), e.enabled);
+        EXPECT_EQ (button.getClickingTogglesState(), e.toggles);
+        EXPECT_FALSE (button.getTooltip().isEmpty());
+        EXPECT_EQ (button.getParentComponent(), &pane);
+    }
+
+    // A narrow pane wraps buttons onto further rows instead of squeezing them; a row the
+    // pane has no height for is cut.
+    toolbar.layOut (100, 75);
+    EXPECT_EQ (toolbar.getButton (B::deltaButton).getBounds(), juce::Rectangle<int> (56, 2, 40, 15));
+    EXPECT_EQ (toolbar.getButton (B::refButton).getBounds(), juce::Rectangle<int> (20, 2, 32, 15));
+    EXPECT_EQ (toolbar.getButton (B::loadButton).getBounds(), juce::Rectangle<int> (58, 19, 38, 13));
+    EXPECT_EQ (toolbar.getButton (B::snapButton).getBounds(), juce::Rectangle<int> (16, 19, 38, 13));
+    EXPECT_EQ (toolbar.getButton (B::clearButton).getBounds(), juce::Rectangle<int> (68, 34, 28, 13));
+    EXPECT_EQ (toolbar.getButton (B::slotBButton).getBounds(), juce::Rectangle<int> (4, 34, 18, 13));
+    EXPECT_EQ (toolbar.getButton (B::slotAButton).getBounds(), juce::Rectangle<int> (78, 49, 18, 13));
+    EXPECT_EQ (toolbar.getButton (B::lensButton).getBounds(), juce::Rectangle<int> (22, 64, 74, 9));
+    EXPECT_EQ (toolbar.getButton (B::maskButton).getBounds(), juce::Rectangle<int> (56, 79, 40, 0));
+}
+
+TEST (SpectrumToolbar, ClicksReachTheCallbacksAndShowingCallsNothingBack)
+{
+    juce::Component pane;
+    SpectrumToolbar toolbar (pane);
+    std::vector<juce::String> calls;
+    toolbar.onSnap = [&] { calls.push_back ("snap"); };
+    toolbar.onMask = [&] (bool shown) { calls.push_back ("mask " + juce::String ((int) shown)); };
+    toolbar.onSlot = [&] (int slot) { calls.push_back ("slot " + juce::String (slot)); };
+
+    toolbar.getButton (SpectrumToolbar::snapButton).onClick();
+    toolbar.getButton (SpectrumToolbar::maskButton).setToggleState (true, juce::sendNotificationSync);
+    toolbar.getButton (SpectrumToolbar::slotCButton).onClick();
+    toolbar.getButton (SpectrumToolbar::loadButton).onClick();   // no callback set: nothing
+    EXPECT_EQ (calls, (std::vector<juce::String> { "snap", "mask 1", "slot 2" }));
+
+    calls.clear();
+    ReferenceSlots references;
+    references.add (std::vector<float> (480, -30.0f), "MIX");
+    toolbar.showMask (false);
+    toolbar.showReferenceFlags (true, true, false);
+    toolbar.showSlots (references);
+    toolbar.showLens (TranslationLens::Mode::car);
+    toolbar.showLoading (true);
+    EXPECT_TRUE (calls.empty());
+    EXPECT_FALSE (toolbar.getButton (SpectrumToolbar::maskButton).getToggleState());
+    EXPECT_TRUE (toolbar.getButton (SpectrumToolbar::refButton).getToggleState());
+    EXPECT_TRUE (toolbar.getButton (SpectrumToolbar::deltaButton).isEnabled());
+    EXPECT_TRUE (toolbar.getButton (SpectrumToolbar::slotAButton).isVisible());
+    EXPECT_EQ (toolbar.getButton (SpectrumToolbar::slotAButton).getTooltip(), "Reference A: MIX");
+    EXPECT_FALSE (toolbar.getButton (SpectrumToolbar::slotBButton).isVisible());
+    EXPECT_TRUE (toolbar.getButton (SpectrumToolbar::clearButton).isVisible());
+    EXPECT_EQ (toolbar.getButton (SpectrumToolbar::lensButton).getButtonText(), "LENS: CAR");
+    EXPECT_EQ (toolbar.getButton (SpectrumToolbar::loadButton).getButtonText(), "...");
+    EXPECT_FALSE (toolbar.getButton (SpectrumToolbar::loadButton).isEnabled());
+}

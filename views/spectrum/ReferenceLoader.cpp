@@ -1,0 +1,52 @@
+#include "ReferenceLoader.h"
+#include "ReferenceAnalysis.h"
+#include "../../analysis/DisplayGrid.h"
+
+std::vector<float> ReferenceLoader::snapshotOf (SpectrumAnalyzer& analyser)
+{
+    if (! analyser.newFrame.load())
+        return {};
+
+    std::vector<double> powerSums;
+    const auto frames = analyser.copyPowerSum (powerSums);
+    return DisplayGrid::resampleBins (ReferenceAnalysis::levelsFromPowerSums (powerSums, frames), analyser.sampleRate.load());
+}
+
+ReferenceLoader::ReferenceLoader (juce::Component& paneToServe)
+    : pane (paneToServe)
+{
+}
+
+void ReferenceLoader::chooseFile()
+{
+    chooser = std::make_unique<juce::FileChooser> ("Choose a reference audio file",
+                                                   juce::File::getSpecialLocation (juce::File::userMusicDirectory), filePatterns);
+
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [this, safePane = juce::Component::SafePointer<juce::Component> (&pane)] (const juce::FileChooser& chosen)
+                          {
+                              if (safePane != nullptr && onChosen)
+                                  onChosen (chosen.getResult());
+                          });
+}
+
+bool ReferenceLoader::load (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return false;
+
+    // The pane (and with it this loader) may be gone when the analysis ends: the
+    // message checks it first.
+    juce::Thread::launch ([this, safePane = juce::Component::SafePointer<juce::Component> (&pane), file]
+    {
+        auto result = ReferenceAnalysis::analyseFile (file);
+
+        juce::MessageManager::callAsync ([this, safePane, result = std::move (result)]() mutable
+        {
+            if (safePane != nullptr && onLoaded)
+                onLoaded (std::move (result.grid), result.name);
+        });
+    });
+
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "../../analysis/SpectrumAnalyzer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+/**
+    Where the spectrum pane's reference curves come from: SNAP takes the analyser's
+    long-term average, LOAD lets the user choose an audio file and analyses it
+    (ReferenceAnalysis) on a background thread of its own. [message thread, unless
+    tagged]
+*/
+class ReferenceLoader
+{
+public:
+    static constexpr const char* snapshotName = "SNAPSHOT";
+    static constexpr const char* filePatterns = "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.m4a;*.ogg;*.opus";
+
+    /** The long-term average of the live input (the analyser's power sums) on the
+        display grid; empty before the analyser's first frame. */
+    static std::vector<float> snapshotOf (SpectrumAnalyzer& analyser);
+
+    /** `pane`: the component whose life bounds the callbacks; the loader must be one
+        of its members. */
+    explicit ReferenceLoader (juce::Component& pane);
+
+    /** The file the user chose in the chooser (possibly none: an empty path). */
+    std::function<void (const juce::File&)> onChosen;
+    /** A file's analysis is done: its display grid (empty when the file gave none)
+        and its name. Never called once the pane is gone. */
+    std::function<void (std::vector<float> grid, const juce::String& name)> onLoaded;
+
+    /** Opens the file chooser (asynchronously) in the user's music folder. */
+    void chooseFile();
+
+    /** Starts analysing `file` on a new thread; false, with nothing started, for an
+        empty path, a folder or a missing file. The analysis owns everything it uses
+        and reaches the loader through one message. */
+    bool load (const juce::File& file);
+
+private:
+    juce::Component& pane;
+    std::unique_ptr<juce::FileChooser> chooser;
+};

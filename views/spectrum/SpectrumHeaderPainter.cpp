@@ -1,0 +1,39 @@
+#include "SpectrumHeaderPainter.h"
+#include "SpectrumColours.h"
+#include "../paint/NumberText.h"
+
+juce::String SpectrumHeaderPainter::title (bool toneMatchShown, SpectrumViewState::Averaging averaging)
+{
+    return toneMatchShown ? juce::String (toneMatchTitle) : "SPECTRUM  [" + SpectrumViewState::speedName (averaging) + "]";
+}
+
+juce::String SpectrumHeaderPainter::referenceText (const juce::String& referenceName)
+{
+    return "REF: " + referenceName;
+}
+
+juce::String SpectrumHeaderPainter::balanceText (float tiltDbPerOct, float sharpness)
+{
+    return "TILT " + fixedText (tiltDbPerOct, 1) + " dB/oct   SHARP " + fixedText (sharpness, 1) + " (approx)";
+}
+
+void SpectrumHeaderPainter::paint (juce::Graphics& g, const SpectrumOverlayLayout::HeaderPlaces& places,
+                                   const SpectrumOverlayLayout::HeaderTexts& header, float tiltDbPerOct, float sharpness, TextStamps& texts)
+{
+    const juce::Colour text (SpectrumColours::textArgb);
+
+    texts.draw (g, header.title, places.title.withWidth (std::max (places.title.getWidth(), 160.0f)).toNearestInt(), juce::Font (10.0f),
+                text, juce::Justification::centredLeft);
+
+    if (! places.ref.isEmpty() && header.reference.has_value())
+        texts.draw (g, *header.reference, places.ref.withWidth (std::max (places.ref.getWidth(), 200.0f)).toNearestInt(), juce::Font (9.0f),
+                    juce::Colour (SpectrumColours::referenceArgb).withAlpha ((juce::uint8) 0xE6), juce::Justification::centredLeft);
+
+    if (! places.balance.isEmpty())
+    {
+        const auto right = places.balance.getRight();
+        texts.draw (g, balanceText (tiltDbPerOct, sharpness),
+                    juce::Rectangle<float> (right - 216.0f, places.balance.getY(), 216.0f, 11.0f).toNearestInt(), juce::Font (9.0f),
+                    text.withAlpha ((juce::uint8) 0x99), juce::Justification::centredRight);
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "SpectrumOverlayLayout.h"
+#include "SpectrumViewState.h"
+#include "../paint/TextStamps.h"
+
+/**
+    The spectrum pane's header texts: the title with the averaging speed (or the
+    tone-match view's title), the active reference's name and the TILT / SHARP line,
+    drawn where SpectrumOverlayLayout placed them. [message thread]
+*/
+struct SpectrumHeaderPainter
+{
+    static constexpr const char* toneMatchTitle = "TONE MATCH  [LIVE - REF]";
+
+    /** "SPECTRUM  [FAST]" (MED, SLOW; empty brackets for an unknown code), or the
+        tone-match title while that view is shown. */
+    static juce::String title (bool toneMatchShown, SpectrumViewState::Averaging averaging);
+
+    /** "REF: " and the reference's name. */
+    static juce::String referenceText (const juce::String& referenceName);
+
+    /** "TILT -1.2 dB/oct   SHARP 3.4 (approx)": the measured balance, dB per octave, and
+        the brightness trend. */
+    static juce::String balanceText (float tiltDbPerOct, float sharpness);
+
+    /** The title, the reference's name (where `places` has a box for it) and the balance
+        line (likewise), each from a text stamp. */
+    static void paint (juce::Graphics& g, const SpectrumOverlayLayout::HeaderPlaces& places, const SpectrumOverlayLayout::HeaderTexts& header,
+                       float tiltDbPerOct, float sharpness, TextStamps& texts);
+};

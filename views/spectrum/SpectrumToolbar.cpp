@@ -1,0 +1,149 @@
+#include "SpectrumToolbar.h"
+#include "SpectrumHeaderLayout.h"
+
+namespace
+{
+    struct ButtonSetup
+    {
+        const char* text;
+        const char* tooltip;
+        bool toggles;
+        bool visible;
+        bool enabled;
+    };
+
+    constexpr const char* slotTooltip =
+        "Select this reference slot. With 2+ references loaded, a min-max tolerance corridor is drawn around them";
+
+    // In the order of SpectrumToolbar::ButtonId.
+    const ButtonSetup buttonSetups[] = {
+        { "SNAP", "Capture the current average spectrum as the reference curve", false, true, true },
+        { "LOAD", "Load a reference audio file (WAV/AIFF/FLAC/MP3) and use its average spectrum as the reference curve",
+          false, true, true },
+        { "REF", "Show / hide the reference curve overlay (green)", true, true, false },
+        { "DELTA", "Tone match view: LIVE minus REF difference in dB. Flat at 0 = the live signal matches the reference tone",
+          true, true, false },
+        { "A", slotTooltip, false, false, true },
+        { "B", slotTooltip, false, false, true },
+        { "C", slotTooltip, false, false, true },
+        { "D", slotTooltip, false, false, true },
+        { "CLR", "Clear all reference slots and the corridor", false, false, true },
+        { "MASK", "Masking Radar (beta): highlights frequency regions that are perceptually buried by louder neighbours "
+                  "(intra-mix masking). Red = masked content; the callout names the dominant masker", true, true, true },
+        { "LENS: OFF", "Translation Lens: re-weights the DISPLAYED analysis through an approximate playback-system "
+                       "response (phone / earbuds / car / club PA). Shaded areas won't be reproduced by that system. "
+                       "The audio itself is untouched", false, true, true },
+    };
+
+    void call (const std::function<void()>& callback)
+    {
+        if (callback)
+            callback();
+    }
+
+    template <typename Value>
+    void call (const std::function<void (Value)>& callback, Value value)
+    {
+        if (callback)
+            callback (value);
+    }
+}
+
+SpectrumToolbar::SpectrumToolbar (juce::Component& pane)
+{
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        const auto& setup = buttonSetups[i];
+        auto button = std::make_unique<juce::TextButton> (setup.text);
+        button->setTooltip (setup.tooltip);
+        button->setClickingTogglesState (setup.toggles);
+        button->setEnabled (setup.enabled);
+        button->setBufferedToImage (true);
+        pane.addChildComponent (*button);
+        button->setVisible (setup.visible);
+        buttons[i] = std::move (button);
+    }
+
+    getButton (snapButton).onClick = [this] { call (onSnap); };
+    getButton (loadButton).onClick = [this] { call (onLoad); };
+    getButton (lensButton).onClick = [this] { call (onLens); };
+    getButton (clearButton).onClick = [this] { call (onClear); };
+    getButton (maskButton).onClick = [this] { call (onMask, getButton (maskButton).getToggleState()); };
+    getButton (refButton).onClick = [this] { call (onReference, getButton (refButton).getToggleState()); };
+    getButton (deltaButton).onClick = [this] { call (onDelta, getButton (deltaButton).getToggleState()); };
+
+    for (int slot = 0; slot < ReferenceSlots::maxSlots; ++slot)
+        getButton ((ButtonId) (slotAButton + slot)).onClick = [this, slot] { call (onSlot, slot); };
+}
+
+void SpectrumToolbar::layOut (int paneWidth, int paneHeight)
+{
+    using Slot = SpectrumHeaderLayout::ButtonSlot;
+    const std::vector<std::vector<Slot>> rows {
+        { { deltaButton, 40, 4 }, { refButton, 32, 4 }, { loadButton, 38, 4 }, { snapButton, 38, 0 } },
+        { { clearButton, 28, 4 }, { slotDButton, 18, 3 }, { slotCButton, 18, 3 }, { slotBButton, 18, 3 }, { slotAButton, 18, 3 },
+          { lensButton, 74, 3 }, { maskButton, 40, 0 } } };
+
+    // The slots and CLR keep their places while hidden, so that the tools beside them
+    // stay where the user knows them when references come and go.
+    for (const auto& [id, bounds] : SpectrumHeaderLayout::layButtons (paneWidth, paneHeight, rows))
+        buttons[(size_t) id]->setBounds (bounds);
+}
+
+void SpectrumToolbar::showReferenceFlags (bool anyReference, bool showReference, bool showDelta)
+{
+    getButton (refButton).setEnabled (anyReference);
+    getButton (deltaButton).setEnabled (anyReference);
+    getButton (refButton).setToggleState (showReference, juce::dontSendNotification);
+    getButton (deltaButton).setToggleState (showDelta, juce::dontSendNotification);
+}
+
+void SpectrumToolbar::showSlots (const ReferenceSlots& references)
+{
+    const int count = (int) references.slots.size();
+    const char* const letters[] = { "A", "B", "C", "D" };
+
+    for (int i = 0; i < ReferenceSlots::maxSlots; ++i)
+    {
+        auto& button = getButton ((ButtonId) (slotAButton + i));
+        button.setVisible (i < count);
+        button.setToggleState (references.activeRef == i, juce::dontSendNotification);
+
+        if (i < count)
+            button.setTooltip ("Reference " + juce::String (letters[i]) + ": " + references.slots[(size_t) i].name);
+    }
+
+    getButton (clearButton).setVisible (count > 0);
+}
+
+void SpectrumToolbar::showLens (TranslationLens::Mode lens)
+{
+    auto& button = getButton (lensButton);
+    const auto text = "LENS: " + TranslationLens::name (lens);
+
+    if (button.getButtonText() != text)
+        button.setButtonText (text);
+}
+
+void SpectrumToolbar::showMask (bool shown)
+{
+    getButton (maskButton).setToggleState (shown, juce::dontSendNotification);
+}
+
+void SpectrumToolbar::showLoading (bool loading)
+{
+    auto& load = getButton (loadButton);
+    load.setButtonText (loading ? "..." : "LOAD");
+    load.setEnabled (! loading);
+}
+
+std::vector<juce::Rectangle<float>> SpectrumToolbar::visibleBounds() const
+{
+    std::vector<juce::Rectangle<float>> bounds;
+
+    for (const auto& button : buttons)
+        if (button->isVisible() && ! button->getBounds().isEmpty())
+            bounds.push_back (button->getBounds().toFloat());
+
+    return bounds;
+}

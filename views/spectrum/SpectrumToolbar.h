@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ReferenceSlots.h"
+#include "TranslationLens.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+/**
+    The spectrum pane's buttons: SNAP, LOAD, REF, DELTA, the reference slots A ... D,
+    CLR, MASK and LENS, children of the pane, laid out in two right-aligned rows by
+    SpectrumHeaderLayout. A click reaches the pane only through the `on...` callbacks;
+    what the buttons show (toggles, slot visibility, texts) is set by the pane through
+    the `show...` functions, which never call back. [message thread]
+*/
+class SpectrumToolbar
+{
+public:
+    enum ButtonId { snapButton, loadButton, refButton, deltaButton, slotAButton, slotBButton, slotCButton, slotDButton,
+                    clearButton, maskButton, lensButton, numButtons };
+
+    /** Makes the buttons and adds them to `pane` (the slots and CLR hidden, REF and
+        DELTA disabled); each is buffered to an image, as the pane repaints 30 times a
+        second and its buttons rarely change. */
+    explicit SpectrumToolbar (juce::Component& pane);
+
+    juce::TextButton& getButton (ButtonId id) noexcept { return *buttons[(size_t) id]; }
+    const juce::TextButton& getButton (ButtonId id) const noexcept { return *buttons[(size_t) id]; }
+
+    /** SNAP, LOAD, LENS and CLR clicked. */
+    std::function<void()> onSnap, onLoad, onLens, onClear;
+    /** MASK, REF and DELTA toggled, with their new toggle state. */
+    std::function<void (bool)> onMask, onReference, onDelta;
+    /** A slot button clicked: 0 for A ... 3 for D. */
+    std::function<void (int)> onSlot;
+
+    /** Places the buttons for a pane of that size. The slots and CLR keep their places
+        while hidden. */
+    void layOut (int paneWidth, int paneHeight);
+
+    /** REF and DELTA: enabled with any reference, toggled as given. */
+    void showReferenceFlags (bool anyReference, bool showReference, bool showDelta);
+
+    /** The slot buttons: visible for existing slots, toggled for the active one, each
+        with its slot's name in the tooltip; CLR visible with any slot. */
+    void showSlots (const ReferenceSlots& references);
+
+    /** "LENS: " and the lens's name; the button is left alone when its text is already that. */
+    void showLens (TranslationLens::Mode lens);
+
+    void showMask (bool shown);
+
+    /** LOAD while a file is analysed: "..." and disabled; else "LOAD" and enabled. */
+    void showLoading (bool loading);
+
+    /** The bounds of the visible buttons that have any size, in the pane's coordinates
+        and the buttons' order. */
+    std::vector<juce::Rectangle<float>> visibleBounds() const;
+
+private:
+    std::array<std::unique_ptr<juce::TextButton>, numButtons> buttons;
+};

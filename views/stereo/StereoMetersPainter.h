@@ -1,0 +1,31 @@
+#pragma once
+
+#include "StereoReadings.h"
+#include "../paint/TextStamps.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+/**
+    The stereo-image pane's meters and readouts: the vertical correlation bar with
+    "CORR" and its value, the balance track with its marker, "L", "R" and value, the
+    row of correlation chips ("MB" and one per band), and the M/S picture's "Width"
+    and "Corr" readouts. Each paints into the area the pane laid out for it; texts
+    come from `texts`. [message thread]
+*/
+struct StereoMetersPainter
+{
+    /** Half the correlation bar's height in `strip`, pixels: 10 px above it stay for
+        the title and 10 below for the value (negative in a strip under 20 px). */
+    static float correlationBarHalfHeight (juce::Rectangle<int> strip) noexcept;
+
+    /** The width of the balance track in `row`, pixels: 20 px either side stay for L and R. */
+    static float balanceTrackWidth (juce::Rectangle<int> row) noexcept;
+
+    static void paintCorrelationStrip (juce::Graphics& g, juce::Rectangle<int> strip, const StereoReadings& readings, TextStamps& texts);
+    static void paintBalanceRow (juce::Graphics& g, juce::Rectangle<int> row, const StereoReadings& readings, TextStamps& texts);
+    static void paintBandRow (juce::Graphics& g, juce::Rectangle<int> row, const StereoReadings& readings, TextStamps& texts);
+
+    /** "Width: 1.2" at the bottom left of the scope area while the width is above 0.1,
+        "Corr: 0.85" at its bottom right while the correlation's magnitude is. */
+    static void paintReadouts (juce::Graphics& g, juce::Rectangle<int> scopeArea, const StereoReadings& readings, TextStamps& texts);
+};
