@@ -1,5 +1,7 @@
 #include "ReportContext.h"
 
+#include "../session/StreamingNormalisation.h"
+
 namespace ReportContext
 {
     MixReport::Context of (const OfflineAnalyzer::Result& r, const CommandLine& options)
@@ -42,6 +44,21 @@ namespace ReportContext
                 incidents.push_back ({ (double) finding.timeMs / 1000.0, finding.severity, finding.text });
 
         context.incidents = incidents;
+
+        if (r.integratedLufs > -99.0f)
+        {
+            for (const auto& platform : StreamingNormalisation::getPlatforms())
+            {
+                const auto outcome = StreamingNormalisation::apply (platform, r.integratedLufs, r.maxTruePeakDbtp);
+                context.platforms.push_back ({ StreamingNormalisation::title (platform), StreamingNormalisation::describeGain (outcome),
+                                               outcome.peakAfterDbtp });
+            }
+        }
+
+        for (const auto& codec : r.codecs)
+            context.codecs.push_back ({ codec.choice.label(), codec.error, codec.maxTruePeakDbtp, codec.maxTruePeakAtSeconds,
+                                        codec.integratedLufs, codec.clippedSamples });
+
         return context;
     }
 }
