@@ -12,7 +12,7 @@ int main (int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 120.0;
     const auto programme = bench::makeProgramme (seconds);
-    constexpr int blockSize = 4096;
+    static constexpr int blockSize = 4096;
 
     const auto feed = [&programme] (auto&& consume)
     {

@@ -48,10 +48,15 @@ namespace
 
 bool CodecChoice::parseList (const juce::String& text, std::vector<CodecChoice>& choices, juce::String& error)
 {
-    const auto list = text.trim().equalsIgnoreCase ("streaming") ? juce::String (streamingSet) : text;
     std::vector<CodecChoice> parsed;
+    juce::StringArray items;
 
-    for (auto item : juce::StringArray::fromTokens (list, ",", ""))
+    // "streaming" stands for its set wherever it appears in the list.
+    for (const auto& item : juce::StringArray::fromTokens (text, ",", ""))
+        items.addArray (item.trim().equalsIgnoreCase ("streaming") ? juce::StringArray::fromTokens (streamingSet, ",", "")
+                                                                  : juce::StringArray (item));
+
+    for (auto item : items)
     {
         item = item.trim();
         const auto name = item.upToFirstOccurrenceOf (":", false, false).trim();

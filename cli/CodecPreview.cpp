@@ -197,6 +197,9 @@ void CodecPreview::open (const CodecChoice& choice, double sampleRate, int numCh
         return fail ("out of memory");
 
     dec->sample_rate = enc->sample_rate;
+    // The decoders would drop the encoder's delay only where they know it (MP3, Opus);
+    // none drops it here, and the times take it off uniformly.
+    dec->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
     av_channel_layout_copy (&dec->ch_layout, &enc->ch_layout);
 
     if (enc->extradata_size > 0)

@@ -18,6 +18,8 @@ const char* const CommandLine::usage =
     "(ITU-R BS.1770, EBU Tech 3341/3342) and when they happen, maximum true peak, and\n"
     "the Mix Health findings. Every channel counts, weighted as BS.1770 says for its\n"
     "loudspeaker (surrounds +1.5 dB, LFE left out); a folder means every audio file under it.\n"
+    "Each file also gets the gain each streaming service with a published reference\n"
+    "level applies to it (Spotify -14, -11, -19 LUFS) and its ReplayGain 2.0 values.\n"
     "\n"
     "  --json                print one JSON array with an object per file\n"
     "  --jsonl               print one JSON object per file, one per line, as each is done\n"

@@ -13,6 +13,7 @@ namespace
             { "streaming", "AAC 256|MP3 320|Opus 160" },
             { "AAC:128", "AAC 128" },
             { "opus, mp3", "Opus 160|MP3 320" },
+            { "aac:128,streaming", "AAC 128|AAC 256|MP3 320|Opus 160" },
             { "mp3:32,opus:6,opus:510,aac:16,aac:512", "MP3 32|Opus 6|Opus 510|AAC 16|AAC 512" },
         };
 
@@ -81,7 +82,9 @@ namespace
             for (const double rate : { 44100.0, 48000.0 })
             {
                 SCOPED_TRACE (juce::String (text) + " at " + juce::String (rate) + " Hz");
-                const auto programme = signals::sine (rate, 5.0, -6.0, 2, 997.0);
+                // Faded in and out: a sine cut off mid-cycle is a click, which a codec smears into overshoot.
+                auto programme = signals::sine (rate, 5.0, -6.0, 2, 997.0);
+                signals::fadeInAndOut (programme, rate, 0.05);
                 const auto result = preview (choices[0], programme, rate);
 
                 ASSERT_TRUE (result.measured()) << result.error;

@@ -44,7 +44,9 @@ namespace
             EXPECT_EQ (StreamingNormalisation::describeGain (outcome), juce::String (c.text));
 
             if (! c.heldByCeiling)
+            {
                 EXPECT_NEAR (outcome.gainDb, platform->referenceLufs - c.integratedLufs, 1.0e-4f);
+            }
         }
     }
 
@@ -71,7 +73,7 @@ namespace
     TEST (StreamingNormalisation, ReplayGainIsMinus18LufsMinusIntegratedAndThePeakIsLinear)
     {
         struct Case { float integratedLufs, gainDb; float peakDbtp; double linear; };
-        const Case cases[] = { { -9.8f, -8.2f, -0.3f, 0.965936 }, { -18.0f, 0.0f, 0.0f, 1.0 }, { -30.5f, 12.5f, -6.0206f, 0.5 },
+        const Case cases[] = { { -9.8f, -8.2f, -0.3f, 0.966051 }, { -18.0f, 0.0f, 0.0f, 1.0 }, { -30.5f, 12.5f, -6.0206f, 0.5 },
                                { -23.0f, 5.0f, -100.0f, 0.0 } };
 
         for (const auto& c : cases)
