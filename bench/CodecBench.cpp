@@ -4,12 +4,14 @@
 // the README, never into a test. Usage: prismet_bench_codec [seconds]
 
 #include "BenchProgramme.h"
+#include "analysis/AudioFileDecoder.h"
 #include "cli/CodecPreview.h"
 
 #include <iostream>
 
 int main (int argc, char** argv)
 {
+    AudioFileDecoder::silenceLibraryLog();
     const double seconds = argc > 1 ? std::max (1.0, std::atof (argv[1])) : 120.0;
     const auto programme = bench::makeProgramme (seconds);
     static constexpr int blockSize = 4096;
@@ -32,7 +34,7 @@ int main (int argc, char** argv)
         const double start = bench::cpuSeconds();
         feed ([&analyzer] (const juce::AudioBuffer<float>& block, int) { analyzer.pushBlock (block); });
         const double used = bench::cpuSeconds() - start;
-        std::cout << "  analysis alone (peer)   " << juce::String (seconds / used, 0) << "x real time\n";
+        std::cout << "  analysis alone (peer)   " << juce::roundToInt (seconds / used) << "x real time\n";
     }
 
     for (const auto* text : { "aac:256", "aac:128", "mp3:320", "opus:160" })
@@ -52,7 +54,7 @@ int main (int argc, char** argv)
         feed ([&preview] (const juce::AudioBuffer<float>& block, int length) { preview.push (block, length); });
         const auto result = preview.finish();
         const double used = bench::cpuSeconds() - start;
-        std::cout << "  " << choices[0].label().paddedRight (' ', 22) << juce::String (seconds / used, 0) << "x real time"
+        std::cout << "  " << choices[0].label().paddedRight (' ', 22) << juce::roundToInt (seconds / used) << "x real time"
                   << "  (true peak " << juce::String (result.maxTruePeakDbtp, 1) << " dBTP, " << juce::String (result.integratedLufs, 1)
                   << " LUFS)\n";
     }
