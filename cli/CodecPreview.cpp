@@ -157,7 +157,7 @@ void CodecPreview::open (const CodecChoice& choice, double sampleRate, int numCh
     impl->sourceRate = (int) std::lround (sampleRate);
 
     if (numChannels < 1 || numChannels > 2)
-        return fail ("the codec preview takes mono and stereo programmes only (this one has " + juce::String (numChannels)
+        return fail ("mono and stereo programmes only (this one has " + juce::String (numChannels)
                      + " channels)");
 
     const auto encoderName = encoderNameOf (choice.codec);

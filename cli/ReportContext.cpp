@@ -1,7 +1,5 @@
 #include "ReportContext.h"
 
-#include "../session/StreamingNormalisation.h"
-
 namespace ReportContext
 {
     MixReport::Context of (const OfflineAnalyzer::Result& r, const CommandLine& options)
@@ -45,15 +43,7 @@ namespace ReportContext
 
         context.incidents = incidents;
 
-        if (r.integratedLufs > -99.0f)
-        {
-            for (const auto& platform : StreamingNormalisation::getPlatforms())
-            {
-                const auto outcome = StreamingNormalisation::apply (platform, r.integratedLufs, r.maxTruePeakDbtp);
-                context.platforms.push_back ({ StreamingNormalisation::title (platform), StreamingNormalisation::describeGain (outcome),
-                                               outcome.peakAfterDbtp });
-            }
-        }
+        context.platforms = MixReport::platformLines (r.integratedLufs, r.maxTruePeakDbtp);
 
         for (const auto& codec : r.codecs)
             context.codecs.push_back ({ codec.choice.label(), codec.error, codec.maxTruePeakDbtp, codec.maxTruePeakAtSeconds,

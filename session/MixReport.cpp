@@ -1,5 +1,7 @@
 #include "MixReport.h"
 
+#include "StreamingNormalisation.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -77,6 +79,23 @@ namespace
 
 namespace MixReport
 {
+    std::vector<PlatformLine> platformLines (float integratedLufs, float maxTruePeakDbtp)
+    {
+        std::vector<PlatformLine> lines;
+
+        if (integratedLufs <= -99.0f)
+            return lines;
+
+        for (const auto& platform : StreamingNormalisation::getPlatforms())
+        {
+            const auto outcome = StreamingNormalisation::apply (platform, integratedLufs, maxTruePeakDbtp);
+            lines.push_back ({ StreamingNormalisation::title (platform), StreamingNormalisation::describeGain (outcome),
+                               outcome.peakAfterDbtp });
+        }
+
+        return lines;
+    }
+
     juce::String codecVerdict (const CodecLine& line)
     {
         if (line.error.isNotEmpty())

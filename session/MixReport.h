@@ -66,6 +66,11 @@ namespace MixReport
         juce::int64 clippedSamples = 0;
     };
 
+    /** One line per streaming service with a published reference level for a programme
+        of `integratedLufs` and `maxTruePeakDbtp` (StreamingNormalisation); none without an
+        integrated loudness. */
+    std::vector<PlatformLine> platformLines (float integratedLufs, float maxTruePeakDbtp);
+
     /** "clips after AAC 256: +0.4 dBTP at 1:23", or "no clipping after MP3 320: ..."; a
         decode clips when its true peak passes 0 dBTP. */
     juce::String codecVerdict (const CodecLine& line);

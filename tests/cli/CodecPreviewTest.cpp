@@ -1,3 +1,4 @@
+#include "analysis/AudioFileDecoder.h"
 #include "cli/CodecPreview.h"
 #include "support/Signals.h"
 
@@ -67,6 +68,8 @@ namespace
     // rates the codecs take as they are and at one Opus resamples.
     TEST (CodecPreview, ACleanSineStaysWithinHalfADecibelAfterEachCodec)
     {
+        AudioFileDecoder::silenceLibraryLog();
+
         for (const auto& text : { "aac:256", "aac:128", "mp3:320", "mp3:128", "opus:160", "opus:96" })
         {
             std::vector<CodecChoice> choices;

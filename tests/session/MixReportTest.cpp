@@ -302,3 +302,23 @@ TEST (MixReport, ListenersSectionGivesEachServiceAndAPlainVerdictPerCodec)
                                 "<span style='color:#e6eaee'>-4.5 dBTP</span></div>"));
     EXPECT_TRUE (html.contains ("<div class='codec' style='color:#d23b2e'>clips after AAC 256: +0.4 dBTP at 1:23"));
 }
+
+TEST (SessionRecorderReport, TheWindowsReportSaysWhatEachServiceDoesToTheProgramme)
+{
+    EXPECT_TRUE (MixReport::platformLines (-100.0f, -3.0f).empty());
+
+    ScratchFolder scratch;
+    const auto target = scratch.folder.getChildFile ("report.html");
+    SessionRecorder recorder;
+    HealthMetrics metrics;
+    metrics.shortTermLufs = metrics.integratedLufs = -9.8f;
+    metrics.maxTruePeakDb = -0.3f;
+
+    for (int i = 0; i < 20; ++i)
+        recorder.record (metrics, 0, {});
+
+    ASSERT_TRUE (recorder.exportReport (target));
+    const auto html = target.loadFileAsString();
+    EXPECT_TRUE (html.contains ("<div class='platform'>Spotify (-14 LUFS): turned down 4.2 dB; true peak then "));
+    EXPECT_FALSE (html.contains ("class='codec'")) << "the window previews no codec";
+}
