@@ -100,11 +100,24 @@ namespace
         }
     }
 
-    TEST (CodecPreview, MoreThanTwoChannelsAreRefusedWithAReason)
+    TEST (CodecPreview, WhatCannotRunIsRefusedWithAReason)
     {
-        CodecPreview codec ({ "aac", 256 }, 48000.0, 6);
-        EXPECT_FALSE (codec.isReady());
-        EXPECT_TRUE (codec.getError().contains ("mono and stereo")) << codec.getError();
-        EXPECT_FALSE (codec.finish().measured());
+        struct Case { CodecChoice choice; int channels; const char* reason; };
+        const Case cases[] = {
+            { { "aac", 256 }, 6, "mono and stereo programmes only (this one has 6 channels)" },
+            { { "nosuch", 128 }, 2, "the installed FFmpeg has no nosuch encoder" },   // an encoder the build lacks
+        };
+
+        for (const auto& c : cases)
+        {
+            CodecPreview codec (c.choice, 48000.0, c.channels);
+            EXPECT_FALSE (codec.isReady());
+            EXPECT_EQ (codec.getError(), c.reason);
+            const auto result = codec.finish();
+            EXPECT_FALSE (result.measured());
+            EXPECT_EQ (result.error, c.reason);
+        }
+
+        EXPECT_FALSE (CodecPreview::isEncoderAvailable ("nosuch"));
     }
 }
