@@ -223,6 +223,8 @@ namespace ResultJson
         json["integratedLufs"] = number (album.getIntegratedLufs());
         json["loudnessRangeLu"] = number (album.getLoudnessRangeLu());
         json["maxTruePeakDbtp"] = number (album.getMaxTruePeakDbtp());
+        // A service plays an album with one gain: the album's.
+        json["platforms"] = ofPlatforms (album.getIntegratedLufs(), album.getMaxTruePeakDbtp());
         json["replayGain"] = ofReplayGain (album.getIntegratedLufs(), album.getMaxTruePeakDbtp(), "album");
         return json;
     }

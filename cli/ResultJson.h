@@ -25,7 +25,8 @@ namespace ResultJson
     nlohmann::ordered_json ofError (const juce::String& file, const juce::String& error);
 
     /** One album's object: its name, files, seconds, integrated loudness, range and
-        maximum true peak. */
+        maximum true peak, each service's album gain (`platforms`) and the ReplayGain
+        album values (`replayGain`). */
     nlohmann::ordered_json ofAlbum (const AlbumLoudness& album);
 
     /** What each streaming service with a published reference level does to a programme:

@@ -29,7 +29,7 @@ check "album with AAC 128: nothing on stderr" test ! -s "$work/err"
 check "platforms: gain = reference - integrated, turn-ups held at the ceiling" python3 - "$work/out.json" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
-for f in data["files"]:
+for f in data["files"] + data["albums"]:
     i, tp = f["integratedLufs"], f["maxTruePeakDbtp"]
     names = [p["key"] for p in f["platforms"]]
     assert names == ["spotify", "spotify-loud", "spotify-quiet"], names
@@ -37,7 +37,7 @@ for f in data["files"]:
         want = p["referenceLufs"] - i
         if want > 0 and p["turnUpCeilingDbtp"] is not None:
             want = max(0.0, min(want, p["turnUpCeilingDbtp"] - tp))
-        assert abs(p["gainDb"] - want) < 0.002, (f["file"], p, i, tp)
+        assert abs(p["gainDb"] - want) < 0.002, (f, p, i, tp)
         assert abs(p["peakAfterDbtp"] - (tp + p["gainDb"])) < 0.002, p
 PY
 
