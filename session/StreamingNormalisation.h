@@ -69,8 +69,8 @@ namespace StreamingNormalisation
     /** "Spotify (-14 LUFS)". */
     juce::String title (const Platform& platform);
 
-    /** ReplayGain 2.0's reference level, LUFS (ReplayGain 2.0 specification, "Loudness
-        normalization": -18 LUFS, BS.1770). */
+    /** ReplayGain 2.0's reference level, LUFS: the ReplayGain 2.0 document's "Loudness
+        normalization" section sets -18 LUFS, measured after BS.1770. */
     constexpr float replayGainReferenceLufs = -18.0f;
 
     /** ReplayGain 2.0 gain to the reference, dB; none without an integrated loudness. */
