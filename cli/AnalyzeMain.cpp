@@ -1,6 +1,7 @@
 // prismet-analyze: measures audio files with the same processor the plug-in runs.
 
 #include "AlbumLoudness.h"
+#include "CodecPreview.h"
 #include "CommandLine.h"
 #include "CsvSeries.h"
 #include "DeliveryCheck.h"
@@ -72,6 +73,20 @@ namespace
         if (outcome.result->warning.isNotEmpty())
             outcome.problems.add (outcome.result->warning + "; the figures cover the audio before it");
 
+        // Each codec encodes and decodes the file again, streamed, after the main measurement.
+        const std::vector<float> codecWeights = options.dualMono && outcome.result->channels == 1 ? std::vector<float> { 2.0f }
+                                                                                                   : std::vector<float>();
+
+        for (const auto& codec : options.codecs)
+        {
+            auto measured = CodecPreview::measureFile (file, options.audioStream, codec, codecWeights);
+
+            if (! measured.measured())
+                outcome.problems.add ("codec preview " + codec.label() + ": " + measured.error);
+
+            outcome.result->codecs.push_back (std::move (measured));
+        }
+
         if (recorder != nullptr)
         {
             const auto reportFile = reports.fileFor (index);
@@ -131,10 +146,27 @@ int main (int argc, char** argv)
         case CommandLine::Outcome::run:          break;
     }
 
+    // An encoder the installed FFmpeg lacks is named once; the other codecs still run.
+    int missingEncoders = 0;
+
+    for (auto codec = options.codecs.begin(); codec != options.codecs.end();)
+    {
+        if (CodecPreview::isEncoderAvailable (codec->codec))
+        {
+            ++codec;
+            continue;
+        }
+
+        std::cerr << "prismet-analyze: --codec " << codec->codec << ": the installed FFmpeg has no "
+                  << CodecPreview::encoderNameOf (codec->codec) << " encoder; the other codecs still run\n";
+        ++missingEncoders;
+        codec = options.codecs.erase (codec);
+    }
+
     juce::StringArray folderProblems;
     const auto base = juce::File::getCurrentWorkingDirectory();
     const auto inputs = InputFiles::expand (options.inputs, base, folderProblems);
-    int failures = 0;
+    int failures = missingEncoders;
 
     for (const auto& problem : folderProblems)
     {

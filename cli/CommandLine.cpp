@@ -8,6 +8,7 @@ const char* const CommandLine::usage =
     "usage: prismet-analyze [--json | --jsonl] [--csv FILE] [--block N] [--stream N] [--report PATH] [-j N]\n"
     "                       [--target LUFS[:TOL]] [--max-true-peak DBTP] [--preset NAME]\n"
     "                       [--dual-mono] [--album] [--findings none|summary|all] [--quiet]\n"
+    "                       [--codec LIST|streaming]\n"
     "                       FILE|FOLDER...\n"
     "       prismet-analyze --help | --version | --preset list\n"
     "\n"
@@ -17,6 +18,8 @@ const char* const CommandLine::usage =
     "(ITU-R BS.1770, EBU Tech 3341/3342) and when they happen, maximum true peak, and\n"
     "the Mix Health findings. Every channel counts, weighted as BS.1770 says for its\n"
     "loudspeaker (surrounds +1.5 dB, LFE left out); a folder means every audio file under it.\n"
+    "Each file also gets the gain each streaming service with a published reference\n"
+    "level applies to it (Spotify -14, -11, -19 LUFS) and its ReplayGain 2.0 values.\n"
     "\n"
     "  --json                print one JSON array with an object per file\n"
     "  --jsonl               print one JSON object per file, one per line, as each is done\n"
@@ -44,6 +47,10 @@ const char* const CommandLine::usage =
     "                        rule that fired; loudness and range judged on the whole file,\n"
     "                        the loudness left to the delivery check when one is asked)\n"
     "                        or all (every switch-on of a rule as it happened)\n"
+    "  --codec LIST          also encode each file with FFmpeg's encoders, decode it and measure\n"
+    "                        the decode: true peak, integrated loudness, clipped samples;\n"
+    "                        LIST is NAME[:KBPS],... of aac, mp3 and opus (aac:256,mp3:320),\n"
+    "                        or streaming for aac:256,mp3:320,opus:160\n"
     "  --quiet               no progress line on a terminal\n"
     "  --help                print this help and exit\n"
     "  --version             print the program's version and exit\n"
@@ -100,7 +107,7 @@ CommandLine::Outcome CommandLine::parse (int argc, const char* const* argv, Comm
     app.allow_extras (false);
 
     bool help = false, version = false;
-    std::string csv, report, block, jobsText, target, ceiling, preset, findings, stream;
+    std::string csv, report, block, jobsText, target, ceiling, preset, findings, stream, codecs;
     std::vector<std::string> inputs;
 
     app.add_flag ("--json", options.json);
@@ -119,6 +126,7 @@ CommandLine::Outcome CommandLine::parse (int argc, const char* const* argv, Comm
     auto* presetOption = app.add_option ("--preset", preset);
     auto* findingsOption = app.add_option ("--findings", findings);
     auto* streamOption = app.add_option ("--stream", stream);
+    auto* codecOption = app.add_option ("--codec", codecs);
     app.add_option ("inputs", inputs);
 
     if (argc <= 1)
@@ -196,6 +204,9 @@ CommandLine::Outcome CommandLine::parse (int argc, const char* const* argv, Comm
 
     if (ceilingOption->count() > 0 && ! options.delivery.parseCeiling (utf8 (ceiling)))
         return fail (wrong ("--max-true-peak", ceiling, "the ceiling must be a plain decimal number from -70 to 20 dBTP"));
+
+    if (codecOption->count() > 0 && ! CodecChoice::parseList (utf8 (codecs), options.codecs, error))
+        return Outcome::usageError;
 
     for (const auto& input : inputs)
         options.inputs.add (utf8 (input));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodecChoice.h"
 #include "DeliveryCheck.h"
 #include "OfflineAnalyzer.h"
 
@@ -36,6 +37,8 @@ struct CommandLine
     /** Files and folders, in the order given. */
     juce::StringArray inputs;
     DeliveryCheck delivery;
+    /** `--codec LIST`: the lossy codecs each file is previewed through, in order. */
+    std::vector<CodecChoice> codecs;
 
     static const char* const usage;
     /** The most files measured at once. */

@@ -3,6 +3,7 @@
 #include "../analysis/LoudnessHistogram.h"
 #include "../session/HealthMonitor.h"
 #include "../session/SessionRecorder.h"
+#include "CodecChoice.h"
 #include "FindingsSummary.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -98,6 +99,9 @@ public:
         /** The mean of the channel whose mean is furthest from zero, in full scale
             units (1 = full scale), with its sign. */
         double dcOffset = 0.0;
+
+        /** With `--codec`: what each codec's encode and decode measured, in the order asked. */
+        std::vector<CodecResult> codecs;
     };
 
     /** One 100 ms sub-block of the time series. */

@@ -42,6 +42,13 @@ namespace ReportContext
                 incidents.push_back ({ (double) finding.timeMs / 1000.0, finding.severity, finding.text });
 
         context.incidents = incidents;
+
+        context.platforms = MixReport::platformLines (r.integratedLufs, r.maxTruePeakDbtp);
+
+        for (const auto& codec : r.codecs)
+            context.codecs.push_back ({ codec.choice.label(), codec.error, codec.maxTruePeakDbtp, codec.maxTruePeakAtSeconds,
+                                        codec.integratedLufs, codec.clippedSamples });
+
         return context;
     }
 }

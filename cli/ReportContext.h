@@ -9,7 +9,9 @@
     options as its JSON: the file's final figures on the cards, the delivery verdict
     and reasons when a check was asked, the check's target as the chart's target
     line (the -14 LUFS streaming reference otherwise, and beside it), and every
-    warning and critical finding as an incident with its time and text.
+    warning and critical finding as an incident with its time and text; what each
+    streaming service's normalisation does to it and, with `--codec`, each codec's
+    result ("What listeners will hear").
 
     [any thread]
 */

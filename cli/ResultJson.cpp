@@ -1,5 +1,7 @@
 #include "ResultJson.h"
 
+#include "../session/StreamingNormalisation.h"
+
 #include <cmath>
 
 namespace ResultJson
@@ -37,6 +39,43 @@ namespace ResultJson
         json["tool"] = "prismet-analyze";
         json["version"] = JucePlugin_VersionString;
         json["standard"] = "ITU-R BS.1770-4; EBU Tech 3341, Tech 3342";
+    }
+
+    nlohmann::ordered_json ofPlatforms (float integratedLufs, float maxTruePeakDbtp)
+    {
+        const bool measured = integratedLufs > -99.0f;
+        auto list = nlohmann::ordered_json::array();
+
+        for (const auto& platform : StreamingNormalisation::getPlatforms())
+        {
+            const auto outcome = StreamingNormalisation::apply (platform, integratedLufs, maxTruePeakDbtp);
+            nlohmann::ordered_json json;
+            json["name"] = platform.name;
+            json["key"] = platform.key;
+            json["referenceLufs"] = number (platform.referenceLufs);
+            json["gainDb"] = measured ? number (outcome.gainDb) : nlohmann::ordered_json();
+            json["turnsUp"] = platform.turnsUp;
+            json["turnUpCeilingDbtp"] = optionalNumber (platform.turnUpCeilingDbtp);
+            json["limiterDbfs"] = optionalNumber (platform.limiterDbfs);
+            json["heldByCeiling"] = outcome.heldByCeiling;
+            json["limiterEngages"] = outcome.limiterEngages;
+            json["peakAfterDbtp"] = measured ? number (outcome.peakAfterDbtp) : nlohmann::ordered_json();
+            list.push_back (json);
+        }
+
+        return list;
+    }
+
+    nlohmann::ordered_json ofReplayGain (float integratedLufs, float maxTruePeakDbtp, const char* kind)
+    {
+        const auto gain = StreamingNormalisation::replayGainDb (integratedLufs);
+        const juce::String prefix (kind);
+        nlohmann::ordered_json json;
+        json["referenceLufs"] = number (StreamingNormalisation::replayGainReferenceLufs);
+        json[(prefix + "GainDb").toStdString()] = gain.has_value() ? number (*gain, 2) : nlohmann::ordered_json();
+        json[(prefix + "Peak").toStdString()] = number (StreamingNormalisation::linearPeak (maxTruePeakDbtp), 6);
+        json[(prefix + "PeakDbtp").toStdString()] = number (maxTruePeakDbtp);
+        return json;
     }
 
     nlohmann::ordered_json ofError (const juce::String& file, const juce::String& error)
@@ -84,6 +123,38 @@ namespace ResultJson
         json["minCorrelation"] = stereoFigure (r.minCorrelation);
         json["bandCorrelations"] = numbers (r.bandCorrelations, stereo);
         json["bandLevelsDb"] = numbers (r.bandLevelsDb, stereo);
+
+        json["platforms"] = ofPlatforms (r.integratedLufs, r.maxTruePeakDbtp);
+        json["replayGain"] = ofReplayGain (r.integratedLufs, r.maxTruePeakDbtp, "track");
+
+        if (! r.codecs.empty())
+        {
+            auto codecs = nlohmann::ordered_json::array();
+
+            for (const auto& c : r.codecs)
+            {
+                nlohmann::ordered_json codec;
+                codec["codec"] = c.choice.codec.toStdString();
+                codec["bitrateKbps"] = c.choice.bitrateKbps;
+
+                if (! c.measured())
+                {
+                    codec["error"] = c.error.toStdString();
+                    codecs.push_back (codec);
+                    continue;
+                }
+
+                codec["sampleRate"] = (long long) std::llround (c.sampleRate);
+                codec["maxTruePeakDbtp"] = number (c.maxTruePeakDbtp);
+                codec["maxTruePeakAtSeconds"] = timeOrNull (c.maxTruePeakAtSeconds);
+                codec["integratedLufs"] = number (c.integratedLufs);
+                codec["clippedSamples"] = (long long) c.clippedSamples;
+                codec["clips"] = c.clips();
+                codecs.push_back (codec);
+            }
+
+            json["codecs"] = codecs;
+        }
 
         if (options.findings != CommandLine::Findings::none)
         {
@@ -152,6 +223,9 @@ namespace ResultJson
         json["integratedLufs"] = number (album.getIntegratedLufs());
         json["loudnessRangeLu"] = number (album.getLoudnessRangeLu());
         json["maxTruePeakDbtp"] = number (album.getMaxTruePeakDbtp());
+        // A service plays an album with one gain: the album's.
+        json["platforms"] = ofPlatforms (album.getIntegratedLufs(), album.getMaxTruePeakDbtp());
+        json["replayGain"] = ofReplayGain (album.getIntegratedLufs(), album.getMaxTruePeakDbtp(), "album");
         return json;
     }
 }

@@ -25,8 +25,20 @@ namespace ResultJson
     nlohmann::ordered_json ofError (const juce::String& file, const juce::String& error);
 
     /** One album's object: its name, files, seconds, integrated loudness, range and
-        maximum true peak. */
+        maximum true peak, each service's album gain (`platforms`) and the ReplayGain
+        album values (`replayGain`). */
     nlohmann::ordered_json ofAlbum (const AlbumLoudness& album);
+
+    /** What each streaming service with a published reference level does to a programme:
+        `name`, `key`, `referenceLufs`, `gainDb` (negative = turned down; null without an
+        integrated loudness), `turnsUp`, `turnUpCeilingDbtp`, `limiterDbfs`, `heldByCeiling`,
+        `limiterEngages`, `peakAfterDbtp`. */
+    nlohmann::ordered_json ofPlatforms (float integratedLufs, float maxTruePeakDbtp);
+
+    /** ReplayGain 2.0 values: `referenceLufs` (-18), `<kind>GainDb` (two decimals, null
+        without an integrated loudness), `<kind>Peak` (linear, 1 = full scale, the true
+        peak) and `<kind>PeakDbtp`; `kind` is "track" or "album". */
+    nlohmann::ordered_json ofReplayGain (float integratedLufs, float maxTruePeakDbtp, const char* kind);
 
     /** `value` rounded to `decimals` places, as a JSON number. */
     nlohmann::ordered_json number (double value, int decimals = 3);

@@ -1,5 +1,7 @@
 #include "TextOutput.h"
 
+#include "../session/StreamingNormalisation.h"
+
 namespace
 {
     juce::String atTime (double seconds)
@@ -50,6 +52,32 @@ namespace
 
 namespace TextOutput
 {
+    juce::String platformsText (float integratedLufs, float maxTruePeakDbtp)
+    {
+        if (integratedLufs <= -99.0f)
+            return "  Streaming            no integrated loudness: no service's normalisation applies\n";
+
+        juce::String out;
+
+        for (const auto& platform : StreamingNormalisation::getPlatforms())
+        {
+            const auto outcome = StreamingNormalisation::apply (platform, integratedLufs, maxTruePeakDbtp);
+            out << "  " << StreamingNormalisation::title (platform) << ": " << StreamingNormalisation::describeGain (outcome)
+                << ", true peak then " << level (outcome.peakAfterDbtp, "dBTP") << "\n";
+        }
+
+        return out;
+    }
+
+    juce::String replayGainText (float integratedLufs, float maxTruePeakDbtp, const char* kind)
+    {
+        const auto gain = StreamingNormalisation::replayGainDb (integratedLufs);
+        return juce::String (kind) + " gain " + (gain.has_value() ? (*gain > 0.0f ? "+" : "") + juce::String (*gain, 2) + " dB"
+                                                                   : juce::String ("none (no integrated loudness)"))
+             + ", " + kind + " peak " + juce::String (StreamingNormalisation::linearPeak (maxTruePeakDbtp), 6) + " ("
+             + level (maxTruePeakDbtp, "dBTP") + ")";
+    }
+
     juce::String level (float value, const char* unit)
     {
         return (value <= -99.0f ? juce::String ("-inf") : juce::String (value, 1)) + " " + unit;
@@ -114,6 +142,21 @@ namespace TextOutput
                 out << "    gain to the target " << (*gain > 0.0f ? "+" : "") << juce::String (*gain, 2) << " dB\n";
         }
 
+        for (const auto& c : r.codecs)
+        {
+            out << ("  After " + c.choice.label()).paddedRight (' ', 23);
+
+            if (! c.measured())
+                out << "not measured: " << c.error << "\n";
+            else
+                out << "true peak " << level (c.maxTruePeakDbtp, "dBTP") << atTime (c.maxTruePeakAtSeconds) << ", integrated "
+                    << level (c.integratedLufs, "LUFS") << ", " << juce::String (c.clippedSamples) << " samples at full scale"
+                    << (c.clips() ? ": CLIPS" : "") << "\n";
+        }
+
+        out << platformsText (r.integratedLufs, r.maxTruePeakDbtp)
+            << "  ReplayGain 2.0       " << replayGainText (r.integratedLufs, r.maxTruePeakDbtp, "track") << "\n";
+
         return out + findingsText (r, options.findings);
     }
 
@@ -123,7 +166,8 @@ namespace TextOutput
         out << "Album " << album.getName() << " (" << album.getNumFiles() << (album.getNumFiles() == 1 ? " file, " : " files, ")
             << juce::String (album.getSeconds(), 1) << " s): integrated " << level (album.getIntegratedLufs(), "LUFS")
             << ", range " << juce::String (album.getLoudnessRangeLu(), 1) << " LU, max true peak "
-            << level (album.getMaxTruePeakDbtp(), "dBTP") << "\n";
+            << level (album.getMaxTruePeakDbtp(), "dBTP") << "\n"
+            << "  ReplayGain 2.0 " << replayGainText (album.getIntegratedLufs(), album.getMaxTruePeakDbtp(), "album") << "\n";
         return out;
     }
 }

@@ -15,7 +15,7 @@ prismet_packages=(
     jackd2 jalv lilv-utils sox lame python3 libebur128-dev libfftw3-dev xdotool chromium
     libavformat-dev libavcodec-dev libavutil-dev ffmpeg
     dpkg-dev lintian desktop-file-utils man-db file bsdextrautils serdi
-    libcli11-dev nlohmann-json3-dev parallel
+    libcli11-dev nlohmann-json3-dev parallel loudgain libswresample-dev
 )
 
 prismet_install_packages() {

@@ -41,6 +41,40 @@ namespace MixReport
         std::optional<float> minCorrelation;
     };
 
+    /** A streaming service's normalisation of the programme, in plain words. */
+    struct PlatformLine
+    {
+        /** "Spotify (-14 LUFS)". */
+        juce::String title;
+        /** "turned down 4.2 dB". */
+        juce::String gainText;
+        /** The true peak after that gain, dBTP. */
+        float peakAfterDbtp = -100.0f;
+    };
+
+    /** What a codec's encode and decode of the programme measured. */
+    struct CodecLine
+    {
+        /** "AAC 256". */
+        juce::String label;
+        /** Why it was not measured; empty when it was. */
+        juce::String error;
+        float maxTruePeakDbtp = -100.0f;
+        /** Seconds from the start of the programme; -1 for none. */
+        double maxTruePeakAtSeconds = -1.0;
+        float integratedLufs = -100.0f;
+        juce::int64 clippedSamples = 0;
+    };
+
+    /** One line per streaming service with a published reference level for a programme
+        of `integratedLufs` and `maxTruePeakDbtp` (StreamingNormalisation); none without an
+        integrated loudness. */
+    std::vector<PlatformLine> platformLines (float integratedLufs, float maxTruePeakDbtp);
+
+    /** "clips after AAC 256: +0.4 dBTP at 1:23", or "no clipping after MP3 320: ..."; a
+        decode clips when its true peak passes 0 dBTP. */
+    juce::String codecVerdict (const CodecLine& line);
+
     /** What the report is about beyond its frames. */
     struct Context
     {
@@ -63,6 +97,10 @@ namespace MixReport
             frames (`startsIncident`) and listed by severity only. */
         std::optional<std::vector<Incident>> incidents;
         std::optional<Figures> figures;
+        /** "What listeners will hear": the services' normalisation and, when asked, the
+            codecs' results. The section is left out when both are empty. */
+        std::vector<PlatformLine> platforms;
+        std::vector<CodecLine> codecs;
     };
     /** The figures the cards show. */
     struct Summary

@@ -133,5 +133,10 @@ bool SessionRecorder::exportReport (const juce::File& file, float targetLufs) co
     // Without noted incidents (frames recorded by hand) the frames' own severities tell.
     if (! incidents.empty())
         context.incidents = programmeIncidents;
+
+    // What each streaming service would do to the programme as recorded.
+    const auto summary = MixReport::summarise (programme, msPerFrame);
+    context.platforms = MixReport::platformLines (summary.integratedLufs, summary.maxTruePeakDb);
+
     return MixReport::writeAtomically (file, MixReport::buildDocument (programme, msPerFrame, juce::Time::getCurrentTime(), context));
 }

@@ -68,7 +68,7 @@ LoudnessMeterComponent::Shown LoudnessMeterComponent::shownReadings() const
                      maxTruePeak > scaleFloorDb ? pixelsOf (maxTruePeak) : -1 };
     shown.over = { momentary > target, shortTerm > target, integrated > target, truePeakDisplay > truePeakWarningDb };
     shown.texts = { formatLevel (momentary), formatLevel (shortTerm), formatLevel (integrated), formatLevel (maxTruePeak),
-                    fixedText (loudnessRange, 1) };
+                    fixedText (loudnessRange, 1), normalisationText() };
     return shown;
 }
 
@@ -90,6 +90,29 @@ void LoudnessMeterComponent::setTargetLufs (float newTargetLufs)
 {
     if (std::isfinite (newTargetLufs))
         target = newTargetLufs;
+}
+
+const StreamingNormalisation::Platform& LoudnessMeterComponent::getShownPlatform() const noexcept
+{
+    const auto& platforms = StreamingNormalisation::getPlatforms();
+
+    for (const auto& platform : platforms)
+        if (std::abs (platform.referenceLufs - target) < 0.05f)
+            return platform;
+
+    return platforms.front();
+}
+
+juce::String LoudnessMeterComponent::normalisationText() const
+{
+    const auto& platform = getShownPlatform();
+
+    if (integrated <= infinityThresholdDb)
+        return juce::String (platform.name) + " --";
+
+    const auto outcome = StreamingNormalisation::apply (platform, integrated, maxTruePeak);
+    const float gain = std::abs (outcome.gainDb) < 0.05f ? 0.0f : outcome.gainDb;
+    return juce::String (platform.name) + " " + (gain > 0.0f ? "+" : "") + fixedText (gain, 1) + " dB";
 }
 
 juce::String LoudnessMeterComponent::formatLevel (float levelDb)
@@ -115,6 +138,13 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
     const auto rows = rowLayout();
     texts.draw (g, titleText, juce::Rectangle<int> (4, 4, std::min (contentWidth, 140), rows.titleHeight), juce::Font (10.0f),
                 juce::Colour (titleArgb), juce::Justification::centredLeft);
+
+    // What the chosen service's player would do to the programme, at the right of the title row.
+    const int titleWidth = std::min (contentWidth, 140);
+
+    if (contentWidth - titleWidth >= normalisationMinWidth)
+        texts.draw (g, normalisationText(), juce::Rectangle<int> (4 + titleWidth, 4, contentWidth - titleWidth, rows.titleHeight),
+                    juce::Font (9.0f), juce::Colour (targetArgb), juce::Justification::centredRight);
 
     const int top = rows.titleHeight + 4;
     const int bottomRowHeight = rows.bottomRowHeight;

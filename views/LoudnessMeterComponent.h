@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../analysis/LoudnessAnalyzer.h"
+#include "../session/StreamingNormalisation.h"
 #include "paint/CachedLayer.h"
 #include "paint/TextStamps.h"
 
@@ -77,6 +78,19 @@ public:
     void setTargetLufs (float newTargetLufs);
     float getTargetLufs() const noexcept { return target; }
 
+    /** The streaming service whose normalisation the title row shows: the one whose
+        reference level is the target (within 0.05 LU), else Spotify's default. */
+    const StreamingNormalisation::Platform& getShownPlatform() const noexcept;
+
+    /** The title row's right-hand readout: "Spotify -4.2 dB", the gain that service's
+        player applies to the integrated loudness so far (with the maximum true peak);
+        "Spotify --" without an integrated loudness. Drawn only when the pane leaves
+        `normalisationMinWidth` px beside the title. [message thread] */
+    juce::String normalisationText() const;
+
+    /** The narrowest room beside the title that shows the readout, px. */
+    static constexpr int normalisationMinWidth = 70;
+
     /** The value with one decimal place, or "-inf" at -99 or below. */
     static juce::String formatLevel (float levelDb);
 
@@ -97,7 +111,7 @@ private:
     {
         std::array<int, 5> pixels {};
         std::array<bool, 4> over {};
-        std::array<juce::String, 5> texts;
+        std::array<juce::String, 6> texts;
 
         bool operator== (const Shown& other) const { return pixels == other.pixels && over == other.over && texts == other.texts; }
         bool operator!= (const Shown& other) const { return ! operator== (other); }

@@ -278,3 +278,47 @@ TEST (SessionRecorderReport, CoversTheProgrammeSinceTheLastResetAndSaysSo)
     EXPECT_TRUE (html.contains ("<text x='0.0' y='282' fill='#8a94a0' font-size='11' text-anchor='start'>0:10</text>"))
         << "the time scale in session time";
 }
+
+TEST (MixReport, ListenersSectionGivesEachServiceAndAPlainVerdictPerCodec)
+{
+    struct Case { float peakDbtp; double atSeconds; const char* error; const char* verdict; };
+    const Case cases[] = {
+        { 0.43f, 83.2, "", "clips after AAC 256: +0.4 dBTP at 1:23" },
+        { -1.2f, 47.0, "", "no clipping after AAC 256: -1.2 dBTP at 0:47" },
+        { -100.0f, -1.0, "the installed FFmpeg has no libopus encoder", "not measured after AAC 256: the installed FFmpeg has no libopus encoder" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (MixReport::codecVerdict ({ "AAC 256", c.error, c.peakDbtp, c.atSeconds, -9.0f, 12 }), c.verdict);
+
+    MixReport::Context context;
+    const std::vector<Frame> frames { frame (-10.0f), frame (-10.0f) };
+    EXPECT_FALSE (MixReport::buildDocument (frames, 100, generatedAt, context).contains ("What listeners will hear"));
+
+    context.platforms.push_back ({ "Spotify (-14 LUFS)", "turned down 4.2 dB", -4.5f });
+    context.codecs.push_back ({ "AAC 256", {}, 0.43f, 83.2, -9.8f, 12 });
+    const auto html = MixReport::buildDocument (frames, 100, generatedAt, context);
+    EXPECT_TRUE (html.contains ("What listeners will hear</div><div class='platform'>Spotify (-14 LUFS): turned down 4.2 dB; true peak then "
+                                "<span style='color:#e6eaee'>-4.5 dBTP</span></div>"));
+    EXPECT_TRUE (html.contains ("<div class='codec' style='color:#d23b2e'>clips after AAC 256: +0.4 dBTP at 1:23"));
+}
+
+TEST (SessionRecorderReport, TheWindowsReportSaysWhatEachServiceDoesToTheProgramme)
+{
+    EXPECT_TRUE (MixReport::platformLines (-100.0f, -3.0f).empty());
+
+    ScratchFolder scratch;
+    const auto target = scratch.folder.getChildFile ("report.html");
+    SessionRecorder recorder;
+    HealthMetrics metrics;
+    metrics.shortTermLufs = metrics.integratedLufs = -9.8f;
+    metrics.maxTruePeakDb = -0.3f;
+
+    for (int i = 0; i < 20; ++i)
+        recorder.record (metrics, 0, {});
+
+    ASSERT_TRUE (recorder.exportReport (target));
+    const auto html = target.loadFileAsString();
+    EXPECT_TRUE (html.contains ("<div class='platform'>Spotify (-14 LUFS): turned down 4.2 dB; true peak then "));
+    EXPECT_FALSE (html.contains ("class='codec'")) << "the window previews no codec";
+}

@@ -252,3 +252,50 @@ TEST_F (LoudnessMeterPane, RepaintsOnlyWhenAReadingChanges)
     meter.refresh();
     EXPECT_GE (repaints.take(), 1);
 }
+
+// The title row's readout: the normalisation gain of the service the target names.
+//
+//   y 4..18  LOUDNESS  [BS.1770]            Spotify -8.0 dB     <- amber, right-aligned in x 144..284
+TEST_F (LoudnessMeterPane, TitleRowShowsTheChosenServicesNormalisationGain)
+{
+    const auto readoutArea = juce::Rectangle<int> (150, 4, 134, 14);
+    const auto amberPixels = [&readoutArea] (const juce::Image& image)
+    {
+        int count = 0;
+
+        for (int y = readoutArea.getY(); y < readoutArea.getBottom(); ++y)
+            for (int x = readoutArea.getX(); x < readoutArea.getRight(); ++x)
+                count += image.getPixelAt (x, y).getRed() > 120 && image.getPixelAt (x, y).getBlue() < 90 ? 1 : 0;
+
+        return count;
+    };
+
+    EXPECT_EQ (meter.normalisationText(), "Spotify --");
+    EXPECT_GT (amberPixels (tickAndPaint()), 0);
+
+    // A 997 Hz sine at -6 dBFS on both channels: -6 LUFS, true peak -6 dBTP.
+    feed (signals::sine (48000.0, 3.0, -6.0, 2, 997.0));
+    const auto image = tickAndPaint();
+    EXPECT_NEAR (meter.getIntegratedLufs(), -6.0f, 0.1f);
+
+    struct Case { float targetLufs; const char* text; };
+    const Case cases[] = {
+        { -14.0f, "Spotify -8.0 dB" },       // reference minus integrated
+        { -11.0f, "Spotify Loud -5.0 dB" },  // the target names the service
+        { -19.0f, "Spotify Quiet -13.0 dB" },
+        { -23.0f, "Spotify -8.0 dB" },       // no service at -23: the default one
+    };
+
+    for (const auto& c : cases)
+    {
+        meter.setTargetLufs (c.targetLufs);
+        EXPECT_EQ (meter.normalisationText(), c.text) << c.targetLufs;
+    }
+
+    EXPECT_GT (amberPixels (image), 0);
+
+    // A pane too narrow for the readout leaves the row beside the title empty.
+    meter.setSize (180, 176);
+    const auto narrow = tickAndPaint();
+    EXPECT_EQ (amberPixels (narrow), 0);
+}
