@@ -14,17 +14,22 @@
 #   empty     x42-plugins' stereo router (stereoroute): a stereo pass-through that
 #             does next to nothing, so what it costs is the host's share (jalv, JACK
 #             client, port buffers); it runs once per jalv of the others
-# All six processes run for the whole measurement; every round reads each process's
+# All these processes run for the whole measurement; every round reads each process's
 # CPU time (user + system, /proc/<pid>/stat, all threads) over the same interval.
 # "net" subtracts the empty plug-in's share once per jalv: Prismet minus one empty,
 # the four meters minus four empties. The ratio to the four less one empty only is
 # printed beside it.
 #
-# Usage: bench/audio-cpu.sh [ROUNDS] [SECONDS]
+# Usage: bench/audio-cpu.sh [--also DIR] [ROUNDS] [SECONDS]
+#   --also   a folder holding another build's Prismet.lv2 (an earlier commit's, say),
+#            run as a seventh process, "other", beside the rest: before and after
+#            measured in the same run
 #   ROUNDS   measuring intervals, default 5; SECONDS each, default 20
 # Needs jackd2, jalv, x42-plugins and the built LV2 bundle and programme player.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+alsoDir=
+if [ "${1:-}" = --also ]; then alsoDir=$(cd "$2" && pwd) || exit 1; shift 2; fi
 rounds=${1:-5}
 seconds=${2:-20}
 build=${PRISMET_BUILD_DIR:-$here/../build}
@@ -40,7 +45,9 @@ meters=(meters#EBUr128 meters#goniometer meters#spectr30stereo meters#phasewheel
 for tool in jackd jalv jack_lsp jack_connect; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install jackd2 jalv)"; exit 1; }
 done
-export LV2_PATH="$bundleDir:${LV2_PATH:-/usr/lib/lv2:/usr/local/lib/lv2}"
+[ -z "$alsoDir" ] || [ -d "$alsoDir/Prismet.lv2" ] || { echo "no Prismet.lv2 in $alsoDir"; exit 1; }
+systemLv2Path=${LV2_PATH:-/usr/lib/lv2:/usr/local/lib/lv2}
+export LV2_PATH="$bundleDir:$systemLv2Path"
 for uri in "$emptyUri" "${meters[@]/#/$x42/}" "$prismetUri"; do
     lv2info "$uri" >/dev/null 2>&1 || { echo "LV2 plug-in $uri not found (apt-get install x42-plugins?)"; exit 1; }
 done
@@ -73,12 +80,16 @@ timeout 5 jack_lsp >/dev/null 2>&1 || { echo "jackd did not start"; cat "$scratc
 pids+=($!)
 for _ in $(seq 1 100); do timeout 5 jack_lsp programme:out_2 | grep -q . && break; sleep 0.1; done
 
-# Starts `jalv` for a plug-in as JACK client NAME and connects the programme to its
-# first two audio inputs. JACK tools are cut off after 5 s: one can block on a busy server.
+# Starts `jalv` for a plug-in as JACK client NAME (with LV2_PATH, if given, as its
+# plug-in path) and connects the programme to its first two audio inputs. JACK tools
+# are cut off after 5 s: one can block on a busy server.
 names=() procs=()
+connect() {   # a connection that a timed-out try made counts
+    timeout 5 jack_connect "$1" "$2" 2>/dev/null || timeout 5 jack_lsp -c "$1" | grep -qxF "   $2"
+}
 startPlugin() {
-    local name=$1 uri=$2
-    jalv -x -n "$name" "$uri" <"$scratch/console" >"$scratch/$name.log" 2>&1 &
+    local name=$1 uri=$2 path=${3:-$LV2_PATH}
+    LV2_PATH="$path" jalv -x -n "$name" "$uri" <"$scratch/console" >"$scratch/$name.log" 2>&1 &
     local pid=$!
     pids+=("$pid")
     local inputs=()
@@ -88,13 +99,14 @@ startPlugin() {
         sleep 0.1
     done
     [ ${#inputs[@]} -ge 2 ] || { echo "$name ($uri) did not come up with two audio inputs"; cat "$scratch/$name.log"; exit 1; }
-    timeout 5 jack_connect programme:out_1 "${inputs[0]}" && timeout 5 jack_connect programme:out_2 "${inputs[1]}" \
+    connect programme:out_1 "${inputs[0]}" && connect programme:out_2 "${inputs[1]}" \
         || { echo "could not connect $name"; exit 1; }
     names+=("$name"); procs+=("$pid")
 }
 
 for k in 1 2 3 4 5; do startPlugin "empty$k" "$emptyUri"; done
 startPlugin prismet "$prismetUri"
+[ -z "$alsoDir" ] || startPlugin other "$prismetUri" "$alsoDir:$systemLv2Path"
 for k in "${!meters[@]}"; do startPlugin "x42_$k" "$x42/${meters[$k]}"; done
 
 sleep 5
@@ -109,11 +121,11 @@ declare -A total
 for name in "${names[@]}"; do total[$name]=0; done
 totalSeconds=0
 
-report() {   # label prismet x42sum emptyMean
-    awk -v label="$1" -v p="$2" -v x="$3" -v e="$4" 'BEGIN {
+report() {   # label prismet x42sum emptyMean [name]
+    awk -v label="$1" -v p="$2" -v x="$3" -v e="$4" -v who="${5:-prismet}" 'BEGIN {
         pn = p - e; xn = x - 4 * e; x1 = x - e
-        printf "  %-8s prismet %5.2f  x42 four %5.2f  empty %5.2f | net: prismet %5.2f  x42 four %5.2f  ratio %4.2f | x42 four less one empty %5.2f  ratio %4.2f\n",
-               label, p, x, e, pn, xn, (xn > 0 ? pn / xn : 0), x1, (x1 > 0 ? pn / x1 : 0) }'
+        printf "  %-8s %s %5.2f  x42 four %5.2f  empty %5.2f | net: %s %5.2f  x42 four %5.2f  ratio %4.2f | x42 four less one empty %5.2f  ratio %4.2f\n",
+               label, who, p, x, e, who, pn, xn, (xn > 0 ? pn / xn : 0), x1, (x1 > 0 ? pn / x1 : 0) }'
 }
 
 for round in $(seq 1 "$rounds"); do
@@ -131,6 +143,8 @@ for round in $(seq 1 "$rounds"); do
     empty=$(( used[empty1] + used[empty2] + used[empty3] + used[empty4] + used[empty5] ))
     report "round$round" "$(share "${used[prismet]}" "$interval")" "$(share "$x42" "$interval")" \
            "$(share "$empty" "$interval" | awk '{ print $1 / 5 }')"
+    [ -z "$alsoDir" ] || report "" "$(share "${used[other]}" "$interval")" "$(share "$x42" "$interval")" \
+           "$(share "$empty" "$interval" | awk '{ print $1 / 5 }')" "  other"
     for name in "${names[@]}"; do total[$name]=$(( total[$name] + used[$name] )); done
 done
 
@@ -140,5 +154,7 @@ for k in 0 1 2 3; do printf "  %-22s %5.2f %%\n" "${meters[$k]}" "$(share "${tot
 x42=$(( total[x42_0] + total[x42_1] + total[x42_2] + total[x42_3] ))
 empty=$(( total[empty1] + total[empty2] + total[empty3] + total[empty4] + total[empty5] ))
 report "total" "$(share "${total[prismet]}")" "$(share "$x42")" "$(share "$empty" | awk '{ print $1 / 5 }')"
+[ -z "$alsoDir" ] || { echo "other: $alsoDir/Prismet.lv2"
+    report "" "$(share "${total[other]}")" "$(share "$x42")" "$(share "$empty" | awk '{ print $1 / 5 }')" "  other"; }
 late=$(grep -c "Process error" "$scratch/jackd.log")
 [ "$late" -eq 0 ] || echo "(the server reported $late late cycles: a loaded machine; every peer ran through the same ones)"
