@@ -15,7 +15,8 @@
 #             does next to nothing, so what it costs is the host's share (jalv, JACK
 #             client, port buffers); it runs once per jalv of the others
 # All these processes run for the whole measurement; every round reads each process's
-# CPU time (user + system, /proc/<pid>/stat, all threads) over the same interval.
+# CPU time (user + system, /proc/<pid>/stat, all threads) over the same interval;
+# the whole run is also given from the threads' schedstat, in nanoseconds.
 # "net" subtracts the empty plug-in's share once per jalv: Prismet minus one empty,
 # the four meters minus four empties. The ratio to the four less one empty only is
 # printed beside it.
@@ -54,7 +55,10 @@ done
 
 scratch=$(mktemp -d)
 export HOME="$scratch"
-export JACK_DEFAULT_SERVER="prismet-audio-cpu-$$"
+# One name for every run: a server that did not unregister (killed, say) leaves its
+# entry in JACK's registry, which holds a handful, and only a server of the same
+# name takes an entry back.
+export JACK_DEFAULT_SERVER="prismet-audio-cpu"
 pids=()
 # Every jalv reads its console from this pipe, held open by fd 3: closing it ends
 # them (end of input); one that is still there a moment later is killed.
@@ -74,7 +78,8 @@ trap cleanup EXIT
 jackd -n "$JACK_DEFAULT_SERVER" -r -d dummy -r 48000 -p 128 >"$scratch/jackd.log" 2>&1 &
 jackPid=$!
 for _ in $(seq 1 50); do timeout 5 jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
-timeout 5 jack_lsp >/dev/null 2>&1 || { echo "jackd did not start"; cat "$scratch/jackd.log"; exit 1; }
+{ timeout 5 jack_lsp >/dev/null 2>&1 && kill -0 "$jackPid" 2>/dev/null; } \
+    || { echo "jackd did not start (is another run of this script going?)"; cat "$scratch/jackd.log"; exit 1; }
 
 "$player" programme >"$scratch/player.log" 2>&1 &
 pids+=($!)
@@ -112,13 +117,16 @@ for k in "${!meters[@]}"; do startPlugin "x42_$k" "$x42/${meters[$k]}"; done
 sleep 5
 ticks=$(getconf CLK_TCK)
 cpuTicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# The same on-CPU time in nanoseconds, summed over the process's threads: a tick is
+# 0.05 % of a core over 20 s, about the size of the differences worth seeing.
+cpuNs() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.0f\n", ns }'; }
 
 echo "audio-side CPU, JACK dummy 48 kHz / 128 frames, changing programme; ${rounds} x ${seconds} s"
 echo "share of one core in %: prismet, x42 four (sum of four), empty (mean of five);"
 echo "net: prismet less one empty, x42 four less four empties (one per jalv), ratio prismet-net / x42-four-net;"
 echo "also the four less one empty only, and prismet-net's ratio to that"
-declare -A total
-for name in "${names[@]}"; do total[$name]=0; done
+declare -A total totalNs
+for name in "${names[@]}"; do total[$name]=0; totalNs[$name]=0; done
 totalSeconds=0
 
 report() {   # label prismet x42sum emptyMean [name]
@@ -129,12 +137,15 @@ report() {   # label prismet x42sum emptyMean [name]
 }
 
 for round in $(seq 1 "$rounds"); do
-    declare -A before
-    for k in "${!names[@]}"; do before[${names[$k]}]=$(cpuTicks "${procs[$k]}"); done
+    declare -A before beforeNs
+    for k in "${!names[@]}"; do before[${names[$k]}]=$(cpuTicks "${procs[$k]}"); beforeNs[${names[$k]}]=$(cpuNs "${procs[$k]}"); done
     start=$(date +%s.%N)
     sleep "$seconds"
     declare -A used
-    for k in "${!names[@]}"; do used[${names[$k]}]=$(( $(cpuTicks "${procs[$k]}") - ${before[${names[$k]}]} )); done
+    for k in "${!names[@]}"; do
+        used[${names[$k]}]=$(( $(cpuTicks "${procs[$k]}") - ${before[${names[$k]}]} ))
+        totalNs[${names[$k]}]=$(( totalNs[${names[$k]}] + $(cpuNs "${procs[$k]}") - ${beforeNs[${names[$k]}]} ))
+    done
     end=$(date +%s.%N)
     interval=$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')
     totalSeconds=$(awk -v a="$totalSeconds" -v b="$interval" 'BEGIN { print a + b }')
@@ -156,5 +167,11 @@ empty=$(( total[empty1] + total[empty2] + total[empty3] + total[empty4] + total[
 report "total" "$(share "${total[prismet]}")" "$(share "$x42")" "$(share "$empty" | awk '{ print $1 / 5 }')"
 [ -z "$alsoDir" ] || { echo "other: $alsoDir/Prismet.lv2"
     report "" "$(share "${total[other]}")" "$(share "$x42")" "$(share "$empty" | awk '{ print $1 / 5 }')" "  other"; }
+shareNs() { awk -v t="$1" -v s="$totalSeconds" 'BEGIN { print 100 * t / 1e9 / s }'; }
+echo "whole run from /proc/<pid>/task/*/schedstat (on-CPU nanoseconds):"
+x42=$(( totalNs[x42_0] + totalNs[x42_1] + totalNs[x42_2] + totalNs[x42_3] ))
+empty=$(( totalNs[empty1] + totalNs[empty2] + totalNs[empty3] + totalNs[empty4] + totalNs[empty5] ))
+report "total" "$(shareNs "${totalNs[prismet]}")" "$(shareNs "$x42")" "$(shareNs "$empty" | awk '{ print $1 / 5 }')"
+[ -z "$alsoDir" ] || report "" "$(shareNs "${totalNs[other]}")" "$(shareNs "$x42")" "$(shareNs "$empty" | awk '{ print $1 / 5 }')" "  other"
 late=$(grep -c "Process error" "$scratch/jackd.log")
 [ "$late" -eq 0 ] || echo "(the server reported $late late cycles: a loaded machine; every peer ran through the same ones)"
