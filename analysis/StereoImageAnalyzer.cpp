@@ -49,6 +49,7 @@ void StereoImageAnalyzer::reset()
     ringFilled = false;
     points.clear();
     pointBirthBlocks.clear();
+    numPendingPoints = 0;
     pointWriteIndex = 0;
     blocksAged = 0;
     oldestBirthBound = 0;
@@ -271,25 +272,39 @@ void StereoImageAnalyzer::updateCorrelation() noexcept
 
 void StereoImageAnalyzer::addPoint (float l, float r) noexcept
 {
-    const VectorPoint point { l, r, std::sqrt (l * l + r * r), 1.0f };
-    const juce::ScopedLock sl (pointLock);
+    pendingPoints[(size_t) numPendingPoints++] = { l, r, std::sqrt (l * l + r * r), 1.0f };
 
-    if ((int) points.size() < maxPoints)
+    if (numPendingPoints == (int) pendingPoints.size())
     {
-        points.push_back (point);
-        pointBirthBlocks.push_back (blocksAged);
+        const juce::ScopedLock sl (pointLock);
+        storePendingPoints();
     }
-    else
+}
+
+void StereoImageAnalyzer::storePendingPoints() noexcept
+{
+    for (int k = 0; k < numPendingPoints; ++k)
     {
-        points[(size_t) pointWriteIndex] = point;
-        pointBirthBlocks[(size_t) pointWriteIndex] = blocksAged;
-        pointWriteIndex = (pointWriteIndex + 1) % maxPoints;
+        if ((int) points.size() < maxPoints)
+        {
+            points.push_back (pendingPoints[(size_t) k]);
+            pointBirthBlocks.push_back (blocksAged);
+        }
+        else
+        {
+            points[(size_t) pointWriteIndex] = pendingPoints[(size_t) k];
+            pointBirthBlocks[(size_t) pointWriteIndex] = blocksAged;
+            pointWriteIndex = (pointWriteIndex + 1) % maxPoints;
+        }
     }
+
+    numPendingPoints = 0;
 }
 
 void StereoImageAnalyzer::agePoints() noexcept
 {
     const juce::ScopedLock sl (pointLock);
+    storePendingPoints();
     ++blocksAged;
 
     const auto lifetime = (std::int64_t) intensityAfterBlocks.size();

@@ -20,7 +20,7 @@
     width 0 ... 2, band levels in dB (mean square of both channels).
 
     Threads: `prepare` and `reset` while audio is stopped; `pushBlock` on the audio
-    thread, taking `pointLock` once per new point and once per block; readers use
+    thread, taking `pointLock` once per block (and once per 64 new points); readers use
     the atomics and `copyPoints` (under `pointLock`) on the message thread.
 */
 class StereoImageAnalyzer
@@ -85,6 +85,7 @@ private:
     void publishBands() noexcept;
     void updateCorrelation() noexcept;
     void addPoint (float l, float r) noexcept;
+    void storePendingPoints() noexcept;
     void agePoints() noexcept;
     void measureBalance() noexcept;
     void markRingWritten (int firstSlot, int numSlots) noexcept;
@@ -127,6 +128,10 @@ private:
     /** Intensity after 0, 1, 2 ... blocks, while it is at least 0.01; a point whose age
         reaches the table's size is removed. */
     std::vector<float> intensityAfterBlocks;
+    /** A block's new points, stored under `pointLock` together (with the ageing, or
+        when this is full) rather than one lock at a time. */
+    std::array<VectorPoint, 64> pendingPoints {};
+    int numPendingPoints = 0;
 
     JUCE_DECLARE_NON_COPYABLE (StereoImageAnalyzer)
 };
