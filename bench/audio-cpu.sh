@@ -64,12 +64,15 @@ pids=()
 # them (end of input); one that is still there a moment later is killed.
 mkfifo "$scratch/console"
 exec 3<>"$scratch/console"
+anyAlive() { for p in "$@"; do kill -0 "$p" 2>/dev/null && return 0; done; return 1; }
 cleanup() {
     exec 3>&-
-    sleep 1
+    for _ in $(seq 1 50); do anyAlive "${pids[@]}" || break; sleep 0.1; done
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    sleep 1
+    for _ in $(seq 1 30); do anyAlive "${pids[@]}" || break; sleep 0.1; done
     for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+    # The server unregisters only once it has seen its clients go.
+    sleep 1
     [ -z "${jackPid:-}" ] || { kill "$jackPid" 2>/dev/null; wait "$jackPid" 2>/dev/null; }
     rm -rf "$scratch"
 }
