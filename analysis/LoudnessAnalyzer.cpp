@@ -177,35 +177,39 @@ void LoudnessAnalyzer::pushBlock (const juce::AudioBuffer<float>& block) noexcep
                                        fineSliceLength - fineSampleCount });
         double runSum = 0.0;
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        // Channels with a weight, two at a time in one loop (their recurrences then
+        // overlap); the sums are added in channel order.
+        const auto nextWeighted = [&] (int ch) noexcept
+        {
+            while (ch < numChannels && channelWeights[(size_t) ch] == 0.0f)
+                ++ch;
+
+            return ch;
+        };
+        const auto addChannelSum = [&] (int ch, double channelSum) noexcept
         {
             const auto weight = channelWeights[(size_t) ch];
-
-            if (weight == 0.0f)
-                continue;
-
-            const float* input = block.getReadPointer (ch, start);
-            auto pre = preStates[(size_t) ch];
-            auto rlb = rlbStates[(size_t) ch];
-            double channelSum = 0.0;
-
-            for (int i = 0; i < length; ++i)
-            {
-                const float x = input[i];
-                const float y1 = preFilter.b0 * x + pre.z1;
-                pre.z1 = preFilter.b1 * x - preFilter.a1 * y1 + pre.z2;
-                pre.z2 = preFilter.b2 * x - preFilter.a2 * y1;
-
-                const float y2 = rlbFilter.b0 * y1 + rlb.z1;
-                rlb.z1 = rlbFilter.b1 * y1 - rlbFilter.a1 * y2 + rlb.z2;
-                rlb.z2 = rlbFilter.b2 * y1 - rlbFilter.a2 * y2;
-
-                channelSum += (double) y2 * (double) y2;
-            }
-
-            preStates[(size_t) ch] = pre;
-            rlbStates[(size_t) ch] = rlb;
             runSum += weight == 1.0f ? channelSum : (double) weight * channelSum;
+        };
+
+        for (int first = nextWeighted (0); first < numChannels;)
+        {
+            const int second = nextWeighted (first + 1);
+
+            if (second < numChannels)
+            {
+                double sumFirst = 0.0, sumSecond = 0.0;
+                filterPair (block.getReadPointer (first, start), block.getReadPointer (second, start), length,
+                            (size_t) first, (size_t) second, sumFirst, sumSecond);
+                addChannelSum (first, sumFirst);
+                addChannelSum (second, sumSecond);
+                first = nextWeighted (second + 1);
+            }
+            else
+            {
+                addChannelSum (first, filterChannel (block.getReadPointer (first, start), length, (size_t) first));
+                first = second;
+            }
         }
 
         kWeightedSum += runSum;
@@ -221,6 +225,68 @@ void LoudnessAnalyzer::pushBlock (const juce::AudioBuffer<float>& block) noexcep
         if (sampleCount >= subBlockLength)
             finishSubBlock();
     }
+}
+
+double LoudnessAnalyzer::filterChannel (const float* input, int length, size_t ch) noexcept
+{
+    auto pre = preStates[ch];
+    auto rlb = rlbStates[ch];
+    double channelSum = 0.0;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const float x = input[i];
+        const float y1 = preFilter.b0 * x + pre.z1;
+        pre.z1 = preFilter.b1 * x - preFilter.a1 * y1 + pre.z2;
+        pre.z2 = preFilter.b2 * x - preFilter.a2 * y1;
+
+        const float y2 = rlbFilter.b0 * y1 + rlb.z1;
+        rlb.z1 = rlbFilter.b1 * y1 - rlbFilter.a1 * y2 + rlb.z2;
+        rlb.z2 = rlbFilter.b2 * y1 - rlbFilter.a2 * y2;
+
+        channelSum += (double) y2 * (double) y2;
+    }
+
+    preStates[ch] = pre;
+    rlbStates[ch] = rlb;
+    return channelSum;
+}
+
+void LoudnessAnalyzer::filterPair (const float* inputA, const float* inputB, int length, size_t chA, size_t chB,
+                                   double& sumA, double& sumB) noexcept
+{
+    // filterChannel's steps for two channels at once, each with its own states and sum.
+    auto preA = preStates[chA], preB = preStates[chB];
+    auto rlbA = rlbStates[chA], rlbB = rlbStates[chB];
+    double a = 0.0, b = 0.0;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const float xA = inputA[i], xB = inputB[i];
+        const float y1A = preFilter.b0 * xA + preA.z1;
+        const float y1B = preFilter.b0 * xB + preB.z1;
+        preA.z1 = preFilter.b1 * xA - preFilter.a1 * y1A + preA.z2;
+        preB.z1 = preFilter.b1 * xB - preFilter.a1 * y1B + preB.z2;
+        preA.z2 = preFilter.b2 * xA - preFilter.a2 * y1A;
+        preB.z2 = preFilter.b2 * xB - preFilter.a2 * y1B;
+
+        const float y2A = rlbFilter.b0 * y1A + rlbA.z1;
+        const float y2B = rlbFilter.b0 * y1B + rlbB.z1;
+        rlbA.z1 = rlbFilter.b1 * y1A - rlbFilter.a1 * y2A + rlbA.z2;
+        rlbB.z1 = rlbFilter.b1 * y1B - rlbFilter.a1 * y2B + rlbB.z2;
+        rlbA.z2 = rlbFilter.b2 * y1A - rlbFilter.a2 * y2A;
+        rlbB.z2 = rlbFilter.b2 * y1B - rlbFilter.a2 * y2B;
+
+        a += (double) y2A * (double) y2A;
+        b += (double) y2B * (double) y2B;
+    }
+
+    preStates[chA] = preA;
+    preStates[chB] = preB;
+    rlbStates[chA] = rlbA;
+    rlbStates[chB] = rlbB;
+    sumA = a;
+    sumB = b;
 }
 
 void LoudnessAnalyzer::measureTruePeak (const juce::AudioBuffer<float>& block) noexcept

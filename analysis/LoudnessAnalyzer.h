@@ -138,6 +138,12 @@ private:
         float z1 = 0.0f, z2 = 0.0f;
     };
 
+    /** K-weights `length` samples of channel `ch` through its filter states and
+        returns the sum of their squares. [audio thread] */
+    double filterChannel (const float* input, int length, size_t ch) noexcept;
+    /** filterChannel for two channels in one loop. [audio thread] */
+    void filterPair (const float* inputA, const float* inputB, int length, size_t chA, size_t chB,
+                     double& sumA, double& sumB) noexcept;
     void measureTruePeak (const juce::AudioBuffer<float>& block) noexcept;
     void finishSubBlock() noexcept;
     void finishFineSlice() noexcept;

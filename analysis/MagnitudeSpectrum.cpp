@@ -6,6 +6,10 @@
 #include <map>
 #include <mutex>
 
+#if defined (__SSE2__)
+ #include <xmmintrin.h>
+#endif
+
 namespace
 {
     /** FFTW's planner is not thread-safe; every plan is made under this lock, once
@@ -61,6 +65,21 @@ void MagnitudeSpectrum::perform (float* magnitudes) noexcept
     auto* bins = static_cast<fftwf_complex*> (output);
     fftwf_execute_dft_r2c (static_cast<fftwf_plan> (plan), input, bins);
 
-    for (int k = 0; k < size / 2; ++k)
+    int k = 0;
+
+   #if defined (__SSE2__)
+    // Four bins at a time: the same products, sum and correctly rounded root.
+    const float* interleaved = &bins[0][0];
+
+    for (; k + 4 <= size / 2; k += 4)
+    {
+        const __m128 first = _mm_loadu_ps (interleaved + 2 * k), second = _mm_loadu_ps (interleaved + 2 * k + 4);
+        const __m128 re = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
+        const __m128 im = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
+        _mm_storeu_ps (magnitudes + k, _mm_sqrt_ps (_mm_add_ps (_mm_mul_ps (re, re), _mm_mul_ps (im, im))));
+    }
+   #endif
+
+    for (; k < size / 2; ++k)
         magnitudes[k] = std::sqrt (bins[k][0] * bins[k][0] + bins[k][1] * bins[k][1]);
 }

@@ -8,6 +8,10 @@ StereoImageAnalyzer::StereoImageAnalyzer()
       ringRight ((size_t) ringSize, 0.0f)
 {
     points.reserve ((size_t) maxPoints);
+    pointBirthBlocks.reserve ((size_t) maxPoints);
+
+    for (float intensity = 1.0f; intensity >= 0.01f; intensity *= pointDecay)
+        intensityAfterBlocks.push_back (intensity);
 
     for (int k = 0; k < numBands; ++k)
     {
@@ -44,7 +48,14 @@ void StereoImageAnalyzer::reset()
     hopCounter = 0;
     ringFilled = false;
     points.clear();
+    pointBirthBlocks.clear();
+    numPendingPoints = 0;
     pointWriteIndex = 0;
+    blocksAged = 0;
+    oldestBirthBound = 0;
+    stretchSumLL = {};
+    stretchSumRR = {};
+    dirtyStretches = 0;
     correlation.store (0.0f);
     balance.store (0.0f);
     width.store (0.0f);
@@ -63,21 +74,25 @@ void StereoImageAnalyzer::reset()
 
 void StereoImageAnalyzer::pushBlock (const float* left, const float* right, int numFrames) noexcept
 {
-    for (int i = 0; i < numFrames; ++i)
+    // Runs of frames up to the next event (the ring's end, a correlation hop, a
+    // vectorscope point): each event falls on a run's last frame and happens in the
+    // order a frame-by-frame pass would meet it.
+    for (int i = 0; i < numFrames;)
     {
-        const float l = left[i];
-        const float r = right[i];
+        const int run = std::min ({ numFrames - i, ringSize - ringPos, correlationHop - hopCounter,
+                                    pointDecimation - decimationCounter });
+        std::copy (left + i, left + i + run, ringLeft.data() + ringPos);
+        std::copy (right + i, right + i + run, ringRight.data() + ringPos);
+        markRingWritten (ringPos, run);
+        i += run;
 
-        ringLeft[(size_t) ringPos] = l;
-        ringRight[(size_t) ringPos] = r;
-
-        if (++ringPos == ringSize)
+        if ((ringPos += run) == ringSize)
         {
             ringPos = 0;
             ringFilled = true;
         }
 
-        if (++hopCounter == correlationHop)
+        if ((hopCounter += run) == correlationHop)
         {
             hopCounter = 0;
 
@@ -85,17 +100,18 @@ void StereoImageAnalyzer::pushBlock (const float* left, const float* right, int 
                 updateCorrelation();
         }
 
-        if (++decimationCounter == pointDecimation)
+        if ((decimationCounter += run) == pointDecimation)
         {
             decimationCounter = 0;
-            addPoint (l, r);
+            addPoint (left[i - 1], right[i - 1]);
         }
     }
 
     for (int start = 0; start < numFrames; start += chunkSize)
         splitIntoBands (left + start, right + start, std::min (chunkSize, numFrames - start));
 
-    ageAndMeasureBalance();
+    agePoints();
+    measureBalance();
     width.store (juce::jlimit (0.0f, 2.0f, 1.0f - correlation.load()));
 }
 
@@ -256,46 +272,107 @@ void StereoImageAnalyzer::updateCorrelation() noexcept
 
 void StereoImageAnalyzer::addPoint (float l, float r) noexcept
 {
-    const VectorPoint point { l, r, std::sqrt (l * l + r * r), 1.0f };
-    const juce::ScopedLock sl (pointLock);
+    pendingPoints[(size_t) numPendingPoints++] = { l, r, std::sqrt (l * l + r * r), 1.0f };
 
-    if ((int) points.size() < maxPoints)
+    if (numPendingPoints == (int) pendingPoints.size())
     {
-        points.push_back (point);
-    }
-    else
-    {
-        points[(size_t) pointWriteIndex] = point;
-        pointWriteIndex = (pointWriteIndex + 1) % maxPoints;
+        const juce::ScopedLock sl (pointLock);
+        storePendingPoints();
     }
 }
 
-void StereoImageAnalyzer::ageAndMeasureBalance() noexcept
+void StereoImageAnalyzer::storePendingPoints() noexcept
 {
+    for (int k = 0; k < numPendingPoints; ++k)
     {
-        const juce::ScopedLock sl (pointLock);
-
-        for (auto& point : points)
-            point.intensity *= pointDecay;
-
-        points.erase (std::remove_if (points.begin(), points.end(), [] (const VectorPoint& p) { return p.intensity < 0.01f; }),
-                      points.end());
-    }
-
-    constexpr int lanes = 4;
-    double partialLL[lanes] {}, partialRR[lanes] {};
-
-    for (int i = 0; i < ringSize; i += lanes)
-    {
-        for (int k = 0; k < lanes; ++k)
+        if ((int) points.size() < maxPoints)
         {
-            partialLL[k] += (double) ringLeft[(size_t) (i + k)] * ringLeft[(size_t) (i + k)];
-            partialRR[k] += (double) ringRight[(size_t) (i + k)] * ringRight[(size_t) (i + k)];
+            points.push_back (pendingPoints[(size_t) k]);
+            pointBirthBlocks.push_back (blocksAged);
+        }
+        else
+        {
+            points[(size_t) pointWriteIndex] = pendingPoints[(size_t) k];
+            pointBirthBlocks[(size_t) pointWriteIndex] = blocksAged;
+            pointWriteIndex = (pointWriteIndex + 1) % maxPoints;
         }
     }
 
-    const double sumLL = partialLL[0] + partialLL[1] + partialLL[2] + partialLL[3];
-    const double sumRR = partialRR[0] + partialRR[1] + partialRR[2] + partialRR[3];
+    numPendingPoints = 0;
+}
+
+void StereoImageAnalyzer::agePoints() noexcept
+{
+    const juce::ScopedLock sl (pointLock);
+    storePendingPoints();
+    ++blocksAged;
+
+    const auto lifetime = (std::int64_t) intensityAfterBlocks.size();
+
+    if (blocksAged - oldestBirthBound < lifetime)
+        return;
+
+    // Remove the points whose intensity fell below 0.01, keeping the order of the
+    // others (`pointWriteIndex` stays), and find the oldest that remain.
+    size_t kept = 0;
+    oldestBirthBound = blocksAged;
+
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        if (blocksAged - pointBirthBlocks[i] >= lifetime)
+            continue;
+
+        points[kept] = points[i];
+        pointBirthBlocks[kept] = pointBirthBlocks[i];
+        oldestBirthBound = std::min (oldestBirthBound, pointBirthBlocks[i]);
+        ++kept;
+    }
+
+    points.resize (kept);
+    pointBirthBlocks.resize (kept);
+}
+
+void StereoImageAnalyzer::markRingWritten (int firstSlot, int numSlots) noexcept
+{
+    const int first = firstSlot / balanceStretch, last = (firstSlot + numSlots - 1) / balanceStretch;
+
+    for (int stretch = first; stretch <= last; ++stretch)
+        dirtyStretches |= 1u << stretch;
+}
+
+void StereoImageAnalyzer::measureBalance() noexcept
+{
+    for (int stretch = 0; stretch < numBalanceStretches; ++stretch)
+    {
+        if ((dirtyStretches & (1u << stretch)) == 0)
+            continue;
+
+        constexpr int lanes = 4;
+        double partialLL[lanes] {}, partialRR[lanes] {};
+        const float* l = ringLeft.data() + stretch * balanceStretch;
+        const float* r = ringRight.data() + stretch * balanceStretch;
+
+        for (int i = 0; i < balanceStretch; i += lanes)
+        {
+            for (int k = 0; k < lanes; ++k)
+            {
+                partialLL[k] += (double) l[i + k] * l[i + k];
+                partialRR[k] += (double) r[i + k] * r[i + k];
+            }
+        }
+
+        stretchSumLL[(size_t) stretch] = (partialLL[0] + partialLL[1]) + (partialLL[2] + partialLL[3]);
+        stretchSumRR[(size_t) stretch] = (partialRR[0] + partialRR[1]) + (partialRR[2] + partialRR[3]);
+    }
+
+    dirtyStretches = 0;
+    double sumLL = 0.0, sumRR = 0.0;
+
+    for (int stretch = 0; stretch < numBalanceStretches; ++stretch)
+    {
+        sumLL += stretchSumLL[(size_t) stretch];
+        sumRR += stretchSumRR[(size_t) stretch];
+    }
 
     const double rmsL = std::sqrt (sumLL / ringSize);
     const double rmsR = std::sqrt (sumRR / ringSize);
@@ -306,4 +383,8 @@ void StereoImageAnalyzer::copyPoints (std::vector<VectorPoint>& destination) con
 {
     const juce::ScopedLock sl (pointLock);
     destination = points;
+    const auto last = intensityAfterBlocks.size() - 1;
+
+    for (size_t i = 0; i < destination.size(); ++i)
+        destination[i].intensity = intensityAfterBlocks[std::min ((size_t) (blocksAged - pointBirthBlocks[i]), last)];
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 /**
@@ -19,7 +20,7 @@
     width 0 ... 2, band levels in dB (mean square of both channels).
 
     Threads: `prepare` and `reset` while audio is stopped; `pushBlock` on the audio
-    thread, taking `pointLock` once per new point and once per block; readers use
+    thread, taking `pointLock` once per block (and once per 64 new points); readers use
     the atomics and `copyPoints` (under `pointLock`) on the message thread.
 */
 class StereoImageAnalyzer
@@ -32,7 +33,8 @@ public:
         float right = 0.0f;
         /** sqrt(left^2 + right^2). */
         float magnitude = 0.0f;
-        /** 1 when created, times `pointDecay` once per processed block. */
+        /** 1 when created, times `pointDecay` once per processed block (filled in by
+            `copyPoints` from the point's age). */
         float intensity = 1.0f;
     };
 
@@ -83,7 +85,10 @@ private:
     void publishBands() noexcept;
     void updateCorrelation() noexcept;
     void addPoint (float l, float r) noexcept;
-    void ageAndMeasureBalance() noexcept;
+    void storePendingPoints() noexcept;
+    void agePoints() noexcept;
+    void measureBalance() noexcept;
+    void markRingWritten (int firstSlot, int numSlots) noexcept;
 
     int decimationCounter = 0;
     double sampleRate = 44100.0;
@@ -101,9 +106,32 @@ private:
     std::array<std::array<float, chunkSize>, numBands> bandLeft {}, bandRight {};
     int bandWindow = 17640;
 
+    /** The balance's sums of squares, kept per stretch of the ring; a block redoes
+        only the stretches it wrote (`dirtyStretches`, one bit each). */
+    static constexpr int balanceStretch = 64;
+    static constexpr int numBalanceStretches = ringSize / balanceStretch;
+    static_assert (numBalanceStretches <= 32);
+    std::array<double, numBalanceStretches> stretchSumLL {}, stretchSumRR {};
+    std::uint32_t dirtyStretches = 0;
+
     juce::CriticalSection pointLock;
+    /** Points in storage order, and beside each the value of `blocksAged` when it was
+        made: a point's intensity is `intensityAfterBlocks[age]`, 0.98 multiplied in once
+        per block as a per-block pass would, so ageing costs a counter step. */
     std::vector<VectorPoint> points;
+    std::vector<std::int64_t> pointBirthBlocks;
     int pointWriteIndex = 0;
+    std::int64_t blocksAged = 0;
+    /** No stored point is older than this block count; the expiry scan runs only once
+        it is a lifetime behind. */
+    std::int64_t oldestBirthBound = 0;
+    /** Intensity after 0, 1, 2 ... blocks, while it is at least 0.01; a point whose age
+        reaches the table's size is removed. */
+    std::vector<float> intensityAfterBlocks;
+    /** A block's new points, stored under `pointLock` together (with the ageing, or
+        when this is full) rather than one lock at a time. */
+    std::array<VectorPoint, 64> pendingPoints {};
+    int numPendingPoints = 0;
 
     JUCE_DECLARE_NON_COPYABLE (StereoImageAnalyzer)
 };

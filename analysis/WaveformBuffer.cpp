@@ -1,5 +1,6 @@
 #include "WaveformBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -86,12 +87,16 @@ void WaveformBuffer::pushBlock (const juce::AudioBuffer<float>& block) noexcept
             const int skipped = numSamples > size ? numSamples - size : 0;
             w = (int) (((int64_t) w + skipped) % size);
 
-            for (int i = skipped; i < numSamples; ++i)
+            // Up to the ring's end, then from its start: at most two runs per channel.
+            for (int i = skipped; i < numSamples;)
             {
-                leftRing[w] = left[i];
-                rightRing[w] = right[i];
+                const int run = std::min (numSamples - i, size - w);
+                std::copy (left + i, left + i + run, leftRing + w);
+                std::copy (right + i, right + i + run, rightRing + w);
+                i += run;
+                w += run;
 
-                if (++w == size)
+                if (w == size)
                     w = 0;
             }
 

@@ -35,8 +35,8 @@ namespace
 
     void reportChain (const juce::AudioBuffer<float>& programme, double seconds)
     {
-        std::printf ("%-28s %8s %8s %8s\n", "x real time, block size", "64", "512", "2048");
-        const int blockSizes[] = { 64, 512, 2048 };
+        std::printf ("%-28s %8s %8s %8s %8s\n", "x real time, block size", "64", "128", "512", "2048");
+        const int blockSizes[] = { 64, 128, 512, 2048 };
 
         const auto row = [&] (const char* name, const std::function<double (int)>& timeFor)
         {

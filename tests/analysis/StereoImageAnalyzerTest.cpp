@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -283,5 +284,104 @@ TEST (StereoImageAnalyzer, BandsEqualAFrameworkCascadeForAnyBlockSize)
             EXPECT_EQ (analyzer.bandCorrelation[band].load(), expectedCorrelation[band]) << band;
             EXPECT_EQ (analyzer.bandLevelDb[band].load(), expectedLevel[band]) << band;
         }
+    }
+}
+
+// The vectorscope's points, block by block, against a plain model of them: a point
+// every 32 frames at intensity 1, appended until 512 exist and then written over in
+// rotation, every intensity multiplied by 0.98 once per block, and the points under
+// 0.01 removed in order. Short blocks let points expire; long ones fill and rotate.
+TEST_F (Stereo, PointsAgeAndExpireAsAPerBlockPassWould)
+{
+    std::vector<StereoImageAnalyzer::VectorPoint> model, points;
+    int writeIndex = 0, sinceLast = 0;
+    const int blockSizes[] = { 1, 7, 32, 5, 64, 3, 512, 2, 40 };
+    juce::Random random (5);
+
+    for (int block = 0; block < 3000; ++block)
+    {
+        // Mixed lengths (now and then 4096 frames), and from block 1000 to 1999 only
+        // 1 to 3 frames, so that points outlive their 227 blocks and expire.
+        const bool tiny = block >= 1000 && block < 2000;
+        const int n = tiny ? 1 + random.nextInt (3) : (block % 97 == 0 ? 4096 : blockSizes[(size_t) random.nextInt (9)]);
+        std::vector<float> left ((size_t) n), right ((size_t) n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[(size_t) i] = noise (sample + i);
+            right[(size_t) i] = noise (sample + i + 7);
+
+            if (++sinceLast == 32)
+            {
+                sinceLast = 0;
+                const StereoImageAnalyzer::VectorPoint p { left[(size_t) i], right[(size_t) i],
+                                                           std::sqrt (left[(size_t) i] * left[(size_t) i] + right[(size_t) i] * right[(size_t) i]), 1.0f };
+                if (model.size() < 512)
+                {
+                    model.push_back (p);
+                }
+                else
+                {
+                    model[(size_t) writeIndex] = p;
+                    writeIndex = (writeIndex + 1) % 512;
+                }
+            }
+        }
+
+        analyzer.pushBlock (left.data(), right.data(), n);
+        sample += n;
+
+        for (auto& p : model)
+            p.intensity *= 0.98f;
+
+        model.erase (std::remove_if (model.begin(), model.end(), [] (const auto& p) { return p.intensity < 0.01f; }), model.end());
+
+        analyzer.copyPoints (points);
+        ASSERT_EQ (points.size(), model.size()) << "block " << block;
+
+        for (size_t k = 0; k < model.size(); ++k)
+        {
+            ASSERT_EQ (points[k].left, model[k].left) << "block " << block << ", point " << k;
+            ASSERT_EQ (points[k].right, model[k].right);
+            ASSERT_EQ (points[k].magnitude, model[k].magnitude);
+            ASSERT_EQ (points[k].intensity, model[k].intensity) << "block " << block << ", point " << k;
+        }
+    }
+}
+
+// The balance, kept per stretch of the ring, against the RMS of the last 1024 frames
+// summed directly, over blocks of every length from 1 to 1500 frames.
+TEST_F (Stereo, BalanceFollowsTheLast1024Frames)
+{
+    std::vector<float> allLeft, allRight;
+    juce::Random random (9);
+
+    for (int block = 0; block < 400; ++block)
+    {
+        const int n = 1 + random.nextInt (block % 3 == 0 ? 1500 : 200);
+        const float gainL = 0.2f + random.nextFloat(), gainR = 0.2f + random.nextFloat();
+        std::vector<float> left ((size_t) n), right ((size_t) n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[(size_t) i] = gainL * noise (sample + i);
+            right[(size_t) i] = gainR * noise (sample + i + 3);
+        }
+
+        analyzer.pushBlock (left.data(), right.data(), n);
+        sample += n;
+        allLeft.insert (allLeft.end(), left.begin(), left.end());
+        allRight.insert (allRight.end(), right.begin(), right.end());
+
+        double sumLL = 0.0, sumRR = 0.0;
+
+        for (size_t i = allLeft.size() - std::min<size_t> (allLeft.size(), 1024); i < allLeft.size(); ++i)
+        {
+            sumLL += (double) allLeft[i] * allLeft[i];
+            sumRR += (double) allRight[i] * allRight[i];
+        }
+
+        const double rmsL = std::sqrt (sumLL / 1024.0), rmsR = std::sqrt (sumRR / 1024.0);
+        ASSERT_NEAR (analyzer.balance.load(), (rmsR - rmsL) / (rmsL + rmsR), 1.0e-6) << "block " << block << " of " << n;
     }
 }
