@@ -28,22 +28,35 @@ foreach(doc prismet-analyze.1 prismet.1 changelog)
 endforeach()
 
 # The app's icon: the product logo in its tint on the window's background, at the
-# sizes desktops look for.
+# sizes desktops look for (the window's own icon, plugin/AppIcon.cpp, is the same
+# picture). Up to 32 px the whole logo's bars are a pixel thin or less: these
+# sizes show its mark instead, the prism and three bars drawn on the pixel grid.
 find_program(PRISMET_CONVERT convert REQUIRED)
 set(PRISMET_ICON_SIZES 16 24 32 48 64 128 256 512)
+set(PRISMET_ICON_MARK_16 -draw "polygon 1,13 5,2.5 9,13" +antialias
+    -draw "rectangle 10,7 10,12" -draw "rectangle 12,4 12,12" -draw "rectangle 14,8 14,12")
+set(PRISMET_ICON_MARK_24 -draw "polygon 1.5,19 7,4 12.5,19" +antialias
+    -draw "rectangle 14,10 15,18" -draw "rectangle 17,6 18,18" -draw "rectangle 20,12 21,18")
+set(PRISMET_ICON_MARK_32 -draw "polygon 2,26 10,5 18,26" +antialias
+    -draw "rectangle 20,14 21,25" -draw "rectangle 24,8 25,25" -draw "rectangle 28,16 29,25")
 set(PRISMET_ICONS "")
 foreach(size ${PRISMET_ICON_SIZES})
     math(EXPR logo_width "${size} * 7 / 8")
     math(EXPR corner "${size} * 5 / 32")
     math(EXPR last "${size} - 1")
     set(icon "${PRISMET_GENERATED_DOCS}/icons/${size}x${size}/prismet.png")
+    if(DEFINED PRISMET_ICON_MARK_${size})
+        set(picture -fill "#D9E6E4" ${PRISMET_ICON_MARK_${size}})
+    else()
+        set(picture "(" "${CMAKE_CURRENT_SOURCE_DIR}/resources/ProductLogo.png" -fill "#D9E6E4" -colorize 100 -resize ${logo_width}x ")"
+                    -gravity center -composite)
+    endif()
     add_custom_command(OUTPUT "${icon}"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${PRISMET_GENERATED_DOCS}/icons/${size}x${size}"
         COMMAND ${PRISMET_CONVERT} -size ${size}x${size} xc:none -fill "#121216"
                 -draw "roundrectangle 0,0 ${last},${last} ${corner},${corner}"
-                "(" "${CMAKE_CURRENT_SOURCE_DIR}/resources/ProductLogo.png" -fill "#D9E6E4" -colorize 100 -resize ${logo_width}x ")"
-                -gravity center -composite -depth 8 -strip "${icon}"
-        DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/resources/ProductLogo.png"
+                ${picture} -depth 8 -strip "${icon}"
+        DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/resources/ProductLogo.png" "${CMAKE_CURRENT_SOURCE_DIR}/packaging/Package.cmake"
         VERBATIM)
     list(APPEND PRISMET_ICONS "${icon}")
     install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
