@@ -6,10 +6,15 @@ include(GNUInstallDirs)
 set(PRISMET_PACKAGING_DIR "${CMAKE_CURRENT_SOURCE_DIR}/packaging")
 set(PRISMET_GENERATED_DOCS "${CMAKE_BINARY_DIR}/packaging")
 
-install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Prismet_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
-        DESTINATION "lib/vst3" USE_SOURCE_PERMISSIONS)
-install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Prismet_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
-        DESTINATION "lib/lv2" USE_SOURCE_PERMISSIONS)
+# Plug-in binaries are shared objects, not programs: 0644 like every file in the
+# bundles, whatever the linker left on them.
+foreach(format VST3 LV2)
+    string(TOLOWER ${format} folder)
+    install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Prismet_${format},JUCE_PLUGIN_ARTEFACT_FILE>>"
+            DESTINATION "lib/${folder}"
+            FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+            DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endforeach()
 install(PROGRAMS "$<TARGET_FILE:Prismet_Standalone>" DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME prismet)
 install(TARGETS prismet-analyze RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree and checks it without installing
-# it: the file list, the version of prismet-analyze, the LV2 plug-in as lilv finds
-# it, the desktop entry, the manual page and lintian.
+# it: the file list and modes, the version of prismet-analyze, the hardening of
+# every binary, the LV2 plug-in as lilv finds it, the desktop entry, the manual page
+# and lintian (pedantic, with informational tags: none about hardening or
+# permissions).
 # Usage: package-test.sh BUILD_DIR VERSION LV2_URI
 set -euo pipefail
 build="$1"; version="$2"; uri="$3"
@@ -15,8 +17,9 @@ deb="$scratch/out/prismet_${version}_amd64.deb"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# The file list.
-dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' | sort > "$scratch/files"
+# The file list, and the modes: programs 0755, shared objects and every other file 0644.
+dpkg-deb -c "$deb" | awk '{ print $1, $6 }' | sed 's| \./| /|' | sort -k2 > "$scratch/list"
+awk '{ print $2 }' "$scratch/list" > "$scratch/files"
 for path in /usr/bin/prismet /usr/bin/prismet-analyze \
             /usr/lib/lv2/Prismet.lv2/manifest.ttl /usr/lib/lv2/Prismet.lv2/dsp.ttl /usr/lib/lv2/Prismet.lv2/libPrismet.so \
             /usr/lib/vst3/Prismet.vst3/Contents/x86_64-linux/Prismet.so \
@@ -27,6 +30,13 @@ for path in /usr/bin/prismet /usr/bin/prismet-analyze \
     grep -qx "$path" "$scratch/files" || fail "$path is not in the package"
 done
 ! grep -E '^/usr/local|^/home|^/root' "$scratch/files" || fail "files outside /usr"
+awk '$2 ~ /\.so$/ && $1 != "-rw-r--r--"' "$scratch/list" > "$scratch/bad-so"
+[ ! -s "$scratch/bad-so" ] || { cat "$scratch/bad-so"; fail "a shared object is not 0644"; }
+for program in /usr/bin/prismet /usr/bin/prismet-analyze; do
+    grep -qx -- "-rwxr-xr-x $program" "$scratch/list" || fail "$program is not 0755"
+done
+awk '$1 ~ /^-/ && $1 != "-rw-r--r--" && $1 != "-rwxr-xr-x"' "$scratch/list" > "$scratch/bad-mode"
+[ ! -s "$scratch/bad-mode" ] || { cat "$scratch/bad-mode"; fail "a file with an unusual mode"; }
 
 # Its control data: name, version and dependencies computed from the binaries.
 control="$(dpkg-deb -f "$deb")"
@@ -43,7 +53,24 @@ done
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 [ "$("$root/usr/bin/prismet-analyze" --version)" = "prismet-analyze $version" ] || fail "prismet-analyze --version"
-grep -q "not stripped" <<< "$(file "$root/usr/bin/prismet-analyze")" && fail "prismet-analyze is not stripped"
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/prismet" --version)" = "prismet $version" ] || fail "prismet --version"
+
+# Hardening of every binary: position-independent programs, read-only relocations
+# bound at load (BIND_NOW), the stack protector and fortified libc calls.
+binaries=("$root/usr/bin/prismet" "$root/usr/bin/prismet-analyze"
+          "$root/usr/lib/lv2/Prismet.lv2/libPrismet.so" "$root/usr/lib/vst3/Prismet.vst3/Contents/x86_64-linux/Prismet.so")
+for binary in "${binaries[@]}"; do
+    name="${binary#"$root"}"
+    grep -q "not stripped" <<< "$(file "$binary")" && fail "$name is not stripped"
+    readelf -h "$binary" | grep -q "Type:.*DYN" || fail "$name is not position independent"
+    readelf -lW "$binary" | grep -q GNU_RELRO || fail "$name has no RELRO segment"
+    readelf -dW "$binary" | grep -Eq "BIND_NOW|FLAGS.*NOW" || fail "$name is not bound at load (BIND_NOW)"
+    readelf --dyn-syms -W "$binary" > "$scratch/symbols"
+    grep -q "__stack_chk_fail" "$scratch/symbols" || fail "$name has no stack protector"
+    fortified=$(grep -Ec "__[a-z_]+_chk@" "$scratch/symbols" || true)
+    echo "$name: PIE, RELRO, BIND_NOW, stack protector, $fortified fortified libc functions"
+    [ "$fortified" -ge 3 ] || fail "$name calls fewer than 3 fortified libc functions"
+done
 
 # Each listing goes to a file before it is searched: grep -q stops reading at the
 # first match, and under pipefail the writer's broken pipe would fail the test.
@@ -74,7 +101,10 @@ for option in --json --jsonl --csv --block --report --jobs --target --max-true-p
 done
 grep -q "$version" "$scratch/man.txt" || fail "the manual page's version"
 
-# lintian: no errors (warnings are printed for reading).
-lintian --tag-display-limit 0 "$deb" | tee "$scratch/lintian" || true
+# lintian, pedantic and informational: no errors, and no tag about hardening or
+# permissions (every tag is printed for reading).
+lintian -I --pedantic --tag-display-limit 0 "$deb" | tee "$scratch/lintian" || true
 ! grep -q '^E:' "$scratch/lintian" || fail "lintian reports errors"
+! grep -E 'hardening-|executable-in-usr-lib|shared-library-is-executable|executable-not-elf-or-script|non-standard-(file|executable|dir)-perm' "$scratch/lintian" \
+    || fail "lintian reports hardening or permission tags"
 echo "package OK: $deb"
