@@ -18,6 +18,26 @@ endforeach()
 install(PROGRAMS "$<TARGET_FILE:Prismet_Standalone>" DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME prismet)
 install(TARGETS prismet-analyze RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
+# FFmpeg is opened at run time (analysis/FfmpegLibrary.h), so no binary links it
+# and dpkg-shlibdeps cannot see it: its packages are named here from the headers
+# built against (libavformat59 and so on for FFmpeg 5.1).
+foreach(library avutil avcodec avformat)
+    string(TOUPPER ${library} upper)
+    set(folder "${PRISMET_FFMPEG_lib${library}_INCLUDEDIR}/lib${library}")
+    set(header "${folder}/version_major.h")
+    if(NOT EXISTS "${header}")
+        set(header "${folder}/version.h")
+    endif()
+    file(STRINGS "${header}" major_line REGEX "^#define LIB${upper}_VERSION_MAJOR +[0-9]+")
+    string(REGEX REPLACE ".* ([0-9]+)$" "\\1" major "${major_line}")
+    if(NOT major MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "cannot read the version of lib${library} from ${header}")
+    endif()
+    list(APPEND PRISMET_FFMPEG_PACKAGES "lib${library}${major}")
+endforeach()
+list(JOIN PRISMET_FFMPEG_PACKAGES ", " PRISMET_FFMPEG_DEPENDS)
+list(JOIN PRISMET_FFMPEG_PACKAGES " " PRISMET_FFMPEG_PACKAGES_TEXT)
+
 # The manual pages and the changelog, compressed as Debian keeps them.
 configure_file(cli/prismet-analyze.1.in "${PRISMET_GENERATED_DOCS}/prismet-analyze.1" @ONLY)
 configure_file(packaging/prismet.1.in "${PRISMET_GENERATED_DOCS}/prismet.1" @ONLY)
@@ -109,9 +129,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://korvel.audio")
 # Libraries the binaries link are found by dpkg-shlibdeps. The framework loads JACK
-# and the X11 libraries at run time, and text needs a font: those are named here.
+# and the X11 libraries at run time, the decoder FFmpeg's, and text needs a font:
+# those are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libjack-jackd2-0 | libjack-0.125, libx11-6, libxext6, libxcursor1, libxinerama1, libxrender1, libxrandr2, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libjack-jackd2-0 | libjack-0.125, libx11-6, libxext6, libxcursor1, libxinerama1, libxrender1, libxrandr2, fonts-dejavu-core, ${PRISMET_FFMPEG_DEPENDS}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1021,14 +1021,14 @@ bool SpectrumComponent::loadReference (const juce::File& file)
         juce::MessageManager::callAsync ([safeThis, result = std::move (result)]() mutable
         {
             if (safeThis != nullptr)
-                safeThis->finishLoadingReference (std::move (result.grid), result.name);
+                safeThis->finishLoadingReference (std::move (result.grid), result.name, result.error);
         });
     });
 
     return true;
 }
 
-void SpectrumComponent::finishLoadingReference (std::vector<float> grid, const juce::String& name)
+void SpectrumComponent::finishLoadingReference (std::vector<float> grid, const juce::String& name, const juce::String& error)
 {
     auto& load = getButton (loadButton);
     load.setButtonText ("LOAD");
@@ -1036,6 +1036,9 @@ void SpectrumComponent::finishLoadingReference (std::vector<float> grid, const j
 
     if (! grid.empty())
         setReference (std::move (grid), name);
+    else if (onLoadFailed != nullptr)
+        onLoadFailed ("Cannot load the reference " + name,
+                      error.isNotEmpty() ? error : juce::String ("the file gave no audio to analyse"));
 }
 
 juce::String SpectrumComponent::balanceText() const

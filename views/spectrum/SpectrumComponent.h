@@ -109,6 +109,11 @@ public:
     /** Called after every user action that changes persisted view state. */
     std::function<void()> onStateChanged;
 
+    /** Called on the message thread when a file chosen with LOAD gives no reference:
+        a title and the decoder's one-line reason (not audio, damaged, or FFmpeg's
+        libraries missing). The editor shows it in a message box. */
+    std::function<void (const juce::String& title, const juce::String& message)> onLoadFailed;
+
     /** Show `frozenGrid` (a recorded display grid; empty means nothing was recorded)
         instead of the live spectrum. Not persisted. */
     bool frozen = false;
@@ -158,8 +163,8 @@ public:
     bool loadReference (const juce::File& file);
 
     /** The message-thread end of a file analysis: LOAD back, and the grid (if any) as
-        a new reference. */
-    void finishLoadingReference (std::vector<float> grid, const juce::String& name);
+        a new reference; with no grid, `error` goes to `onLoadFailed`. */
+    void finishLoadingReference (std::vector<float> grid, const juce::String& name, const juce::String& error = {});
 
     /** The tone-match view is on: DELTA with an active reference. */
     bool isToneMatchShown() const noexcept { return delta && ! refCurve.empty(); }
