@@ -145,12 +145,14 @@ an HTML mix report and plain-language mix health findings.
 .
 This package holds the LV2 and VST3 plug-ins and the standalone application
 (prismet). Reference curves from audio files are decoded with FFmpeg's
-libraries, opened only when a file is loaded. The command line analyser is in
-the package prismet-analyze.")
+libraries (suggested), opened only when a file is loaded. The command line
+analyser is in the package prismet-analyze.")
 # The framework loads JACK and the X11 libraries at run time, and text needs a font.
 set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "libjack-jackd2-0 | libjack-0.125, libx11-6, libxext6, libxcursor1, libxinerama1, libxrender1, libxrandr2, fonts-dejavu-core")
-set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "${PRISMET_FFMPEG_DEPENDS}, xdg-utils")
-set(CPACK_DEBIAN_APP_PACKAGE_SUGGESTS "prismet-analyze")
+# FFmpeg serves one tool (reference curves from audio files) and brings about a
+# hundred packages: suggested, and the window names the packages when it is missing.
+set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_APP_PACKAGE_SUGGESTS "${PRISMET_FFMPEG_DEPENDS}, prismet-analyze")
 set(CPACK_DEBIAN_APP_PACKAGE_PROVIDES "lv2-plugin, vst-plugin")
 set(CPACK_DEBIAN_APP_PACKAGE_SECTION sound)
 

@@ -73,10 +73,11 @@ depends="$(field "$app" Depends)"
 for lib in libasound2 libfreetype6 libjack libx11-6 fonts-dejavu-core; do
     grep -q "$lib" <<< "$depends" || fail "prismet's Depends lacks $lib: $depends"
 done
-recommends="$(field "$app" Recommends)"
+suggests="$(field "$app" Suggests)"
 for lib in libavformat libavcodec libavutil; do
-    grep -q "$lib" <<< "$recommends" || fail "prismet's Recommends lacks $lib: $recommends"
+    grep -q "$lib" <<< "$suggests" || fail "prismet's Suggests lacks $lib: $suggests"
 done
+! grep -Eq 'libav(format|codec|util)' <<< "$(field "$app" Recommends)" || fail "prismet recommends FFmpeg"
 cliDepends="$(field "$cli" Depends)"
 for lib in libavformat libavcodec libavutil; do
     grep -q "$lib" <<< "$cliDepends" || fail "prismet-analyze's Depends lacks $lib: $cliDepends"
