@@ -4,8 +4,8 @@
 # apt) gets the package installed with apt, once without and once with the packages
 # it recommends; the script prints how many packages came in and their installed
 # size in megabytes (from their Installed-Size fields, 10^6 bytes).
-# Needs root (or a user namespace), mmdebstrap and a reachable Debian mirror; it is
-# not part of ./test.sh.
+# Needs root (or a user namespace), mmdebstrap and a reachable Debian mirror;
+# ./test.sh does not run it.
 # Usage: tools/clean-install-size.sh [--mirror URL] PACKAGE.deb...
 #        (default: the packages ./package.sh built in build/)
 set -euo pipefail

@@ -10,15 +10,15 @@
 
 namespace
 {
-    /** How many distinct files mapped into this process have `part` in their path. */
-    int countMapped (const std::string& part)
+    /** How many distinct files mapped into this process have `fragment` in their path. */
+    int countMapped (const std::string& fragment)
     {
         std::ifstream maps ("/proc/self/maps");
         std::string line;
         std::set<std::string> paths;
 
         while (std::getline (maps, line))
-            if (const auto slash = line.find ('/'); slash != std::string::npos && line.find (part, slash) != std::string::npos)
+            if (const auto slash = line.find ('/'); slash != std::string::npos && line.find (fragment, slash) != std::string::npos)
                 paths.insert (line.substr (slash));
 
         return (int) paths.size();
