@@ -1,4 +1,5 @@
 #include "AudioFileDecoder.h"
+#include "FfmpegLibrary.h"
 
 #include <filesystem>
 
@@ -186,6 +187,10 @@ bool AudioFileDecoder::finishOpening()
 
     if (d.input->getTotalLength() == 0)
         return fail ("empty file");
+
+    // FFmpeg is opened on first use, not linked (FfmpegLibrary.h).
+    if (juce::String missing; ! FfmpegLibrary::ensureLoaded (missing))
+        return fail (missing);
 
     // The bytes come through our own reader, so a path is never taken for a URL.
     auto* ioBuffer = static_cast<std::uint8_t*> (av_malloc (ioBufferSize));

@@ -83,6 +83,12 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
             captureState();
         };
 
+    if (spectrum != nullptr)
+        spectrum->onLoadFailed = [this] (const juce::String& title, const juce::String& message)
+        {
+            SaveLocations::showFailure (this, title, message);
+        };
+
     if (vectorScope != nullptr)
         vectorScope->onViewChanged = [this] { captureState(); };
 

@@ -6,8 +6,15 @@
 // ~/.config/KorvelAudio.Prismet.settings. The view state is written whenever it
 // changes, and again on every way of quitting: the close button, the menu, Ctrl+C
 // (SIGINT), SIGTERM and SIGHUP (a desktop logout or a closed terminal).
+//
+// --help and --version are answered before anything needs a display; with no
+// display the app says so on stderr and exits with status 1. While no audio device
+// is open, a bar in the window says so and where one is chosen.
 
+#include "AppIcon.h"
+#include "NoAudioDeviceNotice.h"
 #include "PluginProcessor.h"
+#include "StandaloneCommandLine.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,6 +22,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -37,9 +45,34 @@ namespace
         /** Earlier versions wrote their settings here; read once if the new file is missing. */
         static constexpr const char* legacySettingsFile = "~/.config/KorvelAudio.settings";
         static constexpr int pollMs = 200;
+        /** The application's name. The framework names every window's X11 class
+            (WM_CLASS) after it, so it is the desktop entry's StartupWMClass: desktops
+            group the window and its dialogs under the app's launcher and icon. */
+        static constexpr const char* applicationName = "Prismet";
 
         PrismetStandaloneApp()
         {
+            // The framework has not opened the display yet: options are answered here.
+            const auto arguments = getCommandLineParameterArray();
+            commandLine = StandaloneCommandLine::parse (arguments);
+
+            switch (commandLine)
+            {
+                case StandaloneCommandLine::Outcome::help:
+                    std::fputs (StandaloneCommandLine::getHelpText().toRawUTF8(), stdout);
+                    break;
+                case StandaloneCommandLine::Outcome::version:
+                    std::fputs (StandaloneCommandLine::getVersionText().toRawUTF8(), stdout);
+                    break;
+                case StandaloneCommandLine::Outcome::usageError:
+                    std::fputs (StandaloneCommandLine::getUsageErrorText (arguments).toRawUTF8(), stderr);
+                    break;
+                case StandaloneCommandLine::Outcome::run:
+                    break;
+            }
+
+            std::fflush (stdout);
+
             juce::PropertiesFile::Options options;
             options.applicationName = settingsName;
             // No leading dot: the framework would take ".Prismet" for an extension and
@@ -60,21 +93,49 @@ namespace
             properties.setStorageParameters (options);
         }
 
-        const juce::String getApplicationName() override { return juce::CharPointer_UTF8 (JucePlugin_Name); }
+        const juce::String getApplicationName() override { return applicationName; }
         const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
         bool moreThanOneInstanceAllowed() override { return true; }
         void anotherInstanceStarted (const juce::String&) override {}
 
         void initialise (const juce::String&) override
         {
+            if (commandLine != StandaloneCommandLine::Outcome::run)
+            {
+                setApplicationReturnValue (commandLine == StandaloneCommandLine::Outcome::usageError
+                                               ? StandaloneCommandLine::usageErrorStatus : 0);
+                quit();
+                return;
+            }
+
+            // The framework's window needs a display: without one it would crash.
+            if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            {
+                std::fputs (StandaloneCommandLine::noDisplayText, stderr);
+                setApplicationReturnValue (StandaloneCommandLine::cannotStartStatus);
+                quit();
+                return;
+            }
+
+            // The title is the plug-in's name, as hosts list it (and the JACK client's).
             window = std::make_unique<juce::StandaloneFilterWindow> (
-                getApplicationName(),
+                juce::String (juce::CharPointer_UTF8 (JucePlugin_Name)),
                 juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                 properties.getUserSettings(), false);
 
             // The framework mutes the input by default against feedback; the output
             // here is silent, so the input can always be analysed.
             window->getPluginHolder()->getMuteInputValue().setValue (false);
+
+            auto* holder = window->getPluginHolder();
+            deviceNotice = std::make_unique<NoAudioDeviceNotice> (holder->deviceManager, *window,
+                                                                  [holder] { holder->showAudioSettingsDialog(); });
+
+            // The window exists but is not mapped yet: its icon is set before the
+            // window manager first sees it.
+            if (auto* peer = window->getPeer())
+                peer->setIcon (AppIcon::create (AppIcon::windowIconSizePx));
+
             window->setVisible (true);
 
             std::signal (SIGTERM, requestTermination);
@@ -88,6 +149,7 @@ namespace
             // directly, without systemRequestedQuit).
             stopTimer();
             saveState();
+            deviceNotice = nullptr;
             window = nullptr;
             properties.saveIfNeeded();
         }
@@ -137,8 +199,10 @@ namespace
                 saveState();
         }
 
+        StandaloneCommandLine::Outcome commandLine = StandaloneCommandLine::Outcome::run;
         juce::ApplicationProperties properties;
         std::unique_ptr<juce::StandaloneFilterWindow> window;
+        std::unique_ptr<NoAudioDeviceNotice> deviceNotice;
         const NimbrelAudioProcessor* savedProcessor = nullptr;
         int savedRevision = -1;
     };

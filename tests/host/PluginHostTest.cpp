@@ -552,9 +552,10 @@ TEST_P (HostedPlugin, EditorLifecycleBesideAHostPlanningFftsOnAnotherThread)
 
         // (The framework's LV2 host posts a call holding its embedding component's
         // address on each configure event of the plug-in's window and does not cancel it
-        // when that component goes: the events are handled before the editor is.)
+        // when that component goes: the events are handled before the editor is, with
+        // time to spare on a loaded machine.)
         hostWindow.clearContentComponent();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
         editor.reset();
         expectBitExactPassThrough (*instance);
         instance->releaseResources();

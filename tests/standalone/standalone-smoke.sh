@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the standalone app under a virtual display, waits for its window, keeps a
 # screenshot, then asks it to quit (SIGINT, the framework's clean-quit path) and
-# checks that it exits with status 0.
+# checks that it exits with status 0. With no audio server and no sound card, the
+# window shows the bar that says no audio device is open.
 # Usage: standalone-smoke.sh APP SCREENSHOT.png
 set -u
 
@@ -19,7 +20,9 @@ mkdir -p "$(dirname "$screenshot")"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
-HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+# No JACK server may answer: a private server name that nothing runs.
+HOME="$home" JACK_DEFAULT_SERVER="prismet-none-$$" JACK_NO_START_SERVER=1 \
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     app=$1; screenshot=$2; title=$3; background=$4
 
     "$app" &
@@ -52,6 +55,10 @@ HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     # the app analyses its input from the first start.
     mutedBar=$(convert "$screenshot" -format %c histogram:info:- | grep -i "#FAFAD2" | awk -F: "{ print \$1 + 0 }")
     echo "pixels of the input-muted notice: ${mutedBar:-0}"
+    # No JACK server and no sound card here: the bar saying that no audio device is
+    # open covers the bottom of the window.
+    noDeviceBar=$(convert "$screenshot" -format %c histogram:info:- | grep -i "#2B2310" | awk -F: "{ print \$1 + 0 }")
+    echo "pixels of the no-device bar: ${noDeviceBar:-0}"
 
     kill -INT "$pid"
     for _ in $(seq 1 100); do
@@ -71,4 +78,5 @@ HOME="$home" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     [ "$status" -eq 0 ] || exit 1
     [ "${editorPixels:-0}" -ge 150000 ] || { echo "the editor is not visible on the screenshot"; exit 1; }
     [ "${mutedBar:-0}" -lt 100 ] || { echo "the input is muted"; exit 1; }
+    [ "${noDeviceBar:-0}" -ge 10000 ] || { echo "no bar says that no audio device is open"; exit 1; }
 ' _ "$app" "$screenshot" "$title" "$background"

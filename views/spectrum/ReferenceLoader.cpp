@@ -44,7 +44,7 @@ bool ReferenceLoader::load (const juce::File& file)
         juce::MessageManager::callAsync ([this, safePane, result = std::move (result)]() mutable
         {
             if (safePane != nullptr && onLoaded)
-                onLoaded (std::move (result.grid), result.name);
+                onLoaded (std::move (result.grid), result.name, result.error);
         });
     });
 

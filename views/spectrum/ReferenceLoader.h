@@ -30,9 +30,10 @@ public:
 
     /** The file the user chose in the chooser (possibly none: an empty path). */
     std::function<void (const juce::File&)> onChosen;
-    /** A file's analysis is done: its display grid (empty when the file gave none)
-        and its name. Never called once the pane is gone. */
-    std::function<void (std::vector<float> grid, const juce::String& name)> onLoaded;
+    /** A file's analysis is done: its display grid (empty when the file gave none),
+        its name and, without a grid, the decoder's one-line reason (may be empty).
+        Never called once the pane is gone. */
+    std::function<void (std::vector<float> grid, const juce::String& name, const juce::String& error)> onLoaded;
 
     /** Opens the file chooser (asynchronously) in the user's music folder. */
     void chooseFile();

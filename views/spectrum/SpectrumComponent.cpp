@@ -22,7 +22,10 @@ SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& analyserToShow)
     wireToolbar();
 
     loader.onChosen = [this] (const juce::File& file) { loadReference (file); };
-    loader.onLoaded = [this] (std::vector<float> grid, const juce::String& name) { finishLoadingReference (std::move (grid), name); };
+    loader.onLoaded = [this] (std::vector<float> grid, const juce::String& name, const juce::String& error)
+    {
+        finishLoadingReference (std::move (grid), name, error);
+    };
 }
 
 void SpectrumComponent::wireToolbar()
@@ -266,12 +269,15 @@ bool SpectrumComponent::loadReference (const juce::File& file)
     return true;
 }
 
-void SpectrumComponent::finishLoadingReference (std::vector<float> grid, const juce::String& name)
+void SpectrumComponent::finishLoadingReference (std::vector<float> grid, const juce::String& name, const juce::String& error)
 {
     toolbar.showLoading (false);
 
     if (! grid.empty())
         setReference (std::move (grid), name);
+    else if (onLoadFailed != nullptr)
+        onLoadFailed ("Cannot load the reference " + name,
+                      error.isNotEmpty() ? error : juce::String ("the file gave no audio to analyse"));
 }
 
 void SpectrumComponent::rebuildLensCurve()

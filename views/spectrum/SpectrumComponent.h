@@ -52,6 +52,11 @@ public:
     /** Called after every user action that changes persisted view state. */
     std::function<void()> onStateChanged;
 
+    /** Called on the message thread when a file chosen with LOAD gives no reference:
+        a title and the decoder's one-line reason (not audio, damaged, or FFmpeg's
+        libraries missing). The editor shows it in a message box. */
+    std::function<void (const juce::String& title, const juce::String& message)> onLoadFailed;
+
     /** What the pane shows besides the live curve. */
     const SpectrumViewState& getViewState() const noexcept { return viewState; }
 
@@ -165,7 +170,7 @@ private:
         when they changed. */
     void updateFixedOverlayCurves();
     void rebuildLensCurve();
-    void finishLoadingReference (std::vector<float> grid, const juce::String& name);
+    void finishLoadingReference (std::vector<float> grid, const juce::String& name, const juce::String& error = {});
     void notifyStateChanged();
     void showActiveReference();
     void showReferenceFlags();

@@ -210,7 +210,14 @@ TEST (SpectrumReferences, LoadAnalysesOnAnotherThreadAndSurvivesThePaneClosing)
     EXPECT_EQ (load.getButtonText(), "LOAD");
     EXPECT_TRUE (load.isEnabled());
 
-    // An unreadable file ends with LOAD restored and nothing added.
+    // An unreadable file ends with LOAD restored, nothing added, and the decoder's
+    // reason handed on for the window to show.
+    juce::String failureTitle, failureMessage;
+    p.pane.onLoadFailed = [&] (const juce::String& title, const juce::String& message)
+    {
+        failureTitle = title;
+        failureMessage = message;
+    };
     const auto notes = folder.getChildFile ("notes.wav");
     notes.replaceWithText ("not audio");
     ASSERT_TRUE (p.pane.loadReference (notes));
@@ -218,6 +225,8 @@ TEST (SpectrumReferences, LoadAnalysesOnAnotherThreadAndSurvivesThePaneClosing)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_TRUE (load.isEnabled());
     EXPECT_EQ (p.pane.getReferences().slots.size(), 1u);
+    EXPECT_EQ (failureTitle, "Cannot load the reference NOTES");
+    EXPECT_TRUE (failureMessage.startsWith ("not a decodable audio file")) << failureMessage;
 
     // A pane destroyed while its analysis runs: the result is dropped on arrival.
     {
