@@ -5,18 +5,10 @@
 #include "../analysis/DisplayGrid.h"
 #include "../session/SaveLocations.h"
 
-#include <BinaryData.h>
-
 namespace
 {
     constexpr const char* healthTooltip = "Mix Health \xe2\x80\x94 click for the full feed of findings";
     constexpr const char* averagingTexts[3] = { "AVG: FAST", "AVG: MED", "AVG: SLOW" };
-
-    juce::Image loadLogo (const void* data, int size, juce::uint32 tint)
-    {
-        const auto image = juce::ImageCache::getFromMemory (data, size);
-        return image.isValid() ? NimbrelAudioProcessorEditor::recolourForDarkTheme (image, juce::Colour (tint)) : juce::Image();
-    }
 }
 
 NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor& processorToEdit)
@@ -49,7 +41,7 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
         { windowButton, "Cycle waveform time window: 2s / 5s / 10s", [this] { cycleTimeWindow(); } },
         { presetButton, "Presets bundle the loudness target and analysis workflow (waveform window, vectorscope view, "
                         "spectrum averaging/hold) for a context: streaming, broadcast, podcast, club. Also lets you "
-                        "save/load your own.", [this] { showPresetMenu(); } },
+                        "save/load your own.", [this] { presetMenu.show (presetButton, lookAndFeel); } },
     };
 
     freezeButton.setClickingTogglesState (true);
@@ -70,8 +62,10 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
     healthLabel.setTooltip (juce::String (juce::CharPointer_UTF8 (healthTooltip)));
     addAndMakeVisible (healthLabel);
 
-    productLogo = loadLogo (BinaryData::ProductLogo_png, BinaryData::ProductLogo_pngSize, KorvelLookAndFeel::productLogoTintArgb);
-    makerLogo = loadLogo (BinaryData::MakerLogo_png, BinaryData::MakerLogo_pngSize, KorvelLookAndFeel::makerLogoTintArgb);
+
+    presetMenu.onResult = [this] (int result) { handlePresetMenuResult (result); };
+    presetMenu.onSaveFileChosen = [this] (const juce::File& file) { savePresetTo (file); };
+    presetMenu.onLoadFileChosen = [this] (const juce::File& file) { loadPresetFrom (file); };
 
     initialised = true;
 
@@ -196,7 +190,7 @@ void NimbrelAudioProcessorEditor::tick (bool withHealthStep)
         // The strip's own drawing (the dot's colour, the instances badge) changes only
         // with these; the readout label repaints itself when its text changes.
         const auto shown = std::make_pair (audioProcessor.healthMonitor.getMaxActiveSeverity(), audioProcessor.registry->count());
-        const auto strip = healthStripArea.getIntersection (getLocalBounds());
+        const auto strip = chromeAreas.healthStrip.getIntersection (getLocalBounds());
 
         if (shown != shownStripState && ! strip.isEmpty())
             repaint (strip);
@@ -411,130 +405,48 @@ void NimbrelAudioProcessorEditor::paint (juce::Graphics& g)
     paintFrame (g);
 
     if (displayFrozen)
-    {
-        g.setColour (juce::Colours::orange.withAlpha ((juce::uint8) 0xE6));
-        g.setFont (juce::Font (10.0f * scale, juce::Font::bold));
-        g.drawText (frozenText, headerArea, juce::Justification::centred, true);
-    }
+        EditorChromePainter::paintFrozenNotice (g, chromeAreas);
 
     if (initialised)
-    {
-        const auto colour = KorvelLookAndFeel::severityColour (audioProcessor.healthMonitor.getMaxActiveSeverity());
-        const auto r = (float) px (7);
-        const auto centre = juce::Point<float> ((float) healthClickArea.getX() + 0.6f * r,
-                                                (float) (healthClickArea.getY() + healthClickArea.getHeight() / 2));
-        g.setColour (colour.withAlpha ((juce::uint8) 0x40));
-        g.fillEllipse (juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (centre));
-        g.setColour (colour);
-        g.fillEllipse (juce::Rectangle<float> (r, r).withCentre (centre));
-
-        const int instances = audioProcessor.registry->count();
-
-        if (instances > 1)
-        {
-            g.setColour (KorvelLookAndFeel::accent.withAlpha ((juce::uint8) 0xD9));
-            g.setFont (juce::Font (9.0f * scale, juce::Font::bold));
-            g.drawText (juce::String (instances) + " INST", instancesBadgeArea, juce::Justification::centredRight, true);
-        }
-    }
-}
-
-void NimbrelAudioProcessorEditor::drawCachedImage (juce::Graphics& g, CachedLayer& layer, const juce::Image& image,
-                                                   juce::Rectangle<float> area, float opacity)
-{
-    // Scaling a logo down resamples the whole source image; the result is kept per size.
-    const auto cell = area.getSmallestIntegerContainer();
-    layer.draw (g, cell, [&image, area, cell, opacity] (juce::Graphics& l)
-    {
-        l.setOpacity (opacity);
-        l.drawImage (image, area - cell.getPosition().toFloat(), juce::RectanglePlacement::centred);
-    });
+        EditorChromePainter::paintStripState (g, chromeAreas, audioProcessor.healthMonitor.getMaxActiveSeverity(),
+                                              audioProcessor.registry->count());
 }
 
 void NimbrelAudioProcessorEditor::paintFrame (juce::Graphics& g)
 {
-    const int width = getWidth();
-    const juce::Colour fill (KorvelLookAndFeel::stripFillArgb);
-    const juce::Colour lines (KorvelLookAndFeel::frameArgb);
-
-    g.fillAll (juce::Colour (KorvelLookAndFeel::windowBackgroundArgb));
-
-    g.setColour (fill);
-    g.fillRect (headerArea);
-    g.setColour (lines);
-    if (width >= 1)
-        g.fillRect (0, headerArea.getBottom(), width, 1);
-
-    if (productLogo.isValid() && productLogo.getWidth() >= 1 && productLogo.getHeight() >= 1)
-    {
-        const auto h = (float) std::max (0, headerArea.getHeight() - 2 * px (6));
-        const auto w = (float) productLogo.getWidth() / (float) productLogo.getHeight() * h;
-        drawCachedImage (g, productLogoLayer, productLogo, { (float) (headerArea.getX() + px (10)), (float) (headerArea.getY() + px (6)), w, h }, 1.0f);
-    }
-    else
-    {
-        g.setColour (KorvelLookAndFeel::accent);
-        g.setFont (juce::Font (14.0f * scale, juce::Font::bold));
-        g.drawText (titleText, juce::Rectangle<int> (headerArea.getX() + px (10), headerArea.getY(),
-                                                     std::max (0, headerArea.getWidth() - 2 * px (10)), headerArea.getHeight()),
-                    juce::Justification::centredLeft, true);
-    }
-
-    g.setColour (fill);
-    g.fillRect (healthStripArea);
-    g.setColour (lines);
-    if (width >= 1)
-        g.fillRect (0, healthStripArea.getY(), width, 1);
-
-    g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0x66));
-    g.setFont (juce::Font (9.0f * scale, juce::Font::plain));
-    g.drawText (versionText, juce::Rectangle<int> (makerLogoArea.getX() - px (52), healthStripArea.getY(), px (48), healthStripArea.getHeight()),
-                juce::Justification::centredRight, true);
-
-    if (makerLogo.isValid())
-    {
-        const auto h = (float) std::max (0, healthStripArea.getHeight() - 2 * px (3));
-        const auto w = (float) makerLogo.getWidth() / (float) makerLogo.getHeight() * h;
-        const auto right = (float) makerLogoArea.getRight();
-        drawCachedImage (g, makerLogoLayer, makerLogo, { right - w, (float) (healthStripArea.getY() + px (3)), w, h }, 0.85f);
-    }
+    std::vector<juce::Rectangle<int>> panes;
 
     if (initialised)
-    {
-        g.setColour (lines);
-
         for (auto* view : { static_cast<juce::Component*> (waveform.get()), static_cast<juce::Component*> (vectorScope.get()),
                             static_cast<juce::Component*> (spectrum.get()), static_cast<juce::Component*> (loudnessMeter.get()) })
             if (view != nullptr)
-            {
-                const auto shown = getLocalArea (view, view->getLocalBounds());
-                g.drawRoundedRectangle (shown.expanded (1).toFloat(), 5.0f, 1.0f);
-            }
-    }
+                panes.push_back (getLocalArea (view, view->getLocalBounds()));
+
+    chrome.paintFrame (g, getWidth(), chromeAreas, panes);
 }
 
 void NimbrelAudioProcessorEditor::mouseMove (const juce::MouseEvent& event)
 {
-    const bool overHotSpot = makerLogoArea.contains (event.getPosition()) || healthClickArea.contains (event.getPosition());
+    const bool overHotSpot = chromeAreas.makerLogo.contains (event.getPosition()) || chromeAreas.healthClick.contains (event.getPosition());
     setMouseCursor (overHotSpot ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
 void NimbrelAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
 {
-    if (makerLogoArea.contains (event.getPosition()))
+    if (chromeAreas.makerLogo.contains (event.getPosition()))
     {
-        auto about = std::make_unique<AboutComponent> (productLogo);
+        auto about = std::make_unique<AboutComponent> (chrome.getProductLogo());
         about->setSize (AboutComponent::preferredWidth, AboutComponent::preferredHeight);
-        juce::CallOutBox::launchAsynchronously (std::move (about), makerLogoArea, this);
+        juce::CallOutBox::launchAsynchronously (std::move (about), chromeAreas.makerLogo, this);
     }
-    else if (instancesBadgeArea.contains (event.getPosition()) && audioProcessor.registry->count() > 1)
+    else if (chromeAreas.instancesBadge.contains (event.getPosition()) && audioProcessor.registry->count() > 1)
     {
-        juce::CallOutBox::launchAsynchronously (createInstancesPanel(), instancesBadgeArea, this);
+        juce::CallOutBox::launchAsynchronously (createInstancesPanel(), chromeAreas.instancesBadge, this);
     }
-    else if (healthClickArea.contains (event.getPosition()))
+    else if (chromeAreas.healthClick.contains (event.getPosition()))
     {
         // With a single instance the badge area (inside this one) opens the feed too.
-        juce::CallOutBox::launchAsynchronously (createHealthFeed(), healthClickArea, this);
+        juce::CallOutBox::launchAsynchronously (createHealthFeed(), chromeAreas.healthClick, this);
     }
 }
 
@@ -558,42 +470,17 @@ std::unique_ptr<HealthFeedComponent> NimbrelAudioProcessorEditor::createHealthFe
     return feed;
 }
 
-void NimbrelAudioProcessorEditor::showPresetMenu()
-{
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&lookAndFeel);
-
-    const auto& presets = getFactoryPresets();
-
-    for (int i = 0; i < (int) presets.size(); ++i)
-        menu.addItem (i + 1, presets[(size_t) i].name.toLowerCase().replace ("_", " "), true, false);
-
-    menu.addSeparator();
-    menu.addItem (presetMenuSaveId(), "Save preset as...");
-    menu.addItem (presetMenuLoadId(), "Load preset...");
-
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetButton),
-                        [safeThis = juce::Component::SafePointer<NimbrelAudioProcessorEditor> (this)] (int result)
-                        {
-                            if (safeThis != nullptr)
-                                safeThis->handlePresetMenuResult (result);
-                        });
-}
-
-int NimbrelAudioProcessorEditor::presetMenuSaveId() noexcept { return (int) getFactoryPresets().size() + 1; }
-int NimbrelAudioProcessorEditor::presetMenuLoadId() noexcept { return (int) getFactoryPresets().size() + 2; }
-
 void NimbrelAudioProcessorEditor::handlePresetMenuResult (int result)
 {
     const auto& presets = getFactoryPresets();
 
-    if (result == presetMenuSaveId())
+    if (result == PresetMenu::saveId())
     {
-        savePresetToFile();
+        presetMenu.chooseSaveFile();
     }
-    else if (result == presetMenuLoadId())
+    else if (result == PresetMenu::loadId())
     {
-        loadPresetFromFile();
+        presetMenu.chooseLoadFile();
     }
     else if (result >= 1 && result <= (int) presets.size())
     {
@@ -614,33 +501,6 @@ void NimbrelAudioProcessorEditor::handlePresetMenuResult (int result)
 juce::ValueTree NimbrelAudioProcessorEditor::presetToTree (const Preset& preset) const
 {
     return Presets::toTree (preset, spectrum != nullptr ? spectrum->getStateTree() : juce::ValueTree());
-}
-
-void NimbrelAudioProcessorEditor::savePresetToFile()
-{
-    const auto initial = SaveLocations::startFolder (juce::File::userDocumentsDirectory).getChildFile (defaultPresetFileName);
-    fileChooser = std::make_unique<juce::FileChooser> ("Save preset", initial, juce::String ("*") + presetExtension);
-
-    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                  | juce::FileBrowserComponent::warnAboutOverwriting,
-                              [safeThis = juce::Component::SafePointer<NimbrelAudioProcessorEditor> (this)] (const juce::FileChooser& chooser)
-                              {
-                                  if (safeThis != nullptr)
-                                      safeThis->savePresetTo (chooser.getResult());
-                              });
-}
-
-void NimbrelAudioProcessorEditor::loadPresetFromFile()
-{
-    const auto folder = SaveLocations::startFolder (juce::File::userDocumentsDirectory);
-    fileChooser = std::make_unique<juce::FileChooser> ("Load preset", folder, juce::String ("*") + presetExtension);
-
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [safeThis = juce::Component::SafePointer<NimbrelAudioProcessorEditor> (this)] (const juce::FileChooser& chooser)
-                              {
-                                  if (safeThis != nullptr)
-                                      safeThis->loadPresetFrom (chooser.getResult());
-                              });
 }
 
 bool NimbrelAudioProcessorEditor::savePresetTo (const juce::File& chosenFile)
@@ -683,25 +543,19 @@ bool NimbrelAudioProcessorEditor::loadPresetFrom (const juce::File& file)
 
 void NimbrelAudioProcessorEditor::resized()
 {
-    productLogoLayer.invalidate();
-    makerLogoLayer.invalidate();
+    chrome.sizeChanged();
 
     if (! initialised || getWidth() < 1 || getHeight() < 1)
         return;
 
     std::optional<float> makerAspect;
 
-    if (makerLogo.isValid())
+    if (const auto& makerLogo = chrome.getMakerLogo(); makerLogo.isValid())
         makerAspect = (float) makerLogo.getWidth() / (float) makerLogo.getHeight();
 
     const auto layout = EditorLayout::compute (getWidth(), getHeight(), makerAspect);
-    scale = std::min ((float) getWidth() / (float) designWidth, (float) getHeight() / (float) designHeight);
-
-    headerArea = layout.header;
-    healthStripArea = layout.healthStrip;
-    makerLogoArea = layout.makerLogo;
-    healthClickArea = layout.healthClick;
-    instancesBadgeArea = layout.instancesBadge;
+    chromeAreas = { layout.header, layout.healthStrip, layout.makerLogo, layout.healthClick, layout.instancesBadge,
+                    std::min ((float) getWidth() / (float) designWidth, (float) getHeight() / (float) designHeight) };
 
     for (int b = 0; b < EditorLayout::numButtons; ++b)
         getButton ((EditorLayout::Button) b).setBounds (layout.buttons[(size_t) b]);
@@ -724,38 +578,4 @@ void NimbrelAudioProcessorEditor::resized()
     // The size is part of the view state; the constructor captures it once restored.
     if (constructed)
         captureState();
-}
-
-juce::Image NimbrelAudioProcessorEditor::recolourForDarkTheme (const juce::Image& source, juce::Colour tint)
-{
-    constexpr int height = 256;
-
-    if (! source.isValid() || source.getWidth() < 1 || source.getHeight() < 1)
-        return {};
-
-    const int width = std::max (1, juce::roundToInt ((double) source.getWidth() * height / source.getHeight()));
-    const auto scaled = source.rescaled (width, height, juce::Graphics::highResamplingQuality);
-
-    juce::Image result (juce::Image::ARGB, width, height, true);
-    const juce::Image::BitmapData from (scaled, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData to (result, juce::Image::BitmapData::writeOnly);
-    const bool hasAlpha = scaled.getFormat() != juce::Image::RGB;
-
-    for (int y = 0; y < height; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            const auto alpha = hasAlpha ? (juce::uint32) from.getPixelColour (x, y).getAlpha() : 255u;
-            const auto premultiply = [alpha] (juce::uint8 channel)
-            {
-                return alpha == 255u ? channel : (juce::uint8) ((alpha * channel + 127u) >> 8);
-            };
-
-            // The destination stores premultiplied ARGB.
-            reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (x, y))
-                ->setARGB ((juce::uint8) alpha, premultiply (tint.getRed()), premultiply (tint.getGreen()), premultiply (tint.getBlue()));
-        }
-    }
-
-    return result;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "EditorChromePainter.h"
 #include "EditorLayout.h"
 #include "FrameClock.h"
 #include "HealthFeedComponent.h"
 #include "InstancesPanelComponent.h"
 #include "KorvelLookAndFeel.h"
 #include "PluginProcessor.h"
+#include "PresetMenu.h"
 #include "Presets.h"
-#include "../views/paint/CachedLayer.h"
 #include "../views/LoudnessMeterComponent.h"
 #include "../views/spectrum/SpectrumComponent.h"
 #include "../views/VectorScopeComponent.h"
@@ -92,25 +93,13 @@ public:
     static constexpr const char* defaultPresetFileName = Presets::defaultFileName;
     static constexpr juce::int64 maxPresetFileBytes = Presets::maxFileBytes;
 
-    /** PRESET: the menu of factory presets, "Save preset as..." and "Load preset...",
-        shown asynchronously at the button. */
-    void showPresetMenu();
-
-    /** The PRESET menu's ids for saving and loading (after the factory presets' 1 ... N). */
-    static int presetMenuSaveId() noexcept;
-    static int presetMenuLoadId() noexcept;
-
-    /** Acts on a PRESET menu choice: a factory preset's id applies it; the save and
-        load ids open their choosers; 0 (dismissed) and anything else do nothing. */
+    /** Acts on a PRESET menu choice (PresetMenu): a factory preset's id applies it; the
+        save and load ids open their choosers; 0 (dismissed) and anything else do nothing. */
     void handlePresetMenuResult (int result);
 
     /** A factory preset as a "KorvelState" tree; the spectrum's lens, radar, peak-hold
         display and references are taken over from the current view. */
     juce::ValueTree presetToTree (const Preset& preset) const;
-
-    /** Open the save / load chooser; its completion calls `savePresetTo` / `loadPresetFrom`. */
-    void savePresetToFile();
-    void loadPresetFromFile();
 
     /** Writes the current state with "presetName" = the file name without extension,
         creating the file's folder; a name typed without the preset extension gets it. False for an empty path (a dismissed dialog) or a
@@ -129,9 +118,6 @@ public:
     /** Presets::getFactoryPresets. [any thread] */
     static const std::vector<Preset>& getFactoryPresets() { return Presets::getFactoryPresets(); }
 
-    static constexpr const char* titleText = "KORVEL AUDIO  PRISMET";
-    static constexpr const char* frozenText = "DISPLAY FROZEN";
-    static constexpr const char* versionText = JucePlugin_VersionString;
 
     /** Builds the "KorvelState" tree from the live views and hands it to the
         processor. Does nothing while a state is being applied. [message thread] */
@@ -150,12 +136,6 @@ public:
     /** WIN: the next of 2, 5, 10 s for the waveform window. */
     void cycleTimeWindow();
 
-    /** A one-colour silhouette of `source` for the dark theme: 256 pixels high (width
-        scaled with the aspect kept), every pixel the tint at the source's alpha (255
-        for a source without alpha, the value itself for a single-channel source).
-        An invalid or empty source gives an invalid image. [message thread] */
-    static juce::Image recolourForDarkTheme (const juce::Image& source, juce::Colour tint);
-
     /** The children, for tests and the host. */
     WaveformComponent* getWaveformView() const noexcept { return waveform.get(); }
     VectorScopeComponent* getVectorScopeView() const noexcept { return vectorScope.get(); }
@@ -170,8 +150,8 @@ public:
     juce::TextButton& getButton (EditorLayout::Button button) noexcept;
     const juce::Label& getHealthLabel() const noexcept { return healthLabel; }
     bool isDisplayFrozen() const noexcept { return displayFrozen; }
-    const juce::Image& getMakerLogo() const noexcept { return makerLogo; }
-    const juce::Image& getProductLogo() const noexcept { return productLogo; }
+    const juce::Image& getMakerLogo() const noexcept { return chrome.getMakerLogo(); }
+    const juce::Image& getProductLogo() const noexcept { return chrome.getProductLogo(); }
 
 private:
     void pickUpHostState();
@@ -199,7 +179,7 @@ private:
     juce::TextButton windowButton { "WIN: 2S" };
     juce::TextButton presetButton { "PRESET" };
     juce::TooltipWindow tooltipWindow { this, 600 };
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    PresetMenu presetMenu { *this };
     bool displayFrozen = false;
     int windowIndex = 0;
     int holdIndex = 1;
@@ -210,21 +190,8 @@ private:
     std::pair<int, int> shownStripState { -1, -1 };   // the dot's severity and the instance count last painted
     int lastStateGeneration = -1;
     bool applyingState = false;
-    float scale = 1.0f;
-    juce::Image productLogo;
-    juce::Image makerLogo;
-    /** The logos at their drawn size, redrawn on resize. */
-    CachedLayer productLogoLayer { false }, makerLogoLayer { false };
-    static void drawCachedImage (juce::Graphics& g, CachedLayer& layer, const juce::Image& image,
-                                 juce::Rectangle<float> area, float opacity);
-    juce::Rectangle<int> headerArea;
-    juce::Rectangle<int> healthStripArea;
-    juce::Rectangle<int> makerLogoArea;
-    juce::Rectangle<int> healthClickArea;
-    juce::Rectangle<int> instancesBadgeArea;
-
-    /** k x the scale factor, truncated to whole pixels. */
-    int px (int k) const noexcept { return (int) ((float) k * scale); }
+    EditorChromePainter chrome;
+    EditorChromePainter::Areas chromeAreas;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NimbrelAudioProcessorEditor)
 };

@@ -103,7 +103,7 @@ TEST (RecolourForDarkTheme, SilhouetteInTheTint)
     source.clear ({ 0, 0, 100, 128 }, juce::Colours::red);
     source.clear ({ 0, 128, 50, 128 }, juce::Colours::blue.withAlpha ((juce::uint8) 128));
 
-    const auto result = NimbrelAudioProcessorEditor::recolourForDarkTheme (source, tint);
+    const auto result = EditorChromePainter::recolourForDarkTheme (source, tint);
     ASSERT_EQ (result.getHeight(), 256);
     ASSERT_EQ (result.getWidth(), 100);
     EXPECT_EQ (result.getPixelAt (10, 10).getARGB(), tint.getARGB());
@@ -122,7 +122,7 @@ TEST (RecolourForDarkTheme, SourcesWithoutAlphaAndOtherSizes)
     const juce::Colour tint (0xFF9FB5B2);
 
     juce::Image rgb (juce::Image::RGB, 300, 100, true);
-    const auto solid = NimbrelAudioProcessorEditor::recolourForDarkTheme (rgb, tint);
+    const auto solid = EditorChromePainter::recolourForDarkTheme (rgb, tint);
     ASSERT_EQ (solid.getHeight(), 256);
     EXPECT_EQ (solid.getWidth(), 768);   // 300 x 256 / 100
     EXPECT_EQ (solid.getPixelAt (0, 0).getARGB(), tint.getARGB());
@@ -130,11 +130,11 @@ TEST (RecolourForDarkTheme, SourcesWithoutAlphaAndOtherSizes)
 
     juce::Image mask (juce::Image::SingleChannel, 64, 256, true);
     mask.clear ({ 0, 0, 32, 256 }, juce::Colours::white);
-    const auto fromMask = NimbrelAudioProcessorEditor::recolourForDarkTheme (mask, tint);
+    const auto fromMask = EditorChromePainter::recolourForDarkTheme (mask, tint);
     EXPECT_EQ (fromMask.getPixelAt (5, 5).getARGB(), tint.getARGB());
     EXPECT_EQ (fromMask.getPixelAt (60, 5).getAlpha(), 0);
 
-    EXPECT_FALSE (NimbrelAudioProcessorEditor::recolourForDarkTheme ({}, tint).isValid());
+    EXPECT_FALSE (EditorChromePainter::recolourForDarkTheme ({}, tint).isValid());
 }
 
 TEST (AboutComponent, RowsWithAndWithoutLogo)

@@ -1,0 +1,155 @@
+#include "EditorChromePainter.h"
+
+#include "KorvelLookAndFeel.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+    juce::Image loadLogo (const void* data, int size, juce::uint32 tint)
+    {
+        const auto image = juce::ImageCache::getFromMemory (data, size);
+        return image.isValid() ? EditorChromePainter::recolourForDarkTheme (image, juce::Colour (tint)) : juce::Image();
+    }
+
+    /** k x the scale factor, truncated to whole pixels. */
+    int px (const EditorChromePainter::Areas& areas, int k) noexcept { return (int) ((float) k * areas.scale); }
+
+    /** Scaling a logo down resamples the whole source image; the result is kept per size. */
+    void drawCachedImage (juce::Graphics& g, CachedLayer& layer, const juce::Image& image, juce::Rectangle<float> area, float opacity)
+    {
+        const auto cell = area.getSmallestIntegerContainer();
+        layer.draw (g, cell, [&image, area, cell, opacity] (juce::Graphics& l)
+        {
+            l.setOpacity (opacity);
+            l.drawImage (image, area - cell.getPosition().toFloat(), juce::RectanglePlacement::centred);
+        });
+    }
+}
+
+EditorChromePainter::EditorChromePainter()
+    : productLogo (loadLogo (BinaryData::ProductLogo_png, BinaryData::ProductLogo_pngSize, KorvelLookAndFeel::productLogoTintArgb)),
+      makerLogo (loadLogo (BinaryData::MakerLogo_png, BinaryData::MakerLogo_pngSize, KorvelLookAndFeel::makerLogoTintArgb))
+{
+}
+
+void EditorChromePainter::sizeChanged()
+{
+    productLogoLayer.invalidate();
+    makerLogoLayer.invalidate();
+}
+
+void EditorChromePainter::paintFrame (juce::Graphics& g, int width, const Areas& areas, const std::vector<juce::Rectangle<int>>& panes)
+{
+    const juce::Colour fill (KorvelLookAndFeel::stripFillArgb);
+    const juce::Colour lines (KorvelLookAndFeel::frameArgb);
+    const auto& header = areas.header;
+    const auto& strip = areas.healthStrip;
+
+    g.fillAll (juce::Colour (KorvelLookAndFeel::windowBackgroundArgb));
+
+    g.setColour (fill);
+    g.fillRect (header);
+    g.setColour (lines);
+    if (width >= 1)
+        g.fillRect (0, header.getBottom(), width, 1);
+
+    if (productLogo.isValid() && productLogo.getWidth() >= 1 && productLogo.getHeight() >= 1)
+    {
+        const auto h = (float) std::max (0, header.getHeight() - 2 * px (areas, 6));
+        const auto w = (float) productLogo.getWidth() / (float) productLogo.getHeight() * h;
+        drawCachedImage (g, productLogoLayer, productLogo, { (float) (header.getX() + px (areas, 10)), (float) (header.getY() + px (areas, 6)), w, h }, 1.0f);
+    }
+    else
+    {
+        g.setColour (KorvelLookAndFeel::accent);
+        g.setFont (juce::Font (14.0f * areas.scale, juce::Font::bold));
+        g.drawText (titleText, juce::Rectangle<int> (header.getX() + px (areas, 10), header.getY(),
+                                                     std::max (0, header.getWidth() - 2 * px (areas, 10)), header.getHeight()),
+                    juce::Justification::centredLeft, true);
+    }
+
+    g.setColour (fill);
+    g.fillRect (strip);
+    g.setColour (lines);
+    if (width >= 1)
+        g.fillRect (0, strip.getY(), width, 1);
+
+    g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0x66));
+    g.setFont (juce::Font (9.0f * areas.scale, juce::Font::plain));
+    g.drawText (versionText, juce::Rectangle<int> (areas.makerLogo.getX() - px (areas, 52), strip.getY(), px (areas, 48), strip.getHeight()),
+                juce::Justification::centredRight, true);
+
+    if (makerLogo.isValid())
+    {
+        const auto h = (float) std::max (0, strip.getHeight() - 2 * px (areas, 3));
+        const auto w = (float) makerLogo.getWidth() / (float) makerLogo.getHeight() * h;
+        const auto right = (float) areas.makerLogo.getRight();
+        drawCachedImage (g, makerLogoLayer, makerLogo, { right - w, (float) (strip.getY() + px (areas, 3)), w, h }, 0.85f);
+    }
+
+    g.setColour (lines);
+
+    for (const auto& pane : panes)
+        g.drawRoundedRectangle (pane.expanded (1).toFloat(), 5.0f, 1.0f);
+}
+
+void EditorChromePainter::paintFrozenNotice (juce::Graphics& g, const Areas& areas)
+{
+    g.setColour (juce::Colours::orange.withAlpha ((juce::uint8) 0xE6));
+    g.setFont (juce::Font (10.0f * areas.scale, juce::Font::bold));
+    g.drawText (frozenText, areas.header, juce::Justification::centred, true);
+}
+
+void EditorChromePainter::paintStripState (juce::Graphics& g, const Areas& areas, int severity, int instances)
+{
+    const auto colour = KorvelLookAndFeel::severityColour (severity);
+    const auto r = (float) px (areas, 7);
+    const auto& click = areas.healthClick;
+    const auto centre = juce::Point<float> ((float) click.getX() + 0.6f * r, (float) (click.getY() + click.getHeight() / 2));
+    g.setColour (colour.withAlpha ((juce::uint8) 0x40));
+    g.fillEllipse (juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (centre));
+    g.setColour (colour);
+    g.fillEllipse (juce::Rectangle<float> (r, r).withCentre (centre));
+
+    if (instances > 1)
+    {
+        g.setColour (KorvelLookAndFeel::accent.withAlpha ((juce::uint8) 0xD9));
+        g.setFont (juce::Font (9.0f * areas.scale, juce::Font::bold));
+        g.drawText (juce::String (instances) + " INST", areas.instancesBadge, juce::Justification::centredRight, true);
+    }
+}
+
+juce::Image EditorChromePainter::recolourForDarkTheme (const juce::Image& source, juce::Colour tint)
+{
+    constexpr int height = 256;
+
+    if (! source.isValid() || source.getWidth() < 1 || source.getHeight() < 1)
+        return {};
+
+    const int width = std::max (1, juce::roundToInt ((double) source.getWidth() * height / source.getHeight()));
+    const auto scaled = source.rescaled (width, height, juce::Graphics::highResamplingQuality);
+
+    juce::Image result (juce::Image::ARGB, width, height, true);
+    const juce::Image::BitmapData from (scaled, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (result, juce::Image::BitmapData::writeOnly);
+    const bool hasAlpha = scaled.getFormat() != juce::Image::RGB;
+
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const auto alpha = hasAlpha ? (juce::uint32) from.getPixelColour (x, y).getAlpha() : 255u;
+            const auto premultiply = [alpha] (juce::uint8 channel)
+            {
+                return alpha == 255u ? channel : (juce::uint8) ((alpha * channel + 127u) >> 8);
+            };
+
+            // The destination stores premultiplied ARGB.
+            reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (x, y))
+                ->setARGB ((juce::uint8) alpha, premultiply (tint.getRed()), premultiply (tint.getGreen()), premultiply (tint.getBlue()));
+        }
+    }
+
+    return result;
+}
