@@ -169,7 +169,7 @@ private:
     /** When `runHealthStep` last ran, on the millisecond counter. [message thread] */
     juce::int64 lastHealthStepMs = 0;
 
-    /** Steps the health monitor while no editor does. */
+    /** Steps the health monitor while no editor does, or while the editor gets no frames. */
     class HealthTimer : public juce::Timer
     {
     public:
