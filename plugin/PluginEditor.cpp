@@ -1,9 +1,9 @@
 #include "PluginEditor.h"
 
 #include "AboutComponent.h"
-#include "StateValues.h"
+#include "../session/StateValues.h"
 #include "../analysis/DisplayGrid.h"
-#include "../session/SaveLocations.h"
+#include "../views/SaveLocations.h"
 
 namespace
 {

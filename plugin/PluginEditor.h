@@ -13,7 +13,7 @@
 #include "../views/spectrum/SpectrumComponent.h"
 #include "../views/VectorScopeComponent.h"
 #include "../views/WaveformComponent.h"
-#include "../session/TimelineComponent.h"
+#include "../views/timeline/TimelineComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

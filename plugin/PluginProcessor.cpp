@@ -1,6 +1,5 @@
 #include "PluginProcessor.h"
 
-#include "PluginEditor.h"
 #include "TreeStreamReader.h"
 #include "../analysis/DisplayGrid.h"
 
@@ -111,10 +110,10 @@ bool NimbrelAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* NimbrelAudioProcessor::createEditor()
 {
-    return new NimbrelAudioProcessorEditor (*this);
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 
-bool NimbrelAudioProcessor::hasEditor() const { return true; }
+bool NimbrelAudioProcessor::hasEditor() const { return editorFactory != nullptr; }
 
 int NimbrelAudioProcessor::getNumPrograms() { return 1; }
 int NimbrelAudioProcessor::getCurrentProgram() { return 0; }
@@ -254,9 +253,4 @@ float NimbrelAudioProcessor::getTargetLufs() const
 {
     const auto state = getPersistentState();
     return (float) (double) state.getProperty ("targetLufs", (double) defaultTargetLufs);
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new NimbrelAudioProcessor();
 }

@@ -26,8 +26,12 @@
 
     The processor also owns the mix-health monitor and the session recorder, so
     that the findings and the session history outlive the window: an open editor
-    steps them from its own refresh timer, and while no editor does, a
-    message-thread timer of the processor's steps them at the same cadence.
+    steps them as it draws, and while no editor does, a message-thread timer of
+    the processor's steps them at the same cadence.
+
+    The editor is made by the factory the plug-in's entry point installs
+    (plugin/PluginEntry.cpp): the offline analyser links the processor without
+    any pane, and there the processor has no editor.
 */
 class NimbrelAudioProcessor : public juce::AudioProcessor
 {
@@ -41,7 +45,8 @@ public:
     /** Loudness target reported for an instance whose state has no "targetLufs", LUFS. */
     static constexpr float defaultTargetLufs = -14.0f;
 
-    /** Period of the health step: every sixth tick of the editor's 16 ms timer. */
+    /** Period of the health step, ms: the editor steps the health on the first frame
+        at least this long after the last step, the processor's timer when no editor has. */
     static constexpr int healthStepMs = 96;
 
     NimbrelAudioProcessor();
@@ -74,7 +79,17 @@ public:
     bool producesMidi() const override;
     bool isMidiEffect() const override;
 
+    /** Makes the window for a processor. */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (NimbrelAudioProcessor&);
+
+    /** Installs the factory every processor's createEditor() uses. [message thread]
+        Called once by the plug-in's entry point before any processor is made. */
+    static void setEditorFactory (EditorFactory factory) noexcept { editorFactory = factory; }
+
+    /** The installed factory's editor, or nullptr when none is installed. [message thread] */
     juce::AudioProcessorEditor* createEditor() override;
+
+    /** Whether an editor factory is installed. */
     bool hasEditor() const override;
 
     int getNumPrograms() override;
@@ -164,6 +179,7 @@ public:
     SessionRecorder sessionRecorder;
 
 private:
+    static inline EditorFactory editorFactory = nullptr;
     bool feedDisplayAnalysers = true;
     bool healthDrivenByEditor = false;
     /** When `runHealthStep` last ran, on the millisecond counter. [message thread] */

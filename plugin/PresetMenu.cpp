@@ -1,6 +1,6 @@
 #include "PresetMenu.h"
 
-#include "../session/SaveLocations.h"
+#include "../views/SaveLocations.h"
 
 PresetMenu::PresetMenu (juce::Component& ownerComponent) : owner (ownerComponent) {}
 

@@ -1,6 +1,6 @@
 #include "ReferenceSlots.h"
 
-#include "../../plugin/StateValues.h"
+#include "../../session/StateValues.h"
 
 #include <cstring>
 

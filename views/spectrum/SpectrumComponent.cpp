@@ -1,6 +1,6 @@
 #include "SpectrumComponent.h"
 #include "../paint/NumberText.h"
-#include "../../plugin/StateValues.h"
+#include "../../session/StateValues.h"
 
 #include "CursorPainter.h"
 #include "FrozenCurvePainter.h"

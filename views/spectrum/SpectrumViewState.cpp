@@ -1,5 +1,5 @@
 #include "SpectrumViewState.h"
-#include "../../plugin/StateValues.h"
+#include "../../session/StateValues.h"
 
 juce::String SpectrumViewState::speedName (Averaging averaging)
 {

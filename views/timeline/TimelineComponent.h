@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SessionRecorder.h"
+#include "../../session/SessionRecorder.h"
 #include "TimelineGeometry.h"
-#include "../views/paint/CurveColumns.h"
+#include "../paint/CurveColumns.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

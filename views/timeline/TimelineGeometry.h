@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SessionRecorder.h"
+#include "../../session/SessionRecorder.h"
 
 #include <juce_graphics/juce_graphics.h>
 

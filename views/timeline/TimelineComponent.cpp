@@ -1,8 +1,8 @@
 #include "TimelineComponent.h"
 
-#include "SaveLocations.h"
+#include "../SaveLocations.h"
 
-#include "MixReport.h"
+#include "../../session/MixReport.h"
 
 TimelineComponent::TimelineComponent (SessionRecorder& recorderToShow)
     : recorder (recorderToShow)

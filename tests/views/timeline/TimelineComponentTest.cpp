@@ -1,7 +1,7 @@
-#include "session/TimelineComponent.h"
+#include "views/timeline/TimelineComponent.h"
 #include "support/ViewTesting.h"
 
-#include "session/SaveLocations.h"
+#include "views/SaveLocations.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
