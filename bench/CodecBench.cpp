@@ -1,7 +1,7 @@
 // The codec preview's speed: a stereo 48 kHz programme through each codec (encode,
 // decode, loudness and true peak of the decode), in x real time of CPU, beside the
 // analysis alone of the same programme (LoudnessAnalyzer) as the peer. Figures go in
-// the README, never into a test. Usage: prismet_bench_codec [seconds]
+// docs/command-line.md, never into a test. Usage: prismet_bench_codec [seconds]
 
 #include "BenchProgramme.h"
 #include "analysis/AudioFileDecoder.h"

@@ -94,9 +94,9 @@ for start in starts:
     assert line == "", repr(text[start - 80:start])
 PY
 
-# The multi-machine recipe (README): a sorted list of the catalogue's files, shared
-# out by GNU parallel (here to this machine only, -S :), each share measured with
-# --jsonl, the lines concatenated in order.
+# The multi-machine recipe (docs/command-line.md): a sorted list of the
+# catalogue's files, shared out by GNU parallel (here to this machine only, -S :),
+# each share measured with --jsonl, the lines concatenated in order.
 find music -type f \( -name '*.wav' -o -name '*.flac' \) | LC_ALL=C sort > files.txt
 parallel --will-cite -a files.txt -n 2 -k -S : "$analyze" --jsonl -j 1 >merged.jsonl 2>/dev/null
 check "GNU parallel: the work was split into several runs" test "$(parallel --will-cite -a files.txt -n 2 --dry-run echo | wc -l)" -gt 1
