@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "../session/StateKeys.h"
 
 #include "AboutComponent.h"
 #include "../session/StateValues.h"
@@ -28,7 +29,7 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
     loudnessMeter->onReset = [this] { audioProcessor.resetLoudness(); };
     addAndMakeVisible (*loudnessMeter);
     timeline = std::make_unique<TimelineComponent> (audioProcessor.sessionRecorder);
-    timeline->reportTargetLufs = [this] { return loudnessMeter != nullptr ? loudnessMeter->getTargetLufs() : -14.0f; };
+    timeline->reportTargetLufs = [this] { return loudnessMeter != nullptr ? loudnessMeter->getTargetLufs() : NimbrelAudioProcessor::defaultTargetLufs; };
     addAndMakeVisible (*timeline);
 
     struct ButtonSetup { juce::TextButton& button; const char* tooltip; std::function<void()> action; };
@@ -269,21 +270,21 @@ void NimbrelAudioProcessorEditor::captureState()
     if (applyingState || ! initialised)
         return;
 
-    juce::ValueTree tree ("KorvelState");
-    tree.setProperty ("version", 1, nullptr);
-    tree.setProperty ("waveformWindow", (double) audioProcessor.waveformBuffer.getTimeWindow(), nullptr);
+    juce::ValueTree tree (StateKeys::state);
+    tree.setProperty (StateKeys::version, 1, nullptr);
+    tree.setProperty (StateKeys::waveformWindow, (double) audioProcessor.waveformBuffer.getTimeWindow(), nullptr);
 
     if (getWidth() > 0 && getHeight() > 0)
     {
-        tree.setProperty ("windowWidth", getWidth(), nullptr);
-        tree.setProperty ("windowHeight", getHeight(), nullptr);
+        tree.setProperty (StateKeys::windowWidth, getWidth(), nullptr);
+        tree.setProperty (StateKeys::windowHeight, getHeight(), nullptr);
     }
 
     if (vectorScope != nullptr)
-        tree.setProperty ("vectorView", (int) vectorScope->getViewMode(), nullptr);
+        tree.setProperty (StateKeys::vectorView, (int) vectorScope->getViewMode(), nullptr);
 
     if (loudnessMeter != nullptr)
-        tree.setProperty ("targetLufs", (double) loudnessMeter->getTargetLufs(), nullptr);
+        tree.setProperty (StateKeys::targetLufs, (double) loudnessMeter->getTargetLufs(), nullptr);
 
     if (spectrum != nullptr)
         tree.appendChild (spectrum->getStateTree(), nullptr);
@@ -300,11 +301,11 @@ void NimbrelAudioProcessorEditor::applyState (const juce::ValueTree& tree)
     applyingState = true;
 
     // A state without a window size (from an older version) keeps the current size.
-    if (tree.hasProperty ("windowWidth") && tree.hasProperty ("windowHeight"))
-        setSize (juce::jlimit (minWidth, maxWidth, StateValues::toInt (tree.getProperty ("windowWidth"), designWidth)),
-                 juce::jlimit (minHeight, maxHeight, StateValues::toInt (tree.getProperty ("windowHeight"), designHeight)));
+    if (tree.hasProperty (StateKeys::windowWidth) && tree.hasProperty (StateKeys::windowHeight))
+        setSize (juce::jlimit (minWidth, maxWidth, StateValues::toInt (tree.getProperty (StateKeys::windowWidth), designWidth)),
+                 juce::jlimit (minHeight, maxHeight, StateValues::toInt (tree.getProperty (StateKeys::windowHeight), designHeight)));
 
-    const auto window = StateValues::toFloat (tree.getProperty ("waveformWindow"), 2.0f);
+    const auto window = StateValues::toFloat (tree.getProperty (StateKeys::waveformWindow), 2.0f);
     audioProcessor.waveformBuffer.setTimeWindow (window);
 
     windowIndex = 0;
@@ -315,17 +316,17 @@ void NimbrelAudioProcessorEditor::applyState (const juce::ValueTree& tree)
     setButtonText (windowButton, "WIN: " + juce::String (StateValues::toInt (window, 0)) + "S");
 
     if (vectorScope != nullptr)
-        vectorScope->setViewMode ((ScopeView) StateValues::toInt (tree.getProperty ("vectorView"), 0));
+        vectorScope->setViewMode ((ScopeView) StateValues::toInt (tree.getProperty (StateKeys::vectorView), 0));
 
     if (loudnessMeter != nullptr)
     {
-        loudnessMeter->setTargetLufs (StateValues::toFloat (tree.getProperty ("targetLufs"), -14.0f));
+        loudnessMeter->setTargetLufs (StateValues::toFloat (tree.getProperty (StateKeys::targetLufs), NimbrelAudioProcessor::defaultTargetLufs));
         loudnessMeter->repaint();
     }
 
     if (spectrum != nullptr)
     {
-        if (const auto spectrumState = tree.getChildWithName ("Spectrum"); spectrumState.isValid())
+        if (const auto spectrumState = tree.getChildWithName (StateKeys::spectrum); spectrumState.isValid())
             spectrum->applyStateTree (spectrumState);
 
         showAveragingMode();
@@ -531,7 +532,7 @@ bool NimbrelAudioProcessorEditor::loadPresetFrom (const juce::File& file)
 
     if (loudnessMeter != nullptr)
     {
-        loudnessMeter->setTargetLufs (StateValues::toFloat (tree.getProperty ("targetLufs"), -14.0f));
+        loudnessMeter->setTargetLufs (StateValues::toFloat (tree.getProperty (StateKeys::targetLufs), NimbrelAudioProcessor::defaultTargetLufs));
         loudnessMeter->repaint();
     }
 

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "../session/StateKeys.h"
 
 #include "TreeStreamReader.h"
 #include "../analysis/DisplayGrid.h"
@@ -252,5 +253,5 @@ void NimbrelAudioProcessor::HealthTimer::timerCallback()
 float NimbrelAudioProcessor::getTargetLufs() const
 {
     const auto state = getPersistentState();
-    return (float) (double) state.getProperty ("targetLufs", (double) defaultTargetLufs);
+    return (float) (double) state.getProperty (StateKeys::targetLufs, (double) defaultTargetLufs);
 }

@@ -1,4 +1,5 @@
 #include "Presets.h"
+#include "../session/StateKeys.h"
 
 #include "TreeStreamReader.h"
 
@@ -18,27 +19,27 @@ namespace Presets
 
     juce::ValueTree toTree (const Preset& preset, const juce::ValueTree& currentSpectrum)
     {
-        juce::ValueTree tree ("KorvelState");
-        tree.setProperty ("version", 1, nullptr);
-        tree.setProperty ("waveformWindow", (double) preset.waveformWindow, nullptr);
-        tree.setProperty ("vectorView", preset.vectorView, nullptr);
-        tree.setProperty ("targetLufs", (double) preset.targetLufs, nullptr);
+        juce::ValueTree tree (StateKeys::state);
+        tree.setProperty (StateKeys::version, 1, nullptr);
+        tree.setProperty (StateKeys::waveformWindow, (double) preset.waveformWindow, nullptr);
+        tree.setProperty (StateKeys::vectorView, preset.vectorView, nullptr);
+        tree.setProperty (StateKeys::targetLufs, (double) preset.targetLufs, nullptr);
 
-        juce::ValueTree spectrumState ("Spectrum");
-        spectrumState.setProperty ("avg", preset.averaging, nullptr);
-        spectrumState.setProperty ("hold", (double) preset.holdSeconds, nullptr);
+        juce::ValueTree spectrumState (StateKeys::spectrum);
+        spectrumState.setProperty (StateKeys::averaging, preset.averaging, nullptr);
+        spectrumState.setProperty (StateKeys::holdSeconds, (double) preset.holdSeconds, nullptr);
 
         // A factory preset keeps the lens, the radar, the peak-hold display and the references.
         if (currentSpectrum.isValid())
         {
-            spectrumState.setProperty ("lens", currentSpectrum.getProperty ("lens", 0), nullptr);
-            spectrumState.setProperty ("mask", currentSpectrum.getProperty ("mask", false), nullptr);
-            spectrumState.setProperty ("showRef", currentSpectrum.getProperty ("showRef", false), nullptr);
-            spectrumState.setProperty ("delta", currentSpectrum.getProperty ("delta", false), nullptr);
-            spectrumState.setProperty ("showPeakHold", currentSpectrum.getProperty ("showPeakHold", true), nullptr);
-            spectrumState.setProperty ("activeRef", currentSpectrum.getProperty ("activeRef", -1), nullptr);
+            spectrumState.setProperty (StateKeys::lens, currentSpectrum.getProperty (StateKeys::lens, 0), nullptr);
+            spectrumState.setProperty (StateKeys::mask, currentSpectrum.getProperty (StateKeys::mask, false), nullptr);
+            spectrumState.setProperty (StateKeys::showReference, currentSpectrum.getProperty (StateKeys::showReference, false), nullptr);
+            spectrumState.setProperty (StateKeys::delta, currentSpectrum.getProperty (StateKeys::delta, false), nullptr);
+            spectrumState.setProperty (StateKeys::showPeakHold, currentSpectrum.getProperty (StateKeys::showPeakHold, true), nullptr);
+            spectrumState.setProperty (StateKeys::activeReference, currentSpectrum.getProperty (StateKeys::activeReference, -1), nullptr);
 
-            if (const auto refs = currentSpectrum.getChildWithName ("refs"); refs.isValid())
+            if (const auto refs = currentSpectrum.getChildWithName (StateKeys::references); refs.isValid())
                 spectrumState.appendChild (refs.createCopy(), nullptr);
         }
 
@@ -51,7 +52,7 @@ namespace Presets
         if (file.getFullPathName().isEmpty() || ! state.isValid())
             return false;
 
-        state.setProperty ("presetName", file.getFileNameWithoutExtension(), nullptr);
+        state.setProperty (StateKeys::presetName, file.getFileNameWithoutExtension(), nullptr);
 
         juce::MemoryOutputStream stream;
         state.writeToStream (stream);

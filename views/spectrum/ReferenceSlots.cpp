@@ -1,4 +1,5 @@
 #include "ReferenceSlots.h"
+#include "../../session/StateKeys.h"
 
 #include "../../session/StateValues.h"
 
@@ -101,11 +102,11 @@ void ReferenceSlots::restoreFromTree (const juce::ValueTree& refs)
     for (const auto& entry : refs)
     {
         Slot slot;
-        slot.name = entry.getProperty ("name").toString();
-        const int n = StateValues::toInt (entry.getProperty ("n"), 0);
+        slot.name = entry.getProperty (StateKeys::referenceName).toString();
+        const int n = StateValues::toInt (entry.getProperty (StateKeys::referenceCount), 0);
 
         juce::MemoryBlock bytes;
-        const bool decoded = decode (entry.getProperty ("data").toString(), bytes);
+        const bool decoded = decode (entry.getProperty (StateKeys::referenceData).toString(), bytes);
         const auto decodedFloats = decoded ? (int) (bytes.getSize() / 4) : 0;
 
         // The count is believed only as far as the data (or one display grid) backs it.
@@ -129,14 +130,14 @@ void ReferenceSlots::restoreFromTree (const juce::ValueTree& refs)
 
 juce::ValueTree ReferenceSlots::toTree() const
 {
-    juce::ValueTree refs ("refs");
+    juce::ValueTree refs (StateKeys::references);
 
     for (const auto& slot : slots)
     {
-        juce::ValueTree ref ("ref");
-        ref.setProperty ("name", slot.name, nullptr);
-        ref.setProperty ("n", (int) slot.data.size(), nullptr);
-        ref.setProperty ("data", encode (slot.data), nullptr);
+        juce::ValueTree ref (StateKeys::reference);
+        ref.setProperty (StateKeys::referenceName, slot.name, nullptr);
+        ref.setProperty (StateKeys::referenceCount, (int) slot.data.size(), nullptr);
+        ref.setProperty (StateKeys::referenceData, encode (slot.data), nullptr);
         refs.appendChild (ref, nullptr);
     }
 

@@ -1,4 +1,5 @@
 #include "SpectrumComponent.h"
+#include "../../session/StateKeys.h"
 #include "../paint/NumberText.h"
 #include "../../session/StateValues.h"
 
@@ -288,25 +289,25 @@ void SpectrumComponent::rebuildLensCurve()
 
 juce::ValueTree SpectrumComponent::getStateTree() const
 {
-    juce::ValueTree tree ("Spectrum");
-    tree.setProperty ("avg", analyser.averagingMode.load(), nullptr);
-    tree.setProperty ("hold", (double) analyser.peakHoldSeconds.load(), nullptr);
+    juce::ValueTree tree (StateKeys::spectrum);
+    tree.setProperty (StateKeys::averaging, analyser.averagingMode.load(), nullptr);
+    tree.setProperty (StateKeys::holdSeconds, (double) analyser.peakHoldSeconds.load(), nullptr);
     viewState.writeTo (tree);
-    tree.setProperty ("activeRef", references.activeRef, nullptr);
+    tree.setProperty (StateKeys::activeReference, references.activeRef, nullptr);
     tree.appendChild (references.toTree(), nullptr);
     return tree;
 }
 
 void SpectrumComponent::applyStateTree (const juce::ValueTree& state)
 {
-    const int averaging = StateValues::toInt (state.getProperty ("avg"), 1);
+    const int averaging = StateValues::toInt (state.getProperty (StateKeys::averaging), 1);
     analyser.averagingMode.store (averaging);
     analyser.setAveragingMode (averaging);   // coefficients too, for modes 0 ... 2 only
 
-    analyser.peakHoldSeconds.store (juce::jlimit (0.5f, 30.0f, StateValues::toFloat (state.getProperty ("hold"), 3.0f)));
+    analyser.peakHoldSeconds.store (juce::jlimit (0.5f, 30.0f, StateValues::toFloat (state.getProperty (StateKeys::holdSeconds), 3.0f)));
 
-    references.restoreFromTree (state.getChildWithName ("refs"));
-    references.activeRef = StateValues::toInt (state.getProperty ("activeRef"), -1);
+    references.restoreFromTree (state.getChildWithName (StateKeys::references));
+    references.activeRef = StateValues::toInt (state.getProperty (StateKeys::activeReference), -1);
     showActiveReference();
 
     viewState.readFrom (state, ! references.slots.empty());

@@ -1,4 +1,5 @@
 #include "SpectrumViewState.h"
+#include "../../session/StateKeys.h"
 #include "../../session/StateValues.h"
 
 juce::String SpectrumViewState::speedName (Averaging averaging)
@@ -14,18 +15,18 @@ juce::String SpectrumViewState::speedName (Averaging averaging)
 
 void SpectrumViewState::writeTo (juce::ValueTree& tree) const
 {
-    tree.setProperty ("lens", (int) lens, nullptr);
-    tree.setProperty ("mask", showMask, nullptr);
-    tree.setProperty ("showRef", showReference, nullptr);
-    tree.setProperty ("delta", showDelta, nullptr);
-    tree.setProperty ("showPeakHold", showPeakHold, nullptr);
+    tree.setProperty (StateKeys::lens, (int) lens, nullptr);
+    tree.setProperty (StateKeys::mask, showMask, nullptr);
+    tree.setProperty (StateKeys::showReference, showReference, nullptr);
+    tree.setProperty (StateKeys::delta, showDelta, nullptr);
+    tree.setProperty (StateKeys::showPeakHold, showPeakHold, nullptr);
 }
 
 void SpectrumViewState::readFrom (const juce::ValueTree& tree, bool anyReference)
 {
-    lens = (TranslationLens::Mode) StateValues::toInt (tree.getProperty ("lens"), 0);
-    showMask = (bool) tree.getProperty ("mask", false);
-    showPeakHold = (bool) tree.getProperty ("showPeakHold", true);
-    showReference = anyReference && (bool) tree.getProperty ("showRef", false);
-    showDelta = anyReference && (bool) tree.getProperty ("delta", false);
+    lens = (TranslationLens::Mode) StateValues::toInt (tree.getProperty (StateKeys::lens), 0);
+    showMask = (bool) tree.getProperty (StateKeys::mask, false);
+    showPeakHold = (bool) tree.getProperty (StateKeys::showPeakHold, true);
+    showReference = anyReference && (bool) tree.getProperty (StateKeys::showReference, false);
+    showDelta = anyReference && (bool) tree.getProperty (StateKeys::delta, false);
 }
