@@ -26,7 +26,7 @@ public:
     struct RuleSummary
     {
         int rule = 0;              ///< the rule's place in the monitor's fixed order
-        int severity = 0;          ///< 1 information, 2 warning, 3 critical
+        Severity severity = Severity::none;
         juce::String text;         ///< the rule's text at its worst value
         int switchOns = 0;
         int activeSteps = 0;

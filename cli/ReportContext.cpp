@@ -38,7 +38,7 @@ namespace ReportContext
         std::vector<MixReport::Incident> incidents;
 
         for (const auto& finding : r.findings)
-            if (finding.severity >= 2)
+            if (finding.severity >= Severity::warning)
                 incidents.push_back ({ (double) finding.timeMs / 1000.0, finding.severity, finding.text });
 
         context.incidents = incidents;

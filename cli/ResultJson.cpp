@@ -162,7 +162,7 @@ namespace ResultJson
 
             for (const auto& finding : r.findings)
                 findings.push_back ({ { "timeSeconds", number ((double) finding.timeMs / 1000.0) },
-                                      { "severity", finding.severity },
+                                      { "severity", (int) finding.severity },
                                       { "text", finding.text.toStdString() } });
 
             json["findings"] = findings;
@@ -173,7 +173,7 @@ namespace ResultJson
             for (const auto& rule : r.findingsSummary.getRulesThatFired())
             {
                 const auto stepFigure = [&rule] (nlohmann::ordered_json value) { return rule.wholeFile ? nlohmann::ordered_json() : value; };
-                summary.push_back ({ { "severity", rule.severity },
+                summary.push_back ({ { "severity", (int) rule.severity },
                                      { "text", rule.text.toStdString() },
                                      { "judgedOn", rule.wholeFile ? "wholeFile" : "steps" },
                                      { "switchedOn", stepFigure (rule.switchOns) },

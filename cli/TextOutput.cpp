@@ -83,14 +83,17 @@ namespace TextOutput
         return (value <= -99.0f ? juce::String ("-inf") : juce::String (value, 1)) + " " + unit;
     }
 
-    const char* severityName (int severity)
+    const char* severityName (Severity severity)
     {
         switch (severity)
         {
-            case 3:  return "critical";
-            case 2:  return "warning";
-            default: return "info";
+            case Severity::critical: return "critical";
+            case Severity::warning:  return "warning";
+            case Severity::information:
+            case Severity::none:     break;
         }
+
+        return "info";
     }
 
     juce::String ofFile (const OfflineAnalyzer::Result& r, const CommandLine& options)

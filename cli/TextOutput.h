@@ -27,5 +27,5 @@ namespace TextOutput
     juce::String level (float value, const char* unit);
 
     /** "info", "warning" or "critical". */
-    const char* severityName (int severity);
+    const char* severityName (Severity severity);
 }

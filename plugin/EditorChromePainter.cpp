@@ -101,7 +101,7 @@ void EditorChromePainter::paintFrozenNotice (juce::Graphics& g, const Areas& are
     g.drawText (frozenText, areas.header, juce::Justification::centred, true);
 }
 
-void EditorChromePainter::paintStripState (juce::Graphics& g, const Areas& areas, int severity, int instances)
+void EditorChromePainter::paintStripState (juce::Graphics& g, const Areas& areas, Severity severity, int instances)
 {
     const auto colour = KorvelLookAndFeel::severityColour (severity);
     const auto r = (float) px (areas, 7);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../session/Severity.h"
 #include "../views/paint/CachedLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -52,7 +53,7 @@ public:
 
     /** The health dot in `severity`'s colour and, with more than one instance, the
         "N INST" badge. */
-    static void paintStripState (juce::Graphics& g, const Areas& areas, int severity, int instances);
+    static void paintStripState (juce::Graphics& g, const Areas& areas, Severity severity, int instances);
 
 private:
     juce::Image productLogo, makerLogo;

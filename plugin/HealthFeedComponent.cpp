@@ -90,7 +90,7 @@ void HealthFeedComponent::paint (juce::Graphics& g)
 
     if (findings.empty())
     {
-        g.setColour (KorvelLookAndFeel::severityColour (0));
+        g.setColour (KorvelLookAndFeel::severityColour (Severity::none));
         g.setFont (juce::Font (12.0f));
         g.drawText (juce::String (juce::CharPointer_UTF8 (allClearText)), margin, y, listWidth, std::min (remaining, 24),
                     juce::Justification::centredLeft, false);

@@ -2,15 +2,17 @@
 
 const juce::Colour KorvelLookAndFeel::accent { 0xFF4DD0C4 };
 
-juce::Colour KorvelLookAndFeel::severityColour (int severity) noexcept
+juce::Colour KorvelLookAndFeel::severityColour (Severity severity) noexcept
 {
     switch (severity)
     {
-        case 1:  return accent;
-        case 2:  return juce::Colour (0xFFE8A33D);
-        case 3:  return juce::Colour (0xFFD23B2E);
-        default: return juce::Colour (0xFF3DDC84);
+        case Severity::information: return accent;
+        case Severity::warning:     return juce::Colour (0xFFE8A33D);
+        case Severity::critical:    return juce::Colour (0xFFD23B2E);
+        case Severity::none:        break;
     }
+
+    return juce::Colour (0xFF3DDC84);
 }
 
 KorvelLookAndFeel::KorvelLookAndFeel()

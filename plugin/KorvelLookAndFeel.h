@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../session/Severity.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
@@ -10,12 +12,12 @@
 class KorvelLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    /** The accent (teal): toggled buttons, outlines, the title, severity 1. */
+    /** The accent (teal): toggled buttons, outlines, the title, information findings. */
     static const juce::Colour accent;
 
-    /** The colour of a health severity: 1 accent, 2 amber, 3 red, anything else
-        (0: no active finding) green. */
-    static juce::Colour severityColour (int severity) noexcept;
+    /** The colour of a health severity: information the accent, warning amber,
+        critical red, none (no active finding) green. */
+    static juce::Colour severityColour (Severity severity) noexcept;
 
     /** Theme palette of the editor shell, ARGB. */
     static constexpr juce::uint32 windowBackgroundArgb = 0xFF0B0B0B;

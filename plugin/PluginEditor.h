@@ -187,7 +187,7 @@ private:
     FrameClock frameClock;
     int displayFramesSeen = 0;
     juce::VBlankAttachment frameAttachment;
-    std::pair<int, int> shownStripState { -1, -1 };   // the dot's severity and the instance count last painted
+    std::pair<Severity, int> shownStripState { Severity::none, -1 };   // the dot's severity and the instance count last painted
     int lastStateGeneration = -1;
     bool applyingState = false;
     EditorChromePainter chrome;

@@ -207,7 +207,7 @@ HealthMetrics NimbrelAudioProcessor::runHealthStep (juce::int64 nowMs, const std
 
         // The warnings and critical findings this step raised are the history's incidents.
         for (const auto& finding : healthMonitor.copyFindingsAt (nowMs))
-            if (finding.severity >= 2)
+            if (finding.severity >= Severity::warning)
                 sessionRecorder.addIncident (finding.severity, finding.text);
 
         sessionRecorder.recordAt (nowMs, metrics, healthMonitor.getMaxActiveSeverity(), spectrumGrid);

@@ -51,7 +51,7 @@ void HealthMonitor::buildRules()
     rules.clear();
     rules.reserve (8);
 
-    const auto add = [this] (int severity, std::function<bool (const HealthMetrics&)> condition,
+    const auto add = [this] (Severity severity, std::function<bool (const HealthMetrics&)> condition,
                              std::function<juce::String (const HealthMetrics&)> message,
                              std::function<float (const HealthMetrics&)> value, bool higherIsWorse,
                              Basis basis = Basis::anyMoment, bool magnitudeIsWorse = false)
@@ -67,14 +67,14 @@ void HealthMonitor::buildRules()
         rules.push_back (std::move (rule));
     };
 
-    add (3, [] (const HealthMetrics& m) { return m.maxTruePeakDb > -1.0f; },
+    add (Severity::critical, [] (const HealthMetrics& m) { return m.maxTruePeakDb > -1.0f; },
          [] (const HealthMetrics& m)
          {
              return "True peak " + formatTruePeak (m.maxTruePeakDb) + " dBTP" + utf8 (dash) + "inter-sample clipping risk on lossy encodes";
          },
          [] (const HealthMetrics& m) { return m.maxTruePeakDb; }, true);
 
-    add (3, [] (const HealthMetrics& m) { return m.bassCorrelation < 0.4f; },
+    add (Severity::critical, [] (const HealthMetrics& m) { return m.bassCorrelation < 0.4f; },
          [x] (const HealthMetrics& m)
          {
              return "Bass below 150Hz is not mono (corr " + x (m.bassCorrelation) + ")" + utf8 (dash)
@@ -82,12 +82,12 @@ void HealthMonitor::buildRules()
          },
          [] (const HealthMetrics& m) { return m.bassCorrelation; }, false);
 
-    add (2, [] (const HealthMetrics& m) { return m.correlation < -0.2f; },
+    add (Severity::warning, [] (const HealthMetrics& m) { return m.correlation < -0.2f; },
          [x] (const HealthMetrics& m)
          { return "Negative correlation (" + x (m.correlation) + ")" + utf8 (dash) + "check stereo width / mono compatibility"; },
          [] (const HealthMetrics& m) { return m.correlation; }, false);
 
-    add (2, [] (const HealthMetrics& m) { return m.integratedLufs > -8.0f; },
+    add (Severity::warning, [] (const HealthMetrics& m) { return m.integratedLufs > -8.0f; },
          [x] (const HealthMetrics& m)
          {
              return "Loud master (" + x (m.integratedLufs) + " LUFS)" + utf8 (dash)
@@ -95,23 +95,23 @@ void HealthMonitor::buildRules()
          },
          [] (const HealthMetrics& m) { return m.integratedLufs; }, true, Basis::gatedProgramme);
 
-    add (2, [] (const HealthMetrics& m) { return std::abs (m.balance) > 0.3f; },
+    add (Severity::warning, [] (const HealthMetrics& m) { return std::abs (m.balance) > 0.3f; },
          [x] (const HealthMetrics& m)
          {
              return juce::String ("Stereo balance leaning ") + (m.balance < 0.0f ? "left" : "right") + " (" + x (m.balance) + ")";
          },
          [] (const HealthMetrics& m) { return m.balance; }, true, Basis::anyMoment, true);
 
-    add (1, [] (const HealthMetrics& m) { return m.loudnessRange > 0.1f && m.loudnessRange < 3.0f; },
+    add (Severity::information, [] (const HealthMetrics& m) { return m.loudnessRange > 0.1f && m.loudnessRange < 3.0f; },
          [x] (const HealthMetrics& m)
          { return "Low dynamic range (LRA " + x (m.loudnessRange) + " LU)" + utf8 (dash) + "heavily compressed"; },
          [] (const HealthMetrics& m) { return m.loudnessRange; }, false, Basis::rangeProgramme);
 
-    add (1, [] (const HealthMetrics& m) { return m.integratedLufs > -60.0f && m.integratedLufs < -20.0f; },
+    add (Severity::information, [] (const HealthMetrics& m) { return m.integratedLufs > -60.0f && m.integratedLufs < -20.0f; },
          [x] (const HealthMetrics& m) { return "Quiet master (" + x (m.integratedLufs) + " LUFS) vs -14 streaming target"; },
          [] (const HealthMetrics& m) { return m.integratedLufs; }, false, Basis::gatedProgramme);
 
-    add (1, [] (const HealthMetrics& m) { return m.correlation > 0.98f; },
+    add (Severity::information, [] (const HealthMetrics& m) { return m.correlation > 0.98f; },
          [] (const HealthMetrics&) { return juce::String ("Signal is essentially mono"); },
          [] (const HealthMetrics& m) { return m.correlation; }, true);
 }
@@ -188,9 +188,9 @@ void HealthMonitor::logFinding (const Rule& rule, juce::int64 nowMs)
         findings.erase (findings.begin());
 }
 
-int HealthMonitor::getMaxActiveSeverity() const noexcept
+Severity HealthMonitor::getMaxActiveSeverity() const noexcept
 {
-    int severity = 0;
+    auto severity = Severity::none;
 
     for (const auto& rule : rules)
         if (rule.active)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HealthMetrics.h"
+#include "Severity.h"
 
 #include <juce_core/juce_core.h>
 
@@ -46,8 +47,7 @@ public:
 
     struct Rule
     {
-        /** 1 information, 2 warning, 3 critical. */
-        int severity = 1;
+        Severity severity = Severity::information;
         std::function<bool (const HealthMetrics&)> condition;
         std::function<juce::String (const HealthMetrics&)> message;
         /** The rule is currently raised. */
@@ -78,7 +78,7 @@ public:
 
     struct Finding
     {
-        int severity = 0;
+        Severity severity = Severity::none;
         /** The rule's message when it switched on. */
         juce::String text;
         /** The millisecond time stamp `evaluate` was given when the rule switched on. */
@@ -118,8 +118,8 @@ public:
         `nowMs`. The caller skips it while `metrics.hasSignal` is false. */
     void evaluate (const HealthMetrics& metrics, juce::int64 nowMs);
 
-    /** The highest severity among active rules; 0 if none. */
-    int getMaxActiveSeverity() const noexcept;
+    /** The highest severity among active rules; Severity::none if none. */
+    Severity getMaxActiveSeverity() const noexcept;
 
     /** The number of active rules. */
     int getActiveCount() const noexcept;

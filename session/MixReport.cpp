@@ -109,7 +109,7 @@ namespace MixReport
 
     bool startsIncident (const std::vector<SessionRecorder::Frame>& frames, size_t index) noexcept
     {
-        return frames[index].maxSeverity >= 2 && (index == 0 || frames[index - 1].maxSeverity < 2);
+        return frames[index].maxSeverity >= Severity::warning && (index == 0 || frames[index - 1].maxSeverity < Severity::warning);
     }
 
     Summary summarise (const std::vector<SessionRecorder::Frame>& frames, int msPerFrame)
@@ -163,7 +163,7 @@ namespace MixReport
 
         for (size_t i = 0; i < frames.size(); ++i)
             if (startsIncident (frames, i))
-                incidents.push_back ({ (double) i * msPerFrame / 1000.0, frames[i].maxSeverity > 2 ? 3 : 2, {} });
+                incidents.push_back ({ (double) i * msPerFrame / 1000.0, frames[i].maxSeverity == Severity::critical ? Severity::critical : Severity::warning, {} });
 
         return incidents;
     }
@@ -278,7 +278,7 @@ namespace MixReport
         {
             const auto x = fixed (chartX (frameAt (incident.seconds, msPerFrame, frames.size()), frames.size()), 1);
             html << "<line x1='" << x << "' y1='0' x2='" << x << "' y2='" << chartH << "' stroke='"
-                 << (incident.severity > 2 ? red : amber) << "' stroke-width='1' opacity='0.7'/>";
+                 << (incident.severity == Severity::critical ? red : amber) << "' stroke-width='1' opacity='0.7'/>";
         }
 
         html << "<path d='";
@@ -300,8 +300,8 @@ namespace MixReport
             html << "<div class='incident'>No incidents</div>";
 
         for (const auto& incident : incidents)
-            html << "<div class='incident'><span style='color:" << (incident.severity > 2 ? red : amber) << "'>"
-                 << formatClock (context.startSeconds + incident.seconds, 1) << dot << (incident.severity > 2 ? "critical" : "warning")
+            html << "<div class='incident'><span style='color:" << (incident.severity == Severity::critical ? red : amber) << "'>"
+                 << formatClock (context.startSeconds + incident.seconds, 1) << dot << (incident.severity == Severity::critical ? "critical" : "warning")
                  << "</span>" << (incident.text.isEmpty() ? juce::String() : dot + escapeHtml (incident.text)) << "</div>";
 
         html << "</div>";

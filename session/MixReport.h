@@ -25,7 +25,7 @@ namespace MixReport
     struct Incident
     {
         double seconds = 0.0;
-        int severity = 2;
+        Severity severity = Severity::warning;
         juce::String text;
     };
 
@@ -108,7 +108,7 @@ namespace MixReport
         float maxShortTermLufs = -100.0f;
         float maxTruePeakDb = -100.0f;
         float minCorrelation = 1.0f;
-        /** Frames at severity 2 or more whose previous frame was below 2 (or that are first). */
+        /** Frames at a warning or worse whose previous frame was below (or that are first). */
         int incidents = 0;
         /** From the last frame. */
         float integratedLufs = -100.0f;
@@ -123,8 +123,8 @@ namespace MixReport
 
     Summary summarise (const std::vector<SessionRecorder::Frame>& frames, int msPerFrame);
 
-    /** True for the frame that starts an incident: severity 2 or more after a frame
-        below 2, or the first frame at 2 or more. */
+    /** True for the frame that starts an incident: a warning or worse after a frame
+        below it, or the first frame at a warning or worse. */
     bool startsIncident (const std::vector<SessionRecorder::Frame>& frames, size_t index) noexcept;
 
     /** "12m 5s": whole minutes and whole seconds of `lengthMs`. */

@@ -32,7 +32,7 @@ void SessionRecorder::thin()
     spectrumFrames.resize (keptSpectra);
 }
 
-void SessionRecorder::record (const HealthMetrics& metrics, int maxSeverity, const std::vector<float>& spectrumGrid)
+void SessionRecorder::record (const HealthMetrics& metrics, Severity maxSeverity, const std::vector<float>& spectrumGrid)
 {
     if ((int) frames.size() >= maxFrames)
         thin();
@@ -46,7 +46,7 @@ void SessionRecorder::record (const HealthMetrics& metrics, int maxSeverity, con
     frame.balance = metrics.balance;
     frame.bassCorrelation = metrics.bassCorrelation;
     frame.loudnessRange = metrics.loudnessRange;
-    frame.maxSeverity = (std::uint8_t) juce::jlimit (0, 255, maxSeverity);
+    frame.maxSeverity = maxSeverity;
     frames.push_back (frame);
 
     if (spectrumGrid.empty())
@@ -60,7 +60,7 @@ void SessionRecorder::record (const HealthMetrics& metrics, int maxSeverity, con
     }
 }
 
-void SessionRecorder::recordAt (juce::int64 nowMs, const HealthMetrics& metrics, int maxSeverity,
+void SessionRecorder::recordAt (juce::int64 nowMs, const HealthMetrics& metrics, Severity maxSeverity,
                                 const std::vector<float>& spectrumGrid)
 {
     if (frames.empty())
@@ -92,7 +92,7 @@ void SessionRecorder::clear()
     programmeStartFrame = 0;
 }
 
-void SessionRecorder::addIncident (int severity, const juce::String& text)
+void SessionRecorder::addIncident (Severity severity, const juce::String& text)
 {
     if ((int) incidents.size() >= maxIncidents)
         incidents.erase (incidents.begin());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HealthMetrics.h"
+#include "Severity.h"
 
 #include <juce_core/juce_core.h>
 
@@ -36,15 +37,15 @@ public:
         float balance = 0.0f;
         float bassCorrelation = 1.0f;
         float loudnessRange = 0.0f;
-        /** The highest severity among the health rules active at that step (0 none). */
-        std::uint8_t maxSeverity = 0;
+        /** The highest severity among the health rules active at that step. */
+        Severity maxSeverity = Severity::none;
     };
 
     /** A warning or critical finding, at the recording time it was raised. */
     struct Incident
     {
         juce::int64 timeMs = 0;
-        int severity = 2;
+        Severity severity = Severity::warning;
         juce::String text;
     };
 
@@ -66,20 +67,20 @@ public:
         metrics and `maxSeverity`; with a non-empty `spectrumGrid`, every tenth such
         frame also stores a copy of the grid as a snapshot. Allocates only for a
         snapshot. */
-    void record (const HealthMetrics& metrics, int maxSeverity, const std::vector<float>& spectrumGrid);
+    void record (const HealthMetrics& metrics, Severity maxSeverity, const std::vector<float>& spectrumGrid);
 
     /** The recording step: appends the frames that are due at `nowMs` (a millisecond
         clock; the first call starts the history's time at 0). A late call catches up
         with as many frames as are due, all built from these metrics; an early one
         appends nothing. */
-    void recordAt (juce::int64 nowMs, const HealthMetrics& metrics, int maxSeverity, const std::vector<float>& spectrumGrid);
+    void recordAt (juce::int64 nowMs, const HealthMetrics& metrics, Severity maxSeverity, const std::vector<float>& spectrumGrid);
 
     /** Empties the history and the incidents; the reserved storage is kept,
         `msPerFrame` goes back to 100 and the programme starts with the next frame. */
     void clear();
 
     /** Notes an incident at the current recording time (the end of the history). */
-    void addIncident (int severity, const juce::String& text);
+    void addIncident (Severity severity, const juce::String& text);
 
     /** The loudness was reset (RESET, a click on the meter): the programme the report
         covers starts with the next frame. The history before it stays on the timeline. */

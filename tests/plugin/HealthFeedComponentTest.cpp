@@ -57,7 +57,7 @@ TEST (HealthFeedComponent, AgesAtTheMomentOfOpening)
 TEST (HealthFeedComponent, EmptyLogSaysAllClearInGreen)
 {
     const auto image = paintFeed ({}, 0, HealthFeedComponent::heightFor (0));
-    const auto green = KorvelLookAndFeel::severityColour (0);
+    const auto green = KorvelLookAndFeel::severityColour (Severity::none);
 
     EXPECT_EQ (image.getPixelAt (2, 2).getARGB(), background);
     EXPECT_GT (viewtesting::countPixels (image, { 12, 12, 316, 20 }, isBright), 40);   // the title
@@ -81,7 +81,7 @@ TEST (HealthFeedComponent, EmptyLogSaysAllClearInGreen)
 TEST (HealthFeedComponent, RowsNewestFirstWithDotsAndOnlyThoseThatFit)
 {
     // A 100 px panel has 56 px for rows: two rows of 24 fit, the 8 px left over does not.
-    std::vector<Finding> findings { { 3, "Newest", 10'000 }, { 2, "Older", 9'000 }, { 1, "Oldest", 1'000 } };
+    std::vector<Finding> findings { { Severity::critical, "Newest", 10'000 }, { Severity::warning, "Older", 9'000 }, { Severity::information, "Oldest", 1'000 } };
     const auto image = paintFeed (findings, 10'000, 100);
 
     const auto dotAt = [&] (int row) { return image.getPixelAt (12 + 8, 32 + 24 * row + 12); };
@@ -105,10 +105,10 @@ TEST (HealthFeedComponent, LongTextWrapsBeforeTheAgeColumn)
     EXPECT_EQ (HealthFeedComponent::linesFor ("Mix health: OK"), 1);
     EXPECT_EQ (HealthFeedComponent::linesFor (juce::String::repeatedString ("Wide finding text ", 30)), HealthFeedComponent::maxLines);
 
-    const std::vector<HealthMonitor::Finding> findings { { 2, longText, 0 } };
+    const std::vector<HealthMonitor::Finding> findings { { Severity::warning, longText, 0 } };
     const int height = HealthFeedComponent::heightFor (findings);
     EXPECT_EQ (height, 26 + 13 + 34);
-    EXPECT_EQ (HealthFeedComponent::heightFor ({ { 2, longText, 0 }, { 1, longText, 0 } }), 26 * 2 + 13 * 2 + 34);
+    EXPECT_EQ (HealthFeedComponent::heightFor ({ { Severity::warning, longText, 0 }, { Severity::information, longText, 0 } }), 26 * 2 + 13 * 2 + 34);
 
     const auto image = paintFeed (findings, 185'000, height);
     const juce::Rectangle<int> firstLine (12, 32, 316, 24), secondLine (28, 45, 248, 13);

@@ -316,11 +316,11 @@ TEST (PluginEditor, InstanceBadgeOnlyWithMoreThanOneInstance)
 
 TEST (PluginEditor, SeverityColours)
 {
-    EXPECT_EQ (KorvelLookAndFeel::severityColour (0).getARGB(), 0xFF3DDC84u);
-    EXPECT_EQ (KorvelLookAndFeel::severityColour (1).getARGB(), 0xFF4DD0C4u);
-    EXPECT_EQ (KorvelLookAndFeel::severityColour (2).getARGB(), 0xFFE8A33Du);
-    EXPECT_EQ (KorvelLookAndFeel::severityColour (3).getARGB(), 0xFFD23B2Eu);
-    EXPECT_EQ (KorvelLookAndFeel::severityColour (7).getARGB(), 0xFF3DDC84u);
+    EXPECT_EQ (KorvelLookAndFeel::severityColour (Severity::none).getARGB(), 0xFF3DDC84u);
+    EXPECT_EQ (KorvelLookAndFeel::severityColour (Severity::information).getARGB(), 0xFF4DD0C4u);
+    EXPECT_EQ (KorvelLookAndFeel::severityColour (Severity::warning).getARGB(), 0xFFE8A33Du);
+    EXPECT_EQ (KorvelLookAndFeel::severityColour (Severity::critical).getARGB(), 0xFFD23B2Eu);
+    EXPECT_EQ (KorvelLookAndFeel::severityColour ((Severity) 7).getARGB(), 0xFF3DDC84u);
 }
 
 TEST (EditorState, OpeningWritesACompleteTree)
@@ -539,7 +539,7 @@ TEST (ProcessorHealth, FindingsOutliveTheWindowAndArriveWhileItIsClosed)
         raiseThreeFindings (processor.healthMonitor, 1000);
         seenByFirstWindow = open.editor.createHealthFeed()->getFindings();
         ASSERT_EQ (seenByFirstWindow.size(), 3u);
-        EXPECT_EQ (seenByFirstWindow.front().severity, 2);   // newest first: balance was logged last
+        EXPECT_EQ (seenByFirstWindow.front().severity, Severity::warning);   // newest first: balance was logged last
     }
 
     EXPECT_TRUE (processor.isHealthTimerRunning());
@@ -563,7 +563,7 @@ TEST (ProcessorHealth, FindingsOutliveTheWindowAndArriveWhileItIsClosed)
 
     const auto logged = processor.healthMonitor.copyFindings();
     ASSERT_FALSE (logged.empty());
-    EXPECT_EQ (logged.front().severity, 3);
+    EXPECT_EQ (logged.front().severity, Severity::critical);
     EXPECT_TRUE (logged.front().text.startsWith ("True peak "));
 
     // A new window lists what was logged while none was open.
@@ -667,7 +667,7 @@ TEST (EditorTimeline, ScrubbingShowsTheLatestSnapshotAtOrBeforeTheFrame)
     // Snapshots at frames 9 and 19, each grid filled with its frame number.
     HealthMetrics metrics;
     for (int i = 0; i < 25; ++i)
-        recorder.record (metrics, 0, std::vector<float> (480, (float) -i));
+        recorder.record (metrics, Severity::none, std::vector<float> (480, (float) -i));
     ASSERT_EQ (recorder.spectrumFrames, (std::vector<int> { 9, 19 }));
 
     struct Case { int frame; bool frozen; float level; };

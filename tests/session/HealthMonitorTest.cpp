@@ -47,7 +47,8 @@ TEST (HealthMonitor, BuildsEightRulesWithTheirSeverities)
     HealthMonitor monitor;
     ASSERT_EQ (monitor.rules.size(), 8u);
 
-    const int severities[] = { 3, 3, 2, 2, 2, 1, 1, 1 };
+    const Severity severities[] = { Severity::critical, Severity::critical, Severity::warning, Severity::warning,
+                                    Severity::warning, Severity::information, Severity::information, Severity::information };
 
     for (size_t i = 0; i < 8; ++i)
     {
@@ -314,7 +315,7 @@ TEST (HealthMonitor, TheLogKeepsTheNewest200)
 TEST (HealthMonitor, QueriesAndReadout)
 {
     HealthMonitor monitor;
-    EXPECT_EQ (monitor.getMaxActiveSeverity(), 0);
+    EXPECT_EQ (monitor.getMaxActiveSeverity(), Severity::none);
     EXPECT_EQ (monitor.getActiveCount(), 0);
     EXPECT_EQ (monitor.getTopActiveRule(), nullptr);
     EXPECT_EQ (monitor.getReadoutText(), "Mix health: OK");
@@ -327,7 +328,7 @@ TEST (HealthMonitor, QueriesAndReadout)
     metrics.maxTruePeakDb = 0.5f;
     evaluateTimes (monitor, metrics, 3);
 
-    EXPECT_EQ (monitor.getMaxActiveSeverity(), 3);
+    EXPECT_EQ (monitor.getMaxActiveSeverity(), Severity::critical);
     EXPECT_EQ (monitor.getActiveCount(), 3);
     EXPECT_EQ (monitor.getTopActiveRule(), &monitor.rules[0]);
     EXPECT_EQ (monitor.getReadoutText(), utf8 ("True peak 0.5 dBTP \xe2\x80\x94 inter-sample clipping risk on lossy encodes   (+2 more)"));
@@ -337,7 +338,7 @@ TEST (HealthMonitor, QueriesAndReadout)
     auto quiet = quietlyHealthy();
     quiet.integratedLufs = -30.0f;
     evaluateTimes (single, quiet, 3);
-    EXPECT_EQ (single.getMaxActiveSeverity(), 1);
+    EXPECT_EQ (single.getMaxActiveSeverity(), Severity::information);
     EXPECT_EQ (single.getReadoutText(), "Quiet master (-30.0 LUFS) vs -14 streaming target");
 }
 

@@ -18,7 +18,7 @@ namespace
         f.maxTruePeakDb = truePeak;
         f.correlation = correlation;
         f.loudnessRange = 5.04f;
-        f.maxSeverity = (std::uint8_t) severity;
+        f.maxSeverity = (Severity) severity;
         return f;
     }
 
@@ -194,7 +194,7 @@ TEST (SessionRecorderReport, NothingIsWrittenWithoutFrames)
 
     HealthMetrics metrics;
     metrics.shortTermLufs = -20.0f;
-    recorder.record (metrics, 0, {});
+    recorder.record (metrics, Severity::none, {});
     EXPECT_TRUE (recorder.exportReport (target));
     EXPECT_TRUE (target.loadFileAsString().startsWith ("<!doctype html>"));
     EXPECT_TRUE (target.loadFileAsString().contains ("<path d='M0.0 130.0 '"));
@@ -211,7 +211,7 @@ TEST (MixReport, ContextVerdictTargetIncidentsAndFigures)
     context.pass = false;
     context.checkName = "EBU R 128 (2020)";
     context.reasons.add ("maximum true peak -0.96 dBTP is above the ceiling -1.00 dBTP");
-    context.incidents = std::vector<MixReport::Incident> { { 30.0, 3, "True peak -0.96 dBTP <x>" } };
+    context.incidents = std::vector<MixReport::Incident> { { 30.0, Severity::critical, "True peak -0.96 dBTP <x>" } };
     MixReport::Figures figures;
     figures.integratedLufs = -23.04f;
     figures.maxTruePeakDb = -0.96f;
@@ -255,18 +255,18 @@ TEST (SessionRecorderReport, CoversTheProgrammeSinceTheLastResetAndSaysSo)
     for (int i = 0; i < 100; ++i)
     {
         if (i == 90)
-            recorder.addIncident (3, "before the reset");
+            recorder.addIncident (Severity::critical, "before the reset");
 
-        recorder.record (metrics, 0, {});
+        recorder.record (metrics, Severity::none, {});
     }
 
     recorder.markProgrammeStart();
     metrics.shortTermLufs = -20.0f;
 
     for (int i = 0; i < 50; ++i)
-        recorder.record (metrics, 0, {});
+        recorder.record (metrics, Severity::none, {});
 
-    recorder.addIncident (2, "after the reset");
+    recorder.addIncident (Severity::warning, "after the reset");
     ASSERT_TRUE (recorder.exportReport (target, -23.0f));
     const auto html = target.loadFileAsString();
 
@@ -315,7 +315,7 @@ TEST (SessionRecorderReport, TheWindowsReportSaysWhatEachServiceDoesToTheProgram
     metrics.maxTruePeakDb = -0.3f;
 
     for (int i = 0; i < 20; ++i)
-        recorder.record (metrics, 0, {});
+        recorder.record (metrics, Severity::none, {});
 
     ASSERT_TRUE (recorder.exportReport (target));
     const auto html = target.loadFileAsString();

@@ -24,26 +24,26 @@ TEST (SessionRecorder, ThinsTwoToOneWhenFull)
     EXPECT_GE (recorder.frames.capacity(), 18000u);
 
     for (int i = 0; i < 18000; ++i)
-        recorder.record (metricsNumbered (i), 0, noGrid);
+        recorder.record (metricsNumbered (i), Severity::none, noGrid);
 
     EXPECT_EQ (recorder.frames.size(), 18000u);
     EXPECT_EQ (recorder.msPerFrame, 100);
 
     // The 18001st recording thins to 9000 (every even frame), then appends.
-    recorder.record (metricsNumbered (18000), 2, noGrid);
+    recorder.record (metricsNumbered (18000), Severity::warning, noGrid);
     ASSERT_EQ (recorder.frames.size(), 9001u);
     EXPECT_EQ (recorder.msPerFrame, 200);
     EXPECT_EQ (recorder.frames[1].shortTermLufs, 2.0f);
     EXPECT_EQ (recorder.frames[8999].shortTermLufs, 17998.0f);
     EXPECT_EQ (recorder.frames[9000].shortTermLufs, 18000.0f);
-    EXPECT_EQ (recorder.frames[9000].maxSeverity, 2);
+    EXPECT_EQ (recorder.frames[9000].maxSeverity, Severity::warning);
     EXPECT_EQ (recorder.getLengthMs(), 9001 * 200);
 
     for (int i = 18001; i < 27000; ++i)
-        recorder.record (metricsNumbered (i), 0, noGrid);
+        recorder.record (metricsNumbered (i), Severity::none, noGrid);
 
     EXPECT_EQ (recorder.frames.size(), 18000u);
-    recorder.record (metricsNumbered (27000), 0, noGrid);
+    recorder.record (metricsNumbered (27000), Severity::none, noGrid);
     EXPECT_EQ (recorder.frames.size(), 9001u);
     EXPECT_EQ (recorder.msPerFrame, 400);
 }
@@ -53,10 +53,10 @@ TEST (SessionRecorder, SnapshotsEveryTenthRecordingWithAGridThinnedWithTheFrames
     SessionRecorder recorder;
 
     for (int i = 0; i < 5; ++i)
-        recorder.record (metricsNumbered (i), 0, noGrid);       // no grid: no count, no snapshot
+        recorder.record (metricsNumbered (i), Severity::none, noGrid);       // no grid: no count, no snapshot
 
     for (int i = 5; i < 25; ++i)
-        recorder.record (metricsNumbered (i), 0, grid);
+        recorder.record (metricsNumbered (i), Severity::none, grid);
 
     EXPECT_EQ (recorder.spectrumFrames, (std::vector<int> { 14, 24 }));
     ASSERT_EQ (recorder.spectra.size(), 2u);
@@ -64,13 +64,13 @@ TEST (SessionRecorder, SnapshotsEveryTenthRecordingWithAGridThinnedWithTheFrames
 
     // Up to a thinning: snapshots at frames 14, 24, 34, ... 17994.
     for (int i = 25; i < 18000; ++i)
-        recorder.record (metricsNumbered (i), 0, grid);
+        recorder.record (metricsNumbered (i), Severity::none, grid);
 
     const auto before = recorder.spectrumFrames;
     ASSERT_EQ (before.size(), 1799u);
     EXPECT_EQ (before.back(), 17994);
 
-    recorder.record (metricsNumbered (18000), 0, noGrid);
+    recorder.record (metricsNumbered (18000), Severity::none, noGrid);
 
     // Every second snapshot, from the second on, is dropped; the survivors' frames halve.
     ASSERT_EQ (recorder.spectrumFrames.size(), 899u);
@@ -89,9 +89,9 @@ TEST (SessionRecorder, ClearStartsOverAndAppendingNeverReallocates)
     SessionRecorder recorder;
 
     for (int i = 0; i < 30; ++i)
-        recorder.record (metricsNumbered (i), 1, grid);
+        recorder.record (metricsNumbered (i), Severity::information, grid);
 
-    recorder.record (metricsNumbered (0), 0, noGrid);
+    recorder.record (metricsNumbered (0), Severity::none, noGrid);
     recorder.clear();
     EXPECT_TRUE (recorder.frames.empty());
     EXPECT_TRUE (recorder.spectra.empty());
@@ -99,7 +99,7 @@ TEST (SessionRecorder, ClearStartsOverAndAppendingNeverReallocates)
     EXPECT_EQ (recorder.snapshotCounter, 0);
     EXPECT_GE (recorder.frames.capacity(), 18000u);
 
-    recorder.record (metricsNumbered (7), 0, noGrid);
+    recorder.record (metricsNumbered (7), Severity::none, noGrid);
     EXPECT_EQ (recorder.frames.size(), 1u);
     EXPECT_EQ (recorder.msPerFrame, 100);
 
@@ -107,7 +107,7 @@ TEST (SessionRecorder, ClearStartsOverAndAppendingNeverReallocates)
     AllocationGuard guard;
 
     for (int i = 0; i < 20000; ++i)
-        recorder.record (metricsNumbered (i), 0, noGrid);
+        recorder.record (metricsNumbered (i), Severity::none, noGrid);
 
     EXPECT_EQ (guard.getAllocationCount(), 0);
 }
@@ -128,7 +128,7 @@ TEST (SessionRecorder, RecordedTimeFollowsTheClock)
 
         while (now <= end)
         {
-            recorder.recordAt (now, metricsNumbered (0), 0, noGrid);
+            recorder.recordAt (now, metricsNumbered (0), Severity::none, noGrid);
             now += 96 + (c.jitterMs > 0 ? random.nextInt (c.jitterMs) : 0);
         }
 
@@ -138,20 +138,20 @@ TEST (SessionRecorder, RecordedTimeFollowsTheClock)
 
     // A pause (no steps for a minute) counts as no more than one second.
     SessionRecorder paused;
-    paused.recordAt (0, metricsNumbered (0), 0, noGrid);
-    paused.recordAt (100, metricsNumbered (1), 0, noGrid);
-    paused.recordAt (60'100, metricsNumbered (2), 0, noGrid);
+    paused.recordAt (0, metricsNumbered (0), Severity::none, noGrid);
+    paused.recordAt (100, metricsNumbered (1), Severity::none, noGrid);
+    paused.recordAt (60'100, metricsNumbered (2), Severity::none, noGrid);
     EXPECT_EQ (paused.frames.size(), 12u);
     EXPECT_EQ (paused.frames.back().shortTermLufs, 2.0f);
 
     // Early steps append nothing; clear restarts the clock at the next step.
-    paused.recordAt (60'150, metricsNumbered (3), 0, noGrid);
+    paused.recordAt (60'150, metricsNumbered (3), Severity::none, noGrid);
     EXPECT_EQ (paused.frames.size(), 12u);
     paused.clear();
-    paused.recordAt (90'000, metricsNumbered (4), 0, noGrid);
+    paused.recordAt (90'000, metricsNumbered (4), Severity::none, noGrid);
     EXPECT_EQ (paused.frames.size(), 1u);
-    paused.recordAt (90'096, metricsNumbered (5), 0, noGrid);
+    paused.recordAt (90'096, metricsNumbered (5), Severity::none, noGrid);
     EXPECT_EQ (paused.frames.size(), 1u);
-    paused.recordAt (90'192, metricsNumbered (6), 0, noGrid);
+    paused.recordAt (90'192, metricsNumbered (6), Severity::none, noGrid);
     EXPECT_EQ (paused.frames.size(), 2u);
 }

@@ -100,7 +100,7 @@ void TimelineComponent::paint (juce::Graphics& g)
         if (! MixReport::startsIncident (frames, (size_t) i))
             continue;
 
-        g.setColour (juce::Colour (frames[(size_t) i].maxSeverity >= 3 ? 0xB2D23B2E : 0xB2E8A33D));
+        g.setColour (juce::Colour (frames[(size_t) i].maxSeverity == Severity::critical ? 0xB2D23B2E : 0xB2E8A33D));
         g.fillRect (juce::Rectangle<float> (geometry.xOfFrame (i, count), (float) plot.getY(), 1.0f, (float) plot.getHeight()));
     }
 

@@ -29,7 +29,7 @@ namespace
             m.shortTermLufs = shortTerm;
             m.maxTruePeakDb = -0.9f;
             m.correlation = 0.42f;
-            recorder.record (m, severity, {});
+            recorder.record (m, (Severity) severity, {});
         }
     }
 
@@ -205,7 +205,7 @@ TEST (TimelineComponent, ALongSessionDrawsEveryColumnsSwing)
     {
         HealthMetrics m;
         m.shortTermLufs = (i / 8) % 2 == 0 ? -30.0f : -10.0f;
-        band.recorder.record (m, 0, {});
+        band.recorder.record (m, Severity::none, {});
     }
 
     ASSERT_GT ((int) band.recorder.frames.size(), 2 * 512);
