@@ -1,15 +1,13 @@
 #include "PluginEditor.h"
-#include "../session/StateKeys.h"
 
 #include "AboutComponent.h"
-#include "../session/StateValues.h"
+#include "EditorViewState.h"
 #include "../analysis/DisplayGrid.h"
 #include "../views/SaveLocations.h"
 
 namespace
 {
     constexpr const char* healthTooltip = "Mix Health \xe2\x80\x94 click for the full feed of findings";
-    constexpr const char* averagingTexts[3] = { "AVG: FAST", "AVG: MED", "AVG: SLOW" };
 }
 
 NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor& processorToEdit)
@@ -32,28 +30,14 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
     timeline->reportTargetLufs = [this] { return loudnessMeter != nullptr ? loudnessMeter->getTargetLufs() : NimbrelAudioProcessor::defaultTargetLufs; };
     addAndMakeVisible (*timeline);
 
-    struct ButtonSetup { juce::TextButton& button; const char* tooltip; std::function<void()> action; };
-    const ButtonSetup buttons[] = {
-        { freezeButton, "Pause all displays (analysis keeps running)", [this] { toggleFreeze(); } },
-        { resetButton, "Reset integrated loudness, peak holds and spectrum peaks", [this] { resetMeasurements(); } },
-        { avgButton, "Cycle spectrum averaging: Fast / Medium / Slow", [this] { cycleAveraging(); } },
-        { holdButton, "Peak hold duration: spectrum peaks (and their frequency tags) are held for this long before decaying",
-          [this] { cyclePeakHold(); } },
-        { windowButton, "Cycle waveform time window: 2s / 5s / 10s", [this] { cycleTimeWindow(); } },
-        { presetButton, "Presets bundle the loudness target and analysis workflow (waveform window, vectorscope view, "
-                        "spectrum averaging/hold) for a context: streaming, broadcast, podcast, club. Also lets you "
-                        "save/load your own.", [this] { presetMenu.show (presetButton, lookAndFeel); } },
-    };
-
-    freezeButton.setClickingTogglesState (true);
-
-    for (const auto& setup : buttons)
-    {
-        setup.button.setTooltip (setup.tooltip);
-        setup.button.onClick = setup.action;
-        setup.button.setBufferedToImage (true);
-        addAndMakeVisible (setup.button);
-    }
+    HeaderButtons::Actions actions;
+    actions.preset = [this] { presetMenu.show (headerButtons.get (EditorLayout::preset), lookAndFeel); };
+    actions.freeze = [this] { toggleFreeze(); };
+    actions.reset = [this] { resetMeasurements(); };
+    actions.avg = [this] { cycleAveraging(); };
+    actions.hold = [this] { cyclePeakHold(); };
+    actions.win = [this] { cycleTimeWindow(); };
+    headerButtons.attach (*this, std::move (actions));
 
     healthLabel.setText ("Mix health: OK", juce::dontSendNotification);
     healthLabel.setFont (juce::Font (12.0f, juce::Font::plain));
@@ -126,8 +110,7 @@ NimbrelAudioProcessorEditor::~NimbrelAudioProcessorEditor()
 
 juce::TextButton& NimbrelAudioProcessorEditor::getButton (EditorLayout::Button button) noexcept
 {
-    juce::TextButton* all[] = { &presetButton, &freezeButton, &resetButton, &avgButton, &holdButton, &windowButton };
-    return *all[button];
+    return headerButtons.get (button);
 }
 
 void NimbrelAudioProcessorEditor::parentHierarchyChanged()
@@ -255,41 +238,27 @@ void NimbrelAudioProcessorEditor::pickUpHostState()
     }
 }
 
-bool NimbrelAudioProcessorEditor::approximatelyEqual (float a, float b) noexcept
-{
-    if (! std::isfinite (a) || ! std::isfinite (b))
-        return a == b;
-
-    const float difference = std::abs (a - b);
-    return difference <= std::numeric_limits<float>::min()
-        || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
-}
-
 void NimbrelAudioProcessorEditor::captureState()
 {
     if (applyingState || ! initialised)
         return;
 
-    juce::ValueTree tree (StateKeys::state);
-    tree.setProperty (StateKeys::version, 1, nullptr);
-    tree.setProperty (StateKeys::waveformWindow, (double) audioProcessor.waveformBuffer.getTimeWindow(), nullptr);
+    EditorViewState state;
+    state.waveformWindowSeconds = audioProcessor.waveformBuffer.getTimeWindow();
 
     if (getWidth() > 0 && getHeight() > 0)
-    {
-        tree.setProperty (StateKeys::windowWidth, getWidth(), nullptr);
-        tree.setProperty (StateKeys::windowHeight, getHeight(), nullptr);
-    }
+        state.windowSize = juce::Point<int> (getWidth(), getHeight());
 
     if (vectorScope != nullptr)
-        tree.setProperty (StateKeys::vectorView, (int) vectorScope->getViewMode(), nullptr);
+        state.vectorView = vectorScope->getViewMode();
 
     if (loudnessMeter != nullptr)
-        tree.setProperty (StateKeys::targetLufs, (double) loudnessMeter->getTargetLufs(), nullptr);
+        state.targetLufs = loudnessMeter->getTargetLufs();
 
     if (spectrum != nullptr)
-        tree.appendChild (spectrum->getStateTree(), nullptr);
+        state.spectrum = spectrum->getStateTree();
 
-    audioProcessor.setPersistentState (tree);
+    audioProcessor.setPersistentState (state.toTree());
 }
 
 void NimbrelAudioProcessorEditor::applyState (const juce::ValueTree& tree)
@@ -300,34 +269,29 @@ void NimbrelAudioProcessorEditor::applyState (const juce::ValueTree& tree)
     const bool wasApplying = applyingState;
     applyingState = true;
 
+    const auto state = EditorViewState::fromTree (tree, NimbrelAudioProcessor::defaultTargetLufs, { minWidth, minHeight },
+                                                  { maxWidth, maxHeight }, { designWidth, designHeight });
+
     // A state without a window size (from an older version) keeps the current size.
-    if (tree.hasProperty (StateKeys::windowWidth) && tree.hasProperty (StateKeys::windowHeight))
-        setSize (juce::jlimit (minWidth, maxWidth, StateValues::toInt (tree.getProperty (StateKeys::windowWidth), designWidth)),
-                 juce::jlimit (minHeight, maxHeight, StateValues::toInt (tree.getProperty (StateKeys::windowHeight), designHeight)));
+    if (state.windowSize.has_value())
+        setSize (state.windowSize->x, state.windowSize->y);
 
-    const auto window = StateValues::toFloat (tree.getProperty (StateKeys::waveformWindow), 2.0f);
-    audioProcessor.waveformBuffer.setTimeWindow (window);
-
-    windowIndex = 0;
-    for (int i = 1; i < 3; ++i)
-        if (approximatelyEqual (window, (float) windows[i]))
-            windowIndex = i;
-
-    setButtonText (windowButton, "WIN: " + juce::String (StateValues::toInt (window, 0)) + "S");
+    audioProcessor.waveformBuffer.setTimeWindow (state.waveformWindowSeconds);
+    headerButtons.showWindow (state.waveformWindowSeconds);
 
     if (vectorScope != nullptr)
-        vectorScope->setViewMode ((ScopeView) StateValues::toInt (tree.getProperty (StateKeys::vectorView), 0));
+        vectorScope->setViewMode (state.vectorView);
 
     if (loudnessMeter != nullptr)
     {
-        loudnessMeter->setTargetLufs (StateValues::toFloat (tree.getProperty (StateKeys::targetLufs), NimbrelAudioProcessor::defaultTargetLufs));
+        loudnessMeter->setTargetLufs (state.targetLufs);
         loudnessMeter->repaint();
     }
 
     if (spectrum != nullptr)
     {
-        if (const auto spectrumState = tree.getChildWithName (StateKeys::spectrum); spectrumState.isValid())
-            spectrum->applyStateTree (spectrumState);
+        if (state.spectrum.isValid())
+            spectrum->applyStateTree (state.spectrum);
 
         showAveragingMode();
         showHoldTime();
@@ -337,16 +301,10 @@ void NimbrelAudioProcessorEditor::applyState (const juce::ValueTree& tree)
     applyingState = wasApplying;
 }
 
-void NimbrelAudioProcessorEditor::setButtonText (juce::TextButton& button, const juce::String& text)
-{
-    if (button.getButtonText() != text)
-        button.setButtonText (text);
-}
-
 void NimbrelAudioProcessorEditor::toggleFreeze()
 {
     // The panes keep their pictures while the frames skip their refresh.
-    displayFrozen = freezeButton.getToggleState();
+    displayFrozen = headerButtons.isFreezeOn();
     repaint();
 }
 
@@ -370,34 +328,23 @@ void NimbrelAudioProcessorEditor::cycleAveraging()
 
 void NimbrelAudioProcessorEditor::showAveragingMode()
 {
-    const int mode = audioProcessor.spectrumAnalyzer.averagingMode.load();
-    setButtonText (avgButton, averagingTexts[mode == 0 || mode == 1 ? mode : 2]);
+    headerButtons.showAveraging (audioProcessor.spectrumAnalyzer.averagingMode.load());
 }
 
 void NimbrelAudioProcessorEditor::showHoldTime()
 {
-    const float seconds = audioProcessor.spectrumAnalyzer.peakHoldSeconds.load();
-    setButtonText (holdButton, "HOLD: " + juce::String ((int) seconds) + "S");
-
-    holdIndex = 1;
-    for (int i = 0; i < 4; ++i)
-        if (approximatelyEqual (seconds, (float) holdTimes[i]))
-            holdIndex = i;
+    headerButtons.showHold (audioProcessor.spectrumAnalyzer.peakHoldSeconds.load());
 }
 
 void NimbrelAudioProcessorEditor::cyclePeakHold()
 {
-    holdIndex = (holdIndex + 1) % 4;
-    audioProcessor.spectrumAnalyzer.peakHoldSeconds.store ((float) std::min (holdTimes[holdIndex], 30));
-    setButtonText (holdButton, "HOLD: " + juce::String (holdTimes[holdIndex]) + "S");
+    audioProcessor.spectrumAnalyzer.peakHoldSeconds.store ((float) std::min (headerButtons.nextHoldSeconds(), 30));
     captureState();
 }
 
 void NimbrelAudioProcessorEditor::cycleTimeWindow()
 {
-    windowIndex = (windowIndex + 1) % 3;
-    audioProcessor.waveformBuffer.setTimeWindow ((float) windows[windowIndex]);
-    setButtonText (windowButton, "WIN: " + juce::String (windows[windowIndex]) + "S");
+    audioProcessor.waveformBuffer.setTimeWindow ((float) headerButtons.nextWindowSeconds());
     captureState();
 }
 
@@ -495,7 +442,7 @@ void NimbrelAudioProcessorEditor::handlePresetMenuResult (int result)
 
         applyState (presetToTree (preset));
         captureState();
-        setButtonText (presetButton, "PRESET");
+        headerButtons.get (EditorLayout::preset).setButtonText ("PRESET");
     }
 }
 
@@ -530,15 +477,9 @@ bool NimbrelAudioProcessorEditor::loadPresetFrom (const juce::File& file)
     if (! tree.isValid())
         return false;
 
-    if (loudnessMeter != nullptr)
-    {
-        loudnessMeter->setTargetLufs (StateValues::toFloat (tree.getProperty (StateKeys::targetLufs), NimbrelAudioProcessor::defaultTargetLufs));
-        loudnessMeter->repaint();
-    }
-
     applyState (tree);
     audioProcessor.setPersistentState (tree);
-    setButtonText (presetButton, "PRESET");
+    headerButtons.get (EditorLayout::preset).setButtonText ("PRESET");
     return true;
 }
 

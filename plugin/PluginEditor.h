@@ -3,6 +3,7 @@
 #include "EditorChromePainter.h"
 #include "EditorLayout.h"
 #include "FrameClock.h"
+#include "HeaderButtons.h"
 #include "HealthFeedComponent.h"
 #include "InstancesPanelComponent.h"
 #include "KorvelLookAndFeel.h"
@@ -36,10 +37,6 @@ public:
     static constexpr int minHeight = 300;
     static constexpr int maxWidth = 1200;
     static constexpr int maxHeight = 900;
-
-    /** The hold times of the HOLD button and the windows of the WIN button, seconds. */
-    static constexpr int holdTimes[4] = { 1, 3, 5, 10 };
-    static constexpr int windows[3] = { 2, 5, 10 };
 
     explicit NimbrelAudioProcessorEditor (NimbrelAudioProcessor& processorToEdit);
     ~NimbrelAudioProcessorEditor() override;
@@ -127,9 +124,6 @@ public:
         take their defaults, an invalid tree is ignored. [message thread] */
     void applyState (const juce::ValueTree& tree);
 
-    /** Equal within single-precision rounding; non-finite values compare exactly. */
-    static bool approximatelyEqual (float a, float b) noexcept;
-
     /** HOLD: the next of 1, 3, 5, 10 s for the spectrum's peak hold. */
     void cyclePeakHold();
 
@@ -156,7 +150,6 @@ public:
 private:
     void pickUpHostState();
     void updateHealthReadout();
-    void setButtonText (juce::TextButton& button, const juce::String& text);
     void toggleFreeze();
     void resetMeasurements();
     void cycleAveraging();
@@ -172,17 +165,10 @@ private:
     std::unique_ptr<LoudnessMeterComponent> loudnessMeter;
     std::unique_ptr<TimelineComponent> timeline;
     juce::Label healthLabel;
-    juce::TextButton freezeButton { "FREEZE" };
-    juce::TextButton resetButton { "RESET" };
-    juce::TextButton avgButton { "AVG: MED" };
-    juce::TextButton holdButton { "HOLD: 3S" };
-    juce::TextButton windowButton { "WIN: 2S" };
-    juce::TextButton presetButton { "PRESET" };
+    HeaderButtons headerButtons;
     juce::TooltipWindow tooltipWindow { this, 600 };
     PresetMenu presetMenu { *this };
     bool displayFrozen = false;
-    int windowIndex = 0;
-    int holdIndex = 1;
     bool initialised = false;
     FrameClock frameClock;
     int displayFramesSeen = 0;

@@ -388,10 +388,10 @@ TEST (EditorState, HostRestoreIsPickedUpWhileOpen)
 
 TEST (EditorState, ApproximateEquality)
 {
-    EXPECT_TRUE (NimbrelAudioProcessorEditor::approximatelyEqual (5.0f, 5.0f + 4.0e-7f));
-    EXPECT_FALSE (NimbrelAudioProcessorEditor::approximatelyEqual (5.0f, 5.001f));
-    EXPECT_TRUE (NimbrelAudioProcessorEditor::approximatelyEqual (0.0f, 1.0e-39f));
-    EXPECT_FALSE (NimbrelAudioProcessorEditor::approximatelyEqual (std::numeric_limits<float>::infinity(), 1.0e38f));
+    EXPECT_TRUE (HeaderButtons::approximatelyEqual (5.0f, 5.0f + 4.0e-7f));
+    EXPECT_FALSE (HeaderButtons::approximatelyEqual (5.0f, 5.001f));
+    EXPECT_TRUE (HeaderButtons::approximatelyEqual (0.0f, 1.0e-39f));
+    EXPECT_FALSE (HeaderButtons::approximatelyEqual (std::numeric_limits<float>::infinity(), 1.0e38f));
 }
 
 TEST (PluginEditor, HotSpotsShowAPointingHand)
