@@ -1,88 +1,15 @@
 #include "support/AllocationGuard.h"
+#include "support/EditorSettings.h"
 #include "support/OpenEditor.h"
 #include "support/ScratchFolder.h"
 #include "support/TreeBlob.h"
 
 #include <gtest/gtest.h>
 
+using namespace EditorSettings;
+
 #include <cstring>
 
-namespace
-{
-    std::vector<float> curve (float start)
-    {
-        std::vector<float> values (480);
-        for (size_t i = 0; i < values.size(); ++i)
-            values[i] = start - 0.1f * (float) i;
-        return values;
-    }
-
-    /** Every setting of the window away from its default. */
-    void setEverything (NimbrelAudioProcessorEditor& editor, NimbrelAudioProcessor& processor)
-    {
-        editor.cycleTimeWindow();                                   // 5 s
-        editor.getVectorScopeView()->setViewMode (ScopeView::dome);
-        editor.getLoudnessMeterView()->setTargetLufs (-23.0f);
-        processor.spectrumAnalyzer.setAveragingMode (2);
-        editor.cyclePeakHold();                                     // 5 s
-        editor.cyclePeakHold();                                     // 10 s
-
-        auto& spectrum = *editor.getSpectrumView();
-        spectrum.setReference (curve (-10.0f), "SNAPSHOT");
-        spectrum.setReference (curve (-20.0f), "MIX FINAL");
-        spectrum.setReference (curve (-30.0f), "REFERENCE");
-        spectrum.getToolbar().getButton (SpectrumToolbar::slotBButton).onClick();
-        spectrum.getToolbar().getButton (SpectrumToolbar::refButton).setToggleState (false, juce::sendNotificationSync);
-        spectrum.getToolbar().getButton (SpectrumToolbar::deltaButton).setToggleState (true, juce::sendNotificationSync);
-        spectrum.getToolbar().getButton (SpectrumToolbar::maskButton).setToggleState (true, juce::sendNotificationSync);
-        auto view = spectrum.getViewState();
-        view.showPeakHold = false;
-        view.lens = TranslationLens::Mode::buds;
-        spectrum.setViewState (view);
-        editor.captureState();
-    }
-
-    void expectEverything (NimbrelAudioProcessorEditor& editor, NimbrelAudioProcessor& processor)
-    {
-        EXPECT_EQ (processor.waveformBuffer.getTimeWindow(), 5.0f);
-        EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), "WIN: 5S");
-        EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), ScopeView::dome);
-        EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), -23.0f);
-        EXPECT_EQ (processor.spectrumAnalyzer.averagingMode.load(), 2);
-        EXPECT_EQ (processor.spectrumAnalyzer.riseCoeff.load(), 0.8f);
-        EXPECT_EQ (processor.spectrumAnalyzer.peakHoldSeconds.load(), 10.0f);
-        EXPECT_EQ (editor.getButton (EditorLayout::avg).getButtonText(), "AVG: SLOW");
-        EXPECT_EQ (editor.getButton (EditorLayout::hold).getButtonText(), "HOLD: 10S");
-
-        const auto& spectrum = *editor.getSpectrumView();
-        ASSERT_EQ (spectrum.getReferences().slots.size(), 3u);
-        EXPECT_EQ (spectrum.getReferences().slots[1].name, "MIX FINAL");
-        EXPECT_EQ (std::memcmp (spectrum.getReferences().slots[2].data.data(), curve (-30.0f).data(), 480 * sizeof (float)), 0);
-        EXPECT_EQ (spectrum.getReferences().activeRef, 1);
-        EXPECT_EQ (spectrum.getReferenceName(), "MIX FINAL");
-        EXPECT_EQ (spectrum.getReferenceCurve(), curve (-20.0f));
-        EXPECT_FALSE (spectrum.getViewState().showReference);
-        EXPECT_TRUE (spectrum.getViewState().showDelta);
-        EXPECT_TRUE (spectrum.getViewState().showMask);
-        EXPECT_FALSE (spectrum.getViewState().showPeakHold);
-        EXPECT_EQ (spectrum.getViewState().lens, TranslationLens::Mode::buds);
-        EXPECT_EQ (spectrum.getReferences().corridorMin.size(), 480u);
-        auto& mutableSpectrum = const_cast<SpectrumComponent&> (spectrum);
-        EXPECT_TRUE (mutableSpectrum.getToolbar().getButton (SpectrumToolbar::slotBButton).getToggleState());
-        EXPECT_TRUE (mutableSpectrum.getToolbar().getButton (SpectrumToolbar::slotCButton).isVisible());
-        EXPECT_FALSE (mutableSpectrum.getToolbar().getButton (SpectrumToolbar::slotDButton).isVisible());
-        EXPECT_TRUE (mutableSpectrum.getToolbar().getButton (SpectrumToolbar::deltaButton).getToggleState());
-        EXPECT_TRUE (mutableSpectrum.getToolbar().getButton (SpectrumToolbar::maskButton).getToggleState());
-    }
-
-    juce::MemoryBlock hostBlob (NimbrelAudioProcessor& processor)
-    {
-        juce::MemoryBlock blob;
-        processor.getStateInformation (blob);
-        return blob;
-    }
-
-}
 
 TEST (EditorState, TheWholeTreeRoundTripsThroughTheHostBlob)
 {
@@ -337,136 +264,95 @@ TEST (EditorState, HostileTreesApplySafely)
     }
 }
 
-TEST (Presets, FactoryPresetsSetTheWorkflowAndKeepTheReferences)
+TEST (EditorState, PaneSettingsAreRestoredWithoutWritingBack)
 {
-    struct Case { int id; float target; const char* win; int view; const char* avg; const char* hold; };
-    const Case cases[] = {
-        { 1, -14.0f, "WIN: 2S", 1, "AVG: MED", "HOLD: 3S" },
-        { 2, -23.0f, "WIN: 5S", 0, "AVG: SLOW", "HOLD: 5S" },
-        { 3, -16.0f, "WIN: 2S", 0, "AVG: MED", "HOLD: 3S" },
-        { 4, -9.0f, "WIN: 2S", 1, "AVG: FAST", "HOLD: 1S" },
-    };
-
-    const auto& presets = NimbrelAudioProcessorEditor::getFactoryPresets();
-    ASSERT_EQ (presets.size(), 4u);
-    EXPECT_EQ (presets[3].name, "CLUB");
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.id);
-        NimbrelAudioProcessor processor;
-        processor.prepareToPlay (48000.0, 512);
-        OpenEditor open (processor);
-        auto& editor = open.editor;
-        auto& spectrum = *editor.getSpectrumView();
-        spectrum.setReference (curve (-15.0f), "SNAPSHOT");
-        spectrum.getToolbar().getButton (SpectrumToolbar::maskButton).setToggleState (true, juce::sendNotificationSync);
-        editor.getButton (EditorLayout::preset).setButtonText ("PRESET*");
-
-        editor.handlePresetMenuResult (c.id);
-
-        EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), c.target);
-        EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), c.win);
-        EXPECT_EQ ((int) editor.getVectorScopeView()->getViewMode(), c.view);
-        EXPECT_EQ (editor.getButton (EditorLayout::avg).getButtonText(), c.avg);
-        EXPECT_EQ (editor.getButton (EditorLayout::hold).getButtonText(), c.hold);
-        EXPECT_EQ (editor.getButton (EditorLayout::preset).getButtonText(), "PRESET");
-        EXPECT_EQ (spectrum.getReferences().slots.size(), 1u);
-        EXPECT_TRUE (spectrum.getViewState().showMask);
-        EXPECT_EQ ((double) processor.getPersistentState()["targetLufs"], (double) c.target);
-    }
-
-    // Dismissed, or an id nobody made: nothing.
-    NimbrelAudioProcessor processor;
-    OpenEditor open (processor);
-    const auto before = processor.getPersistentState();
-    open.editor.handlePresetMenuResult (0);
-    open.editor.handlePresetMenuResult (99);
-    EXPECT_TRUE (processor.getPersistentState().isEquivalentTo (before));
-}
-
-TEST (Presets, FilesRoundTripEverySettingAndBadFilesChangeNothing)
-{
-    ScratchFolder scratch;
-    const auto file = scratch.folder.getChildFile ("Loud Club Night.kpxpreset");
-    juce::ValueTree saved;
-
-    {
-        NimbrelAudioProcessor processor;
-        processor.prepareToPlay (48000.0, 512);
-        OpenEditor open (processor);
-        setEverything (open.editor, processor);
-        ASSERT_TRUE (open.editor.savePresetTo (file));
-        saved = processor.getPersistentState();
-    }
-
     NimbrelAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
     OpenEditor open (processor);
     auto& editor = open.editor;
-    const auto untouched = processor.getPersistentState();
 
-    // Not a tree, a folder, a missing file, a cancelled chooser: nothing changes.
-    const auto garbage = scratch.folder.getChildFile ("garbage.kpxpreset");
-    ASSERT_TRUE (garbage.replaceWithText ("this is not a preset"));
-    const auto truncated = scratch.folder.getChildFile ("truncated.kpxpreset");
-    juce::MemoryBlock whole;
-    ASSERT_TRUE (file.loadFileAsData (whole));
-    ASSERT_TRUE (truncated.replaceWithData (whole.getData(), whole.getSize() / 2));
+    const auto tree = juce::ValueTree ("KorvelState").setProperty ("version", 1, nullptr)
+                                                      .setProperty ("vectorView", 1, nullptr)
+                                                      .setProperty ("targetLufs", -23.0, nullptr);
+    processor.spectrumAnalyzer.setAveragingMode (0);
+    processor.spectrumAnalyzer.peakHoldSeconds.store (10.0f);
+    processor.setPersistentState (tree);
+    editor.applyState (tree);
 
-    // A tree nested far deeper than any state (the framework's own reader would recurse
-    // until the stack ran out on a deep enough one).
-    const auto deep = scratch.folder.getChildFile ("deep.kpxpreset");
-    {
-        juce::ValueTree root ("KorvelState");
-        auto node = root;
-        for (int depth = 0; depth < 200; ++depth)
-        {
-            juce::ValueTree child ("Spectrum");
-            node.appendChild (child, nullptr);
-            node = child;
-        }
-        const auto bytes = treeBlobOf (root);
-        ASSERT_TRUE (deep.replaceWithData (bytes.getData(), bytes.getSize()));
-    }
+    EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), ScopeView::dome);
+    EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), -23.0f);
+    EXPECT_EQ (editor.getButton (EditorLayout::avg).getButtonText(), "AVG: FAST");
+    EXPECT_EQ (editor.getButton (EditorLayout::hold).getButtonText(), "HOLD: 10S");
+    EXPECT_TRUE (processor.getPersistentState().isEquivalentTo (tree));
 
-    for (const auto& bad : { garbage, truncated, deep, scratch.folder, scratch.folder.getChildFile ("missing.kpxpreset"), juce::File() })
-    {
-        EXPECT_FALSE (editor.loadPresetFrom (bad)) << bad.getFullPathName();
-        EXPECT_TRUE (processor.getPersistentState().isEquivalentTo (untouched));
-    }
-
-    // A dismissed dialog writes and tells nothing; a place that cannot be written tells
-    // the user once; a missing folder is made.
-    std::vector<juce::String> told;
-    editor.onSaveFailed = [&] (const juce::String& title, const juce::String& message) { told.push_back (title + ": " + message); };
-    EXPECT_FALSE (editor.savePresetTo (juce::File()));
-    EXPECT_TRUE (told.empty());
-    const auto underAFile = garbage.getChildFile ("club.kpxpreset");
-    EXPECT_FALSE (editor.savePresetTo (underAFile));
-    ASSERT_EQ (told.size(), 1u);
-    EXPECT_TRUE (told[0].startsWith ("Preset not saved: The preset could not be saved to " + underAFile.getFullPathName()));
-    const auto inNewFolder = scratch.folder.getChildFile ("Documents").getChildFile ("club.kpxpreset");
-    EXPECT_TRUE (editor.savePresetTo (inNewFolder));
-    EXPECT_TRUE (inNewFolder.existsAsFile());
-    EXPECT_EQ (told.size(), 1u);
-
-    // A name typed without the extension gets it, so that Load lists the file; one
-    // that has it, in any case, is kept.
-    for (const auto& [typed, written] : { std::pair<const char*, const char*> { "myclub", "myclub.kpxpreset" },
-                                          { "mix v1.2", "mix v1.2.kpxpreset" },
-                                          { "LOUD.KPXPRESET", "LOUD.KPXPRESET" } })
-    {
-        EXPECT_TRUE (editor.savePresetTo (scratch.folder.getChildFile (typed)));
-        EXPECT_TRUE (scratch.folder.getChildFile (written).existsAsFile()) << typed;
-    }
-
-    EXPECT_FALSE (scratch.folder.getChildFile ("myclub").exists());
-    EXPECT_TRUE (scratch.folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + Presets::fileExtension)
-                     .contains (scratch.folder.getChildFile ("myclub.kpxpreset")));
-
-    ASSERT_TRUE (editor.loadPresetFrom (file));
-    expectEverything (editor, processor);
-    EXPECT_EQ (processor.getPersistentState()["presetName"].toString(), "Loud Club Night");
-    EXPECT_TRUE (processor.getPersistentState().isEquivalentTo (saved.setProperty ("presetName", "Loud Club Night", nullptr)));
+    // HOLD continues from the restored 10 s; missing properties take their defaults.
+    editor.cyclePeakHold();
+    EXPECT_EQ (editor.getButton (EditorLayout::hold).getButtonText(), "HOLD: 1S");
+    editor.applyState (juce::ValueTree ("KorvelState"));
+    EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), ScopeView::midSide);
+    EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), -14.0f);
 }
+
+TEST (EditorState, OpeningWritesACompleteTree)
+{
+    NimbrelAudioProcessor processor;
+    const OpenEditor open (processor);
+
+    const auto tree = processor.getPersistentState();
+    ASSERT_TRUE (tree.hasType ("KorvelState"));
+    EXPECT_EQ ((int) tree["version"], 1);
+    EXPECT_EQ ((double) tree["waveformWindow"], 2.0);
+    EXPECT_EQ (processor.stateGeneration.load(), 0);
+}
+
+TEST (EditorState, WaveformWindowIsRestored)
+{
+    struct Case { double seconds; const char* text; int capacityAfter; const char* nextText; };
+    const Case cases[] = {
+        { 10.0, "WIN: 10S", 480000, "WIN: 2S" },   // index 2: the next click goes to 2 s
+        { 7.0, "WIN: 7S", 336000, "WIN: 5S" },     // no table entry: index 0
+        { 30.0, "WIN: 30S", 96000, "WIN: 5S" },    // refused by the buffer, text still shown
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.seconds);
+        NimbrelAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        processor.setPersistentState (juce::ValueTree ("KorvelState").setProperty ("version", 1, nullptr)
+                                                                      .setProperty ("waveformWindow", c.seconds, nullptr));
+        OpenEditor open (processor);
+        auto& editor = open.editor;
+
+        EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), c.text);
+        EXPECT_EQ (processor.waveformBuffer.capacity.load(), c.capacityAfter);
+
+        editor.cycleTimeWindow();
+        EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), c.nextText);
+
+    }
+}
+
+// A host restore while the window is open reaches the views on the next frame, and the
+// processor's tree is not rewritten until the user changes something.
+TEST (EditorState, HostRestoreIsPickedUpWhileOpen)
+{
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    OpenEditor open (processor);
+    auto& editor = open.editor;
+
+    const auto restored = juce::ValueTree ("KorvelState").setProperty ("waveformWindow", 5.0, nullptr);
+    const auto blob = treeBlobOf (restored);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    editor.onDisplayFrame (1000.0);   // the next frame of the display
+
+    EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), "WIN: 5S");
+    EXPECT_EQ (processor.waveformBuffer.capacity.load(), 240000);
+    EXPECT_TRUE (processor.getPersistentState().isEquivalentTo (restored));
+
+    editor.cycleTimeWindow();
+    EXPECT_EQ ((double) processor.getPersistentState()["waveformWindow"], 10.0);
+}
+

@@ -1,10 +1,13 @@
 #include "plugin/PluginEditor.h"
+#include "support/HealthFindings.h"
 #include "support/OpenEditor.h"
 #include "support/Signals.h"
 #include "support/TreeBlob.h"
 #include "support/ViewTesting.h"
 
 #include <gtest/gtest.h>
+
+using namespace HealthFindings;
 
 #include <functional>
 #include <memory>
@@ -215,35 +218,6 @@ TEST (PluginEditor, PaneActionsReachTheStateAndTheHeader)
     EXPECT_EQ (editor.getButton (EditorLayout::avg).getButtonText(), "AVG: SLOW");
 }
 
-TEST (EditorState, PaneSettingsAreRestoredWithoutWritingBack)
-{
-    NimbrelAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
-    OpenEditor open (processor);
-    auto& editor = open.editor;
-
-    const auto tree = juce::ValueTree ("KorvelState").setProperty ("version", 1, nullptr)
-                                                      .setProperty ("vectorView", 1, nullptr)
-                                                      .setProperty ("targetLufs", -23.0, nullptr);
-    processor.spectrumAnalyzer.setAveragingMode (0);
-    processor.spectrumAnalyzer.peakHoldSeconds.store (10.0f);
-    processor.setPersistentState (tree);
-    editor.applyState (tree);
-
-    EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), ScopeView::dome);
-    EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), -23.0f);
-    EXPECT_EQ (editor.getButton (EditorLayout::avg).getButtonText(), "AVG: FAST");
-    EXPECT_EQ (editor.getButton (EditorLayout::hold).getButtonText(), "HOLD: 10S");
-    EXPECT_TRUE (processor.getPersistentState().isEquivalentTo (tree));
-
-    // HOLD continues from the restored 10 s; missing properties take their defaults.
-    editor.cyclePeakHold();
-    EXPECT_EQ (editor.getButton (EditorLayout::hold).getButtonText(), "HOLD: 1S");
-    editor.applyState (juce::ValueTree ("KorvelState"));
-    EXPECT_EQ (editor.getVectorScopeView()->getViewMode(), ScopeView::midSide);
-    EXPECT_EQ (editor.getLoudnessMeterView()->getTargetLufs(), -14.0f);
-}
-
 namespace
 {
     /** The editor's own surface, without its children. */
@@ -321,77 +295,6 @@ TEST (PluginEditor, SeverityColours)
     EXPECT_EQ (KorvelLookAndFeel::severityColour (Severity::warning).getARGB(), 0xFFE8A33Du);
     EXPECT_EQ (KorvelLookAndFeel::severityColour (Severity::critical).getARGB(), 0xFFD23B2Eu);
     EXPECT_EQ (KorvelLookAndFeel::severityColour ((Severity) 7).getARGB(), 0xFF3DDC84u);
-}
-
-TEST (EditorState, OpeningWritesACompleteTree)
-{
-    NimbrelAudioProcessor processor;
-    const OpenEditor open (processor);
-
-    const auto tree = processor.getPersistentState();
-    ASSERT_TRUE (tree.hasType ("KorvelState"));
-    EXPECT_EQ ((int) tree["version"], 1);
-    EXPECT_EQ ((double) tree["waveformWindow"], 2.0);
-    EXPECT_EQ (processor.stateGeneration.load(), 0);
-}
-
-TEST (EditorState, WaveformWindowIsRestored)
-{
-    struct Case { double seconds; const char* text; int capacityAfter; const char* nextText; };
-    const Case cases[] = {
-        { 10.0, "WIN: 10S", 480000, "WIN: 2S" },   // index 2: the next click goes to 2 s
-        { 7.0, "WIN: 7S", 336000, "WIN: 5S" },     // no table entry: index 0
-        { 30.0, "WIN: 30S", 96000, "WIN: 5S" },    // refused by the buffer, text still shown
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.seconds);
-        NimbrelAudioProcessor processor;
-        processor.prepareToPlay (48000.0, 512);
-        processor.setPersistentState (juce::ValueTree ("KorvelState").setProperty ("version", 1, nullptr)
-                                                                      .setProperty ("waveformWindow", c.seconds, nullptr));
-        OpenEditor open (processor);
-        auto& editor = open.editor;
-
-        EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), c.text);
-        EXPECT_EQ (processor.waveformBuffer.capacity.load(), c.capacityAfter);
-
-        editor.cycleTimeWindow();
-        EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), c.nextText);
-
-    }
-}
-
-// A host restore while the window is open reaches the views on the next frame, and the
-// processor's tree is not rewritten until the user changes something.
-TEST (EditorState, HostRestoreIsPickedUpWhileOpen)
-{
-    NimbrelAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
-    OpenEditor open (processor);
-    auto& editor = open.editor;
-
-    const auto restored = juce::ValueTree ("KorvelState").setProperty ("waveformWindow", 5.0, nullptr);
-    const auto blob = treeBlobOf (restored);
-    processor.setStateInformation (blob.getData(), (int) blob.getSize());
-
-    editor.onDisplayFrame (1000.0);   // the next frame of the display
-
-    EXPECT_EQ (editor.getButton (EditorLayout::win).getButtonText(), "WIN: 5S");
-    EXPECT_EQ (processor.waveformBuffer.capacity.load(), 240000);
-    EXPECT_TRUE (processor.getPersistentState().isEquivalentTo (restored));
-
-    editor.cycleTimeWindow();
-    EXPECT_EQ ((double) processor.getPersistentState()["waveformWindow"], 10.0);
-}
-
-TEST (EditorState, ApproximateEquality)
-{
-    EXPECT_TRUE (HeaderButtons::approximatelyEqual (5.0f, 5.0f + 4.0e-7f));
-    EXPECT_FALSE (HeaderButtons::approximatelyEqual (5.0f, 5.001f));
-    EXPECT_TRUE (HeaderButtons::approximatelyEqual (0.0f, 1.0e-39f));
-    EXPECT_FALSE (HeaderButtons::approximatelyEqual (std::numeric_limits<float>::infinity(), 1.0e38f));
 }
 
 TEST (PluginEditor, HotSpotsShowAPointingHand)
@@ -484,24 +387,6 @@ TEST (PluginEditor, AudioThreadRunsAgainstEverythingTheWindowDoes)
     EXPECT_EQ (powerSum.size(), 2048u);
 }
 
-namespace
-{
-    /** Raises rules of severities 2 (balance), 3 (bass) and 3 (true peak) in `monitor`. */
-    void raiseThreeFindings (HealthMonitor& monitor, juce::int64 atMs)
-    {
-        HealthMetrics metrics;
-        metrics.hasSignal = true;
-        metrics.integratedLufs = -14.0f;
-        metrics.maxTruePeakDb = 0.3f;
-        metrics.loudnessRange = 6.0f;
-        metrics.correlation = 0.5f;
-        metrics.balance = -0.6f;
-        metrics.bassCorrelation = 0.1f;
-
-        for (int i = 0; i < 3; ++i)
-            monitor.evaluate (metrics, atMs);
-    }
-}
 
 TEST (EditorHealth, ReadoutAndDotFollowTheActiveFindings)
 {
@@ -521,58 +406,6 @@ TEST (EditorHealth, ReadoutAndDotFollowTheActiveFindings)
                juce::String (juce::CharPointer_UTF8 ("True peak 0.3 dBTP \xe2\x80\x94 inter-sample clipping risk on lossy encodes   (+2 more)")));
     EXPECT_EQ (editor.getHealthLabel().findColour (juce::Label::textColourId).getARGB(), 0xFFD23B2Eu);
     EXPECT_EQ (paintSurface (editor).getPixelAt (12, 487).getARGB(), 0xFFD23B2Eu);
-}
-
-TEST (ProcessorHealth, FindingsOutliveTheWindowAndArriveWhileItIsClosed)
-{
-    NimbrelAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
-    EXPECT_TRUE (processor.isHealthTimerRunning());
-
-    std::vector<HealthMonitor::Finding> seenByFirstWindow;
-    {
-        // A window that is on no display gets no frames: the processor's own timer goes
-        // on stepping the health (the window takes over on screen, which the whole-app
-        // runs under a virtual display cover).
-        OpenEditor open (processor);
-        EXPECT_TRUE (processor.isHealthTimerRunning());
-        raiseThreeFindings (processor.healthMonitor, 1000);
-        seenByFirstWindow = open.editor.createHealthFeed()->getFindings();
-        ASSERT_EQ (seenByFirstWindow.size(), 3u);
-        EXPECT_EQ (seenByFirstWindow.front().severity, Severity::warning);   // newest first: balance was logged last
-    }
-
-    EXPECT_TRUE (processor.isHealthTimerRunning());
-
-    // With the window closed, a clipping tone still raises the true-peak rule: once the
-    // three earlier findings are cleared by a loudness reset and normal figures.
-    processor.healthMonitor.buildRules();
-    {
-        const juce::ScopedLock sl (processor.healthMonitor.lock);
-        processor.healthMonitor.findings.clear();
-    }
-
-    auto tone = signals::sine (48000.0, 0.5, 0.0);
-    juce::MidiBuffer midi;
-    signals::feed (tone, 512, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); }, [] (int, int) {});
-    ASSERT_GT (processor.loudnessAnalyzer.maxTruePeakDb.load(), -1.0f);
-
-    const auto start = juce::Time::getMillisecondCounter();
-    while (processor.healthMonitor.copyFindings().empty() && juce::Time::getMillisecondCounter() - start < 5000)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-    const auto logged = processor.healthMonitor.copyFindings();
-    ASSERT_FALSE (logged.empty());
-    EXPECT_EQ (logged.front().severity, Severity::critical);
-    EXPECT_TRUE (logged.front().text.startsWith ("True peak "));
-
-    // A new window lists what was logged while none was open.
-    OpenEditor reopened (processor);
-    const auto feed = reopened.editor.createHealthFeed();
-    ASSERT_EQ (feed->getFindings().size(), logged.size());
-    EXPECT_EQ (feed->getFindings().back().text, logged.front().text);
-    EXPECT_EQ (feed->getHeight(), HealthFeedComponent::heightFor (logged));
-    EXPECT_EQ (feed->getWidth(), 340);
 }
 
 TEST (EditorHealth, TheFeedSurvivesClosingAndReopening)
@@ -596,61 +429,6 @@ TEST (EditorHealth, TheFeedSurvivesClosingAndReopening)
 
     EXPECT_EQ (after, before);
     EXPECT_TRUE (reopened.editor.getHealthLabel().getText().endsWith ("   (+2 more)"));
-}
-
-TEST (ProcessorHealth, NoRuleMovesBeforeAudioArrives)
-{
-    NimbrelAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
-
-    // Whatever the analysers hold, a step without audio since the prepare changes nothing.
-    processor.loudnessAnalyzer.maxTruePeakDb.store (3.0f);
-
-    for (int i = 0; i < 10; ++i)
-    {
-        const auto metrics = processor.runHealthStep (i);
-        EXPECT_FALSE (metrics.hasSignal);
-    }
-
-    EXPECT_EQ (processor.healthMonitor.getActiveCount(), 0);
-    EXPECT_EQ (processor.healthMonitor.rules[0].trueCount, 0);
-    EXPECT_TRUE (processor.healthMonitor.copyFindings().empty());
-
-    // Digital silence is arriving audio.
-    juce::AudioBuffer<float> silence (2, 512);
-    silence.clear();
-    juce::MidiBuffer midi;
-    processor.processBlock (silence, midi);
-    processor.loudnessAnalyzer.maxTruePeakDb.store (3.0f);
-
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE (processor.runHealthStep (100 + i).hasSignal);
-
-    EXPECT_TRUE (processor.healthMonitor.rules[0].active);
-}
-
-TEST (ProcessorHealth, SnapshotReadsTheAnalysers)
-{
-    NimbrelAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
-
-    // 40 Hz in anti-phase: the lowest band carries the signal, out of phase.
-    auto tone = signals::sine (48000.0, 3.0, -6.0, 2, 40.0);
-    juce::FloatVectorOperations::negate (tone.getWritePointer (1), tone.getReadPointer (1), tone.getNumSamples());
-    juce::MidiBuffer midi;
-    signals::feed (tone, 512, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); }, [] (int, int) {});
-
-    const auto metrics = processor.takeHealthSnapshot();
-    EXPECT_TRUE (metrics.hasSignal);
-    EXPECT_EQ (metrics.integratedLufs, processor.loudnessAnalyzer.getIntegratedLufs());
-    EXPECT_EQ (metrics.loudnessRange, processor.loudnessAnalyzer.getLoudnessRange());
-    EXPECT_EQ (metrics.shortTermLufs, processor.loudnessAnalyzer.shortTermLufs.load());
-    EXPECT_EQ (metrics.momentaryLufs, processor.loudnessAnalyzer.momentaryLufs.load());
-    EXPECT_EQ (metrics.maxTruePeakDb, processor.loudnessAnalyzer.maxTruePeakDb.load());
-    EXPECT_EQ (metrics.balance, processor.stereoAnalyzer.balance.load());
-    EXPECT_LT (metrics.correlation, -0.9f);
-    EXPECT_LT (metrics.bassCorrelation, -0.9f);
-    EXPECT_NEAR (metrics.maxTruePeakDb, -6.0f, 0.2f);
 }
 
 TEST (EditorTimeline, ScrubbingShowsTheLatestSnapshotAtOrBeforeTheFrame)

@@ -1,8 +1,13 @@
 #include "plugin/PluginProcessor.h"
 #include "support/AllocationGuard.h"
+#include "support/HealthFindings.h"
+#include "support/OpenEditor.h"
+#include "support/Signals.h"
 #include "support/TreeBlob.h"
 
 #include <gtest/gtest.h>
+
+using namespace HealthFindings;
 
 #include <cstring>
 
@@ -291,4 +296,111 @@ TEST (ProcessorState, SetPersistentStateLeavesTheGenerationAlone)
 
     EXPECT_EQ (processor.stateGeneration.load(), 0);
     EXPECT_TRUE (processor.getPersistentState().hasType ("KorvelState"));
+}
+
+TEST (ProcessorHealth, FindingsOutliveTheWindowAndArriveWhileItIsClosed)
+{
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    EXPECT_TRUE (processor.isHealthTimerRunning());
+
+    std::vector<HealthMonitor::Finding> seenByFirstWindow;
+    {
+        // A window that is on no display gets no frames: the processor's own timer goes
+        // on stepping the health (the window takes over on screen, which the whole-app
+        // runs under a virtual display cover).
+        OpenEditor open (processor);
+        EXPECT_TRUE (processor.isHealthTimerRunning());
+        raiseThreeFindings (processor.healthMonitor, 1000);
+        seenByFirstWindow = open.editor.createHealthFeed()->getFindings();
+        ASSERT_EQ (seenByFirstWindow.size(), 3u);
+        EXPECT_EQ (seenByFirstWindow.front().severity, Severity::warning);   // newest first: balance was logged last
+    }
+
+    EXPECT_TRUE (processor.isHealthTimerRunning());
+
+    // With the window closed, a clipping tone still raises the true-peak rule: once the
+    // three earlier findings are cleared by a loudness reset and normal figures.
+    processor.healthMonitor.buildRules();
+    {
+        const juce::ScopedLock sl (processor.healthMonitor.lock);
+        processor.healthMonitor.findings.clear();
+    }
+
+    auto tone = signals::sine (48000.0, 0.5, 0.0);
+    juce::MidiBuffer midi;
+    signals::feed (tone, 512, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); }, [] (int, int) {});
+    ASSERT_GT (processor.loudnessAnalyzer.maxTruePeakDb.load(), -1.0f);
+
+    const auto start = juce::Time::getMillisecondCounter();
+    while (processor.healthMonitor.copyFindings().empty() && juce::Time::getMillisecondCounter() - start < 5000)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    const auto logged = processor.healthMonitor.copyFindings();
+    ASSERT_FALSE (logged.empty());
+    EXPECT_EQ (logged.front().severity, Severity::critical);
+    EXPECT_TRUE (logged.front().text.startsWith ("True peak "));
+
+    // A new window lists what was logged while none was open.
+    OpenEditor reopened (processor);
+    const auto feed = reopened.editor.createHealthFeed();
+    ASSERT_EQ (feed->getFindings().size(), logged.size());
+    EXPECT_EQ (feed->getFindings().back().text, logged.front().text);
+    EXPECT_EQ (feed->getHeight(), HealthFeedComponent::heightFor (logged));
+    EXPECT_EQ (feed->getWidth(), 340);
+}
+
+TEST (ProcessorHealth, NoRuleMovesBeforeAudioArrives)
+{
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    // Whatever the analysers hold, a step without audio since the prepare changes nothing.
+    processor.loudnessAnalyzer.maxTruePeakDb.store (3.0f);
+
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto metrics = processor.runHealthStep (i);
+        EXPECT_FALSE (metrics.hasSignal);
+    }
+
+    EXPECT_EQ (processor.healthMonitor.getActiveCount(), 0);
+    EXPECT_EQ (processor.healthMonitor.rules[0].trueCount, 0);
+    EXPECT_TRUE (processor.healthMonitor.copyFindings().empty());
+
+    // Digital silence is arriving audio.
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (silence, midi);
+    processor.loudnessAnalyzer.maxTruePeakDb.store (3.0f);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (processor.runHealthStep (100 + i).hasSignal);
+
+    EXPECT_TRUE (processor.healthMonitor.rules[0].active);
+}
+
+TEST (ProcessorHealth, SnapshotReadsTheAnalysers)
+{
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    // 40 Hz in anti-phase: the lowest band carries the signal, out of phase.
+    auto tone = signals::sine (48000.0, 3.0, -6.0, 2, 40.0);
+    juce::FloatVectorOperations::negate (tone.getWritePointer (1), tone.getReadPointer (1), tone.getNumSamples());
+    juce::MidiBuffer midi;
+    signals::feed (tone, 512, [&] (juce::AudioBuffer<float>& block) { processor.processBlock (block, midi); }, [] (int, int) {});
+
+    const auto metrics = processor.takeHealthSnapshot();
+    EXPECT_TRUE (metrics.hasSignal);
+    EXPECT_EQ (metrics.integratedLufs, processor.loudnessAnalyzer.getIntegratedLufs());
+    EXPECT_EQ (metrics.loudnessRange, processor.loudnessAnalyzer.getLoudnessRange());
+    EXPECT_EQ (metrics.shortTermLufs, processor.loudnessAnalyzer.shortTermLufs.load());
+    EXPECT_EQ (metrics.momentaryLufs, processor.loudnessAnalyzer.momentaryLufs.load());
+    EXPECT_EQ (metrics.maxTruePeakDb, processor.loudnessAnalyzer.maxTruePeakDb.load());
+    EXPECT_EQ (metrics.balance, processor.stereoAnalyzer.balance.load());
+    EXPECT_LT (metrics.correlation, -0.9f);
+    EXPECT_LT (metrics.bassCorrelation, -0.9f);
+    EXPECT_NEAR (metrics.maxTruePeakDb, -6.0f, 0.2f);
 }
