@@ -12,6 +12,20 @@
 */
 namespace StateValues
 {
+    /** The number `text` spells (surrounding spaces allowed), or NaN when it spells
+        none: "12.5" and " -23 " read, "loud", "12dB" and "" do not. */
+    inline double parseNumber (const juce::String& text) noexcept
+    {
+        // The framework's reader, unlike the C library's, ignores the process's locale:
+        // a host running with a decimal comma still reads "12.5".
+        const auto trimmed = text.trim();
+
+        if (! trimmed.containsAnyOf ("0123456789") || ! trimmed.containsOnly ("0123456789+-.eE"))
+            return std::numeric_limits<double>::quiet_NaN();
+
+        return trimmed.getDoubleValue();
+    }
+
     /** An int: a number truncated toward zero and clamped to the int range; NaN, a
         missing value and anything that is not a number or numeric text give `fallback`. */
     inline int toInt (const juce::var& value, int fallback) noexcept
@@ -22,7 +36,7 @@ namespace StateValues
         if (value.isInt() || value.isBool())
             return (int) value;
 
-        const double number = value.isString() ? value.toString().getDoubleValue() : (double) value;
+        const double number = value.isString() ? parseNumber (value.toString()) : (double) value;
 
         if (std::isnan (number))
             return fallback;
@@ -37,7 +51,7 @@ namespace StateValues
         if (value.isVoid() || value.isUndefined() || value.isObject() || value.isArray() || value.isBinaryData() || value.isMethod())
             return fallback;
 
-        const double number = value.isString() ? value.toString().getDoubleValue() : (double) value;
+        const double number = value.isString() ? parseNumber (value.toString()) : (double) value;
 
         if (! std::isfinite (number) || std::abs (number) > (double) std::numeric_limits<float>::max())
             return fallback;

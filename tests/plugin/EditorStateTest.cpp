@@ -68,12 +68,12 @@ TEST (EditorState, TheWindowReopensAtTheSizeItHad)
         EXPECT_EQ (open.editor.getBounds(), juce::Rectangle<int> (1000, 720));
     }
 
-    // An older state without the size opens at the design size; sizes out of range or
-    // not numbers are brought within the window's limits.
+    // An older state without the size opens at the design size, as does a size that is
+    // not a number; sizes out of range are brought within the window's limits.
     struct Case { juce::var width, height; juce::Rectangle<int> opened; };
     const Case cases[] = { { {}, {}, { 600, 500 } },
                            { 5000, -3, { 1200, 300 } },
-                           { "wide", juce::var (juce::Array<juce::var> { 1, 2 }), { 400, 500 } },
+                           { "wide", juce::var (juce::Array<juce::var> { 1, 2 }), { 600, 500 } },
                            { 399.6, 900.4, { 400, 900 } } };
 
     for (const auto& c : cases)
