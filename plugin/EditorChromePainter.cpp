@@ -39,7 +39,7 @@ void EditorChromePainter::sizeChanged()
     makerLogoLayer.invalidate();
 }
 
-void EditorChromePainter::paintFrame (juce::Graphics& g, int width, const Areas& areas, const std::vector<juce::Rectangle<int>>& panes)
+void EditorChromePainter::paintChrome (juce::Graphics& g, int width, const Areas& areas, const std::vector<juce::Rectangle<int>>& panes)
 {
     const juce::Colour fill (KorvelLookAndFeel::stripFillArgb);
     const juce::Colour lines (KorvelLookAndFeel::frameArgb);

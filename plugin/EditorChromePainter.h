@@ -46,7 +46,7 @@ public:
 
     /** Background, header, strip, logos, version and a frame around each of `panes`
         (their bounds in the window; none before the window is set up). */
-    void paintFrame (juce::Graphics& g, int width, const Areas& areas, const std::vector<juce::Rectangle<int>>& panes);
+    void paintChrome (juce::Graphics& g, int width, const Areas& areas, const std::vector<juce::Rectangle<int>>& panes);
 
     /** "DISPLAY FROZEN" across the header. */
     static void paintFrozenNotice (juce::Graphics& g, const Areas& areas);

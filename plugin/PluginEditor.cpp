@@ -350,7 +350,7 @@ void NimbrelAudioProcessorEditor::cycleTimeWindow()
 
 void NimbrelAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    paintFrame (g);
+    paintChrome (g);
 
     if (displayFrozen)
         EditorChromePainter::paintFrozenNotice (g, chromeAreas);
@@ -360,7 +360,7 @@ void NimbrelAudioProcessorEditor::paint (juce::Graphics& g)
                                               audioProcessor.registry->count());
 }
 
-void NimbrelAudioProcessorEditor::paintFrame (juce::Graphics& g)
+void NimbrelAudioProcessorEditor::paintChrome (juce::Graphics& g)
 {
     std::vector<juce::Rectangle<int>> panes;
 
@@ -370,7 +370,7 @@ void NimbrelAudioProcessorEditor::paintFrame (juce::Graphics& g)
             if (view != nullptr)
                 panes.push_back (getLocalArea (view, view->getLocalBounds()));
 
-    chrome.paintFrame (g, getWidth(), chromeAreas, panes);
+    chrome.paintChrome (g, getWidth(), chromeAreas, panes);
 }
 
 void NimbrelAudioProcessorEditor::mouseMove (const juce::MouseEvent& event)

@@ -43,7 +43,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     /** The window's background, header, strip, logos (cached at their drawn size) and pane frames. */
-    void paintFrame (juce::Graphics& g);
+    void paintChrome (juce::Graphics& g);
     void resized() override;
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;

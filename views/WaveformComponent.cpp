@@ -285,7 +285,7 @@ void WaveformComponent::paintEnvelopes (juce::Graphics& g, juce::Rectangle<int> 
 
     for (const auto& band : bands)
         if (! band.isEmpty())
-            g.drawImage (envelopeRaster.getFrame(), 0, band.getStart(), w, band.getLength(), 0, band.getStart(), w, band.getLength());
+            g.drawImage (envelopeRaster.getCanvas(), 0, band.getStart(), w, band.getLength(), 0, band.getStart(), w, band.getLength());
 }
 
 int WaveformComponent::rowOf (float value, juce::Rectangle<int> lane) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
@@ -65,8 +67,9 @@ namespace viewtesting
         return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
     }
 
-    /** Writes `image` as NAME.png into the folder PRISMET_VIEW_IMAGES names, when it is set:
-        a way to look at what a test painted. */
+    /** Writes `image` into the folder PRISMET_VIEW_IMAGES names, when it is set: a way to
+        look at what a test painted. The file is named after the running test, `name` and
+        a count, so that tests run side by side never write the same file. */
     inline void keepImage (const juce::Image& image, const juce::String& name)
     {
         const auto folder = juce::SystemStats::getEnvironmentVariable ("PRISMET_VIEW_IMAGES", {});
@@ -76,7 +79,13 @@ namespace viewtesting
 
         static int counter = 0;
         juce::File (folder).createDirectory();
-        const auto file = juce::File (folder).getChildFile (name + "-" + juce::String (++counter) + ".png");
+        juce::String test;
+
+        if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+            test = juce::String (info->test_suite_name()).replaceCharacter ('/', '_') + "."
+                 + juce::String (info->name()).replaceCharacter ('/', '_') + "-";
+
+        const auto file = juce::File (folder).getChildFile (test + name + "-" + juce::String (++counter) + ".png");
         file.deleteFile();
         juce::FileOutputStream stream (file);
         juce::PNGImageFormat().writeImageToStream (image, stream);

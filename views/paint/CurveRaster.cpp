@@ -16,15 +16,15 @@ bool CurveRaster::setSize (int widthPx, int heightPx)
     widthPx = std::max (widthPx, 1);
     heightPx = std::max (heightPx, 1);
 
-    if (frame.isValid() && frame.getWidth() == widthPx && frame.getHeight() == heightPx)
+    if (canvas.isValid() && canvas.getWidth() == widthPx && canvas.getHeight() == heightPx)
         return false;
 
     backdrop = OpaqueImageType::rgb (widthPx, heightPx);
     filled.reset();
-    frame = OpaqueImageType::rgb (widthPx, heightPx);
+    canvas = OpaqueImageType::rgb (widthPx, heightPx);
 
     // A software image's pixels stay where they are for its lifetime.
-    const juce::Image::BitmapData data (frame, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData data (canvas, juce::Image::BitmapData::readWrite);
     pixels = data.data;
     lineStride = data.lineStride;
     pixelStride = data.pixelStride;
@@ -61,7 +61,7 @@ void CurveRaster::begin()
 
 void CurveRaster::begin (juce::Range<int> rows)
 {
-    if (! frame.isValid())
+    if (! canvas.isValid())
         return;
 
     rows = rows.getIntersectionWith ({ 0, height });
@@ -74,7 +74,7 @@ void CurveRaster::begin (juce::Range<int> rows)
 
 void CurveRaster::fillUnder (const CurveColumns& columns, float bottomY, const std::vector<juce::PixelARGB>& rowColours)
 {
-    if (! frame.isValid())
+    if (! canvas.isValid())
         return;
 
     const int endRow = std::min ({ (int) std::ceil (bottomY), height, (int) rowColours.size() });
@@ -111,7 +111,7 @@ void CurveRaster::fillUnder (const CurveColumns& columns, float bottomY, const s
 
 void CurveRaster::fillBetween (const CurveColumns& columns, float lineY, juce::Colour colour)
 {
-    if (! frame.isValid() || ! std::isfinite (lineY))
+    if (! canvas.isValid() || ! std::isfinite (lineY))
         return;
 
     const auto argb = colour.getPixelARGB();
@@ -137,13 +137,13 @@ void CurveRaster::fillBetween (const CurveColumns& columns, float lineY, juce::C
 
 void CurveRaster::setFill (float bottomY, const std::vector<juce::PixelARGB>& rowColours)
 {
-    if (frame.isValid())
+    if (canvas.isValid())
         filled.set (backdrop, bottomY, rowColours);
 }
 
 void CurveRaster::beginFilledUnder (const CurveColumns& columns)
 {
-    if (! frame.isValid())
+    if (! canvas.isValid())
         return;
 
     if (! filled.isSet())
@@ -152,18 +152,18 @@ void CurveRaster::beginFilledUnder (const CurveColumns& columns)
         return;
     }
 
-    juce::Image::BitmapData data (frame, juce::Image::BitmapData::readWrite);
-    filled.paintFrame (data, backdrop, columns);
+    juce::Image::BitmapData data (canvas, juce::Image::BitmapData::readWrite);
+    filled.paintCanvas (data, backdrop, columns);
 }
 
 void CurveRaster::blendOverlay (const SparseOverlay& overlay)
 {
-    overlay.blendOnto (frame);
+    overlay.blendOnto (canvas);
 }
 
 void CurveRaster::fillBand (CurveColumns& columns, float radiusPx, juce::Colour colour)
 {
-    if (! frame.isValid() || ! (radiusPx > 0.0f) || colour.isTransparent())
+    if (! canvas.isValid() || ! (radiusPx > 0.0f) || colour.isTransparent())
         return;
 
     columns.computeBand (radiusPx);
@@ -186,10 +186,10 @@ void CurveRaster::fillBand (CurveColumns& columns, float radiusPx, juce::Colour 
 
 void CurveRaster::fillGlow (CurveColumns& columns, juce::Colour colour, const GlowBand* bands, int numBands)
 {
-    if (! frame.isValid() || numBands < 1)
+    if (! canvas.isValid() || numBands < 1)
         return;
 
-    // Each band's extent over the frame's columns, band k's at [k * width, (k + 1) * width).
+    // Each band's extent over the canvas's columns, band k's at [k * width, (k + 1) * width).
     glowTops.assign ((size_t) (numBands * width), 1.0f);
     glowBottoms.assign ((size_t) (numBands * width), -1.0f);
 
@@ -274,7 +274,7 @@ void CurveRaster::fillGlow (CurveColumns& columns, juce::Colour colour, const Gl
 
 void CurveRaster::strokeLine (const CurveColumns& columns, float widthPx, juce::Colour colour)
 {
-    if (! frame.isValid() || ! (widthPx > 0.0f) || colour.isTransparent())
+    if (! canvas.isValid() || ! (widthPx > 0.0f) || colour.isTransparent())
         return;
 
     const auto pixelColour = colour.getPixelARGB();

@@ -13,10 +13,10 @@
     A curve painted column by column straight into an opaque image: the fill under it,
     soft bands around it (glows) and its line, over a backdrop that changes only with
     the image's size. Copying the backdrop, blending the covered pixels and copying the
-    frame onto the pane costs a fraction of filling and stroking the curve's paths on
+    canvas onto the pane costs a fraction of filling and stroking the curve's paths on
     the software renderer, which builds and sorts an edge table for every one.
 
-    Coordinates are the frame's pixels: column c covers x in [c, c + 1), row r covers
+    Coordinates are the canvas's pixels: column c covers x in [c, c + 1), row r covers
     y in [r, r + 1). Each pixel's coverage comes from the curve's extent in its column
     (CurveColumns), taken as a straight piece crossing the column from its top to its
     bottom: the fill covers each row by the part of the column beneath that piece, the
@@ -24,12 +24,12 @@
     between the band's top and bottom (CurveCoverage). Colours blend
     source-over, with the coverage as extra opacity, as the renderer's own fills do.
 
-    Storage is reused while the size stays; a frame allocates nothing. [message thread]
+    Storage is reused while the size stays: painting allocates nothing. [message thread]
 */
 class CurveRaster
 {
 public:
-    /** Sizes the backdrop and the frame to widthPx x heightPx (both at least 1).
+    /** Sizes the backdrop and the canvas to widthPx x heightPx (both at least 1).
         Returns true when they were made anew: the caller then paints the backdrop. */
     bool setSize (int widthPx, int heightPx);
 
@@ -42,17 +42,17 @@ public:
     juce::Rectangle<int> getArea() const noexcept { return area; }
     float getScale() const noexcept { return scale; }
 
-    /** Runs `painter` on `image` (the frame's size: the backdrop, or an overlay's
+    /** Runs `painter` on `image` (the canvas's size: the backdrop, or an overlay's
         picture) in component coordinates, as the pane would paint that area. */
     void paintOver (juce::Image& image, const std::function<void (juce::Graphics&)>& painter) const;
 
-    /** The picture every frame starts from (RGB, the frame's size). */
+    /** The picture every new canvas starts from (RGB, the canvas's size). */
     juce::Image& getBackdrop() noexcept { return backdrop; }
 
-    /** Starts a frame as a copy of the backdrop. */
+    /** Starts the canvas as a copy of the backdrop. */
     void begin();
 
-    /** Copies rows `rows` of the backdrop into the frame (the others keep what they
+    /** Copies rows `rows` of the backdrop into the canvas (the others keep what they
         had): for a caller that paints and copies only those. */
     void begin (juce::Range<int> rows);
 
@@ -72,7 +72,7 @@ public:
         the colours change. */
     void setFill (float bottomY, const std::vector<juce::PixelARGB>& rowColours);
 
-    /** Starts a frame as `begin()` then `fillUnder (columns, bottomY, rowColours)`
+    /** Starts the canvas as `begin()` then `fillUnder (columns, bottomY, rowColours)`
         with `setFill`'s values would, pixel for pixel, in one pass (FilledBackdrop).
         Without `setFill` since the last `setSize`, the fill is left out. */
     void beginFilledUnder (const CurveColumns& columns);
@@ -98,20 +98,20 @@ public:
     void strokeLine (const CurveColumns& columns, float widthPx, juce::Colour colour);
 
     /** Blends rows [firstRow, endRow) of column x in `rowColours[row]` (premultiplied;
-        rows beyond the vector get none), or all in `colour`. Clipped to the frame. */
+        rows beyond the vector get none), or all in `colour`. Clipped to the canvas. */
     void fillColumn (int x, int firstRow, int endRow, const std::vector<juce::PixelARGB>& rowColours) noexcept;
     void fillColumn (int x, int firstRow, int endRow, juce::PixelARGB colour) noexcept;
 
     /** Sets rows [firstRow, endRow) of column x to `rows[row]` (rows beyond the vector
         are left alone): the cheap way to paint over a backdrop the caller has blended
-        the colours with already. Clipped to the frame. */
+        the colours with already. Clipped to the canvas. */
     void setColumn (int x, int firstRow, int endRow, const std::vector<juce::PixelRGB>& rows) noexcept;
 
-    /** Blends `overlay`'s picture (the frame's size) over the frame. */
+    /** Blends `overlay`'s picture (the canvas's size) over the canvas. */
     void blendOverlay (const SparseOverlay& overlay);
 
-    /** The frame painted so far. */
-    const juce::Image& getFrame() const noexcept { return frame; }
+    /** The canvas painted so far. */
+    const juce::Image& getCanvas() const noexcept { return canvas; }
 
 private:
     juce::PixelRGB& pixelAt (int x, int y) const noexcept
@@ -121,9 +121,9 @@ private:
 
     juce::Rectangle<int> area;
     float scale = 0.0f;
-    juce::Image backdrop, frame;
+    juce::Image backdrop, canvas;
     FilledBackdrop filled;
     std::vector<float> glowTops, glowBottoms;   // scratch: each glow band's extent by column
-    juce::uint8* pixels = nullptr;   // the frame's, kept while its size stays
+    juce::uint8* pixels = nullptr;   // the canvas's, kept while its size stays
     int lineStride = 0, pixelStride = 0, width = 0, height = 0;
 };

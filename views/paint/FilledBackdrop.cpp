@@ -24,10 +24,10 @@ void FilledBackdrop::set (const juce::Image& backdrop, float newBottomY, const s
     }
 }
 
-void FilledBackdrop::paintFrame (juce::Image::BitmapData& frame, const juce::Image& backdrop, const CurveColumns& columns)
+void FilledBackdrop::paintCanvas (juce::Image::BitmapData& canvas, const juce::Image& backdrop, const CurveColumns& columns)
 {
     jassert (isSet());
-    const int width = frame.width, height = frame.height, pixelStride = frame.pixelStride;
+    const int width = canvas.width, height = canvas.height, pixelStride = canvas.pixelStride;
     const int endRow = std::min ({ (int) std::ceil (bottomY), height, (int) colours.size() });
     fullFrom.assign ((size_t) width, height);
 
@@ -55,7 +55,7 @@ void FilledBackdrop::paintFrame (juce::Image::BitmapData& frame, const juce::Ima
 
     for (int y = 0; y < height; ++y)
     {
-        auto* row = frame.getLinePointer (y);
+        auto* row = canvas.getLinePointer (y);
         const auto* plainRow = plain.getLinePointer (y);
         const auto* filledRow = under.getLinePointer (y);
         int runStart = 0;
@@ -108,7 +108,7 @@ void FilledBackdrop::paintFrame (juce::Image::BitmapData& frame, const juce::Ima
         for (int y = std::max (0, (int) std::floor (top)); y < std::min (fullFrom[(size_t) x], endRow); ++y)
         {
             const float coverage = CurveCoverage::under (top, bottom, y) * std::min (1.0f, bottomY - (float) y);
-            CurveCoverage::blendPixel (*reinterpret_cast<juce::PixelRGB*> (frame.getPixelPointer (x, y)), colours[(size_t) y],
+            CurveCoverage::blendPixel (*reinterpret_cast<juce::PixelRGB*> (canvas.getPixelPointer (x, y)), colours[(size_t) y],
                                        CurveCoverage::levelOf (coverage));
         }
     }

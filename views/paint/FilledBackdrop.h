@@ -8,7 +8,7 @@
 
 /**
     CurveRaster's fast path for a curve filled down to a fixed row: a copy of the
-    backdrop with the fill applied to every column from the top, from which a frame
+    backdrop with the fill applied to every column from the top, from which a canvas
     takes the rows wholly under the curve, so that only the rows the curve's edge
     crosses are blended. The result is, pixel for pixel, the backdrop's copy with
     CurveRaster::fillUnder applied. [message thread]
@@ -25,10 +25,10 @@ public:
 
     bool isSet() const noexcept { return filled.isValid(); }
 
-    /** Writes the frame `frame` (RGB, the backdrop's size) as the backdrop with the fill
+    /** Writes `canvas` (RGB, the backdrop's size) as the backdrop with the fill
         under `columns`: rows wholly under the curve from the filled copy, the others
         from `backdrop`, then the rows the curve's edge crosses blended. Only after `set`. */
-    void paintFrame (juce::Image::BitmapData& frame, const juce::Image& backdrop, const CurveColumns& columns);
+    void paintCanvas (juce::Image::BitmapData& canvas, const juce::Image& backdrop, const CurveColumns& columns);
 
 private:
     juce::Image filled;

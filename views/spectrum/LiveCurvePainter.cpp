@@ -23,7 +23,7 @@ void LiveCurvePainter::prepare (const SpectrumPlot& plot, juce::Rectangle<int> a
     const juce::Colour colour (SpectrumColours::spectrumArgb);
     const juce::ColourGradient fill (colour.withAlpha ((juce::uint8) 0xA6), 0.0f, (float) SpectrumPlot::top,
                                      colour.withAlpha ((juce::uint8) 0x26), 0.0f, (float) plotArea.getBottom(), false);
-    std::vector<juce::PixelARGB> fillRows ((size_t) raster.getFrame().getHeight());
+    std::vector<juce::PixelARGB> fillRows ((size_t) raster.getCanvas().getHeight());
 
     for (size_t row = 0; row < fillRows.size(); ++row)
     {
@@ -42,7 +42,7 @@ void LiveCurvePainter::columnsOf (const SpectrumPlot& plot, const std::vector<fl
 
     // The smoothed curve as straight pieces, at most four points a pixel column.
     plot.pathThrough (envelope, false, path);
-    columns.reset (0, raster.getFrame().getWidth());
+    columns.reset (0, raster.getCanvas().getWidth());
     columns.addPathAtPixels (path, raster.getArea().getPosition().toFloat(), raster.getScale(), flatPoints);
 }
 
@@ -79,7 +79,7 @@ void LiveCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
     {
         if (overlayStale)
         {
-            juce::Image picture (juce::Image::ARGB, raster.getFrame().getWidth(), raster.getFrame().getHeight(), true, juce::SoftwareImageType());
+            juce::Image picture (juce::Image::ARGB, raster.getCanvas().getWidth(), raster.getCanvas().getHeight(), true, juce::SoftwareImageType());
             raster.paintOver (picture, paintOverlay);
             overlay.setPicture (picture);
             overlayStale = false;
@@ -88,7 +88,7 @@ void LiveCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
         raster.blendOverlay (overlay);
     }
 
-    CachedLayer::drawOver (g, raster.getFrame(), area);
+    CachedLayer::drawOver (g, raster.getCanvas(), area);
 }
 
 juce::Rectangle<float> LiveCurvePainter::placeTag (juce::Point<float> peak, juce::Rectangle<float> plot,

@@ -93,7 +93,7 @@ void ToneMatchPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
     if (n > 1)
         path.lineTo (points[(size_t) n - 1]);
 
-    columns.reset (0, raster.getFrame().getWidth());
+    columns.reset (0, raster.getCanvas().getWidth());
     columns.addPathAtPixels (path, area.getPosition().toFloat(), scale, flatPoints);
 
     const juce::Colour colour (SpectrumColours::deltaArgb);
@@ -101,7 +101,7 @@ void ToneMatchPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
     raster.fillBetween (columns, (levels.mid - (float) area.getY()) * scale, colour.withAlpha ((juce::uint8) 0x33));
     raster.strokeLine (columns, 1.5f * scale, colour);
 
-    CachedLayer::drawOver (g, raster.getFrame(), area);
+    CachedLayer::drawOver (g, raster.getCanvas(), area);
 }
 
 void ToneMatchPainter::paintScale (juce::Graphics& g, const SpectrumPlot& plot)

@@ -103,7 +103,7 @@ TEST (CurveRaster, PaintsWhatTheRendererPaintsForFillGlowAndLine)
         bands[i] = { 0.5f * glows[i].second, glows[i].first };
     }
 
-    const auto oneByOne = raster.getFrame().createCopy();
+    const auto oneByOne = raster.getCanvas().createCopy();
     raster.begin();
     raster.fillUnder (columns, (float) height, rowColours());
     raster.fillGlow (columns, curveColour, bands, 3);
@@ -111,14 +111,14 @@ TEST (CurveRaster, PaintsWhatTheRendererPaintsForFillGlowAndLine)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            const auto a = oneByOne.getPixelAt (x, y), b = raster.getFrame().getPixelAt (x, y);
+            const auto a = oneByOne.getPixelAt (x, y), b = raster.getCanvas().getPixelAt (x, y);
             ASSERT_LE (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()), 6)
                 << x << ", " << y;
         }
 
     raster.strokeLine (columns, 1.5f, juce::Colours::white);
 
-    const auto& painted = raster.getFrame();
+    const auto& painted = raster.getCanvas();
     // The spikes' flanks, nearly vertical, are a column wide in the raster where the
     // renderer spreads them over two; everywhere else the two agree closely.
     const auto nearSpike = [] (int x) { return std::abs (std::fmod ((float) x + 24.0f, 48.1f) - 24.0f) <= 4.0f; };
@@ -146,7 +146,7 @@ TEST (CurveRaster, PaintsWhatTheRendererPaintsForFillGlowAndLine)
     raster.begin();
     for (int y = 0; y < height; y += 7)
         for (int x = 0; x < width; x += 5)
-            ASSERT_EQ (raster.getFrame().getPixelAt (x, y), raster.getBackdrop().getPixelAt (x, y));
+            ASSERT_EQ (raster.getCanvas().getPixelAt (x, y), raster.getBackdrop().getPixelAt (x, y));
 }
 
 // A difference curve's fill about its zero line, above and below it, as the renderer
@@ -191,7 +191,7 @@ TEST (CurveRaster, FillsBetweenTheCurveAndALevelLineAsTheRendererDoes)
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
             {
-                const auto a = expected.getPixelAt (x, y), b = raster.getFrame().getPixelAt (x, y);
+                const auto a = expected.getPixelAt (x, y), b = raster.getCanvas().getPixelAt (x, y);
                 const int difference = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
                                                    std::abs (a.getBlue() - b.getBlue()) });
                 inked += a != raster.getBackdrop().getPixelAt (x, y) ? 1 : 0;
@@ -208,12 +208,12 @@ TEST (CurveRaster, FillsBetweenTheCurveAndALevelLineAsTheRendererDoes)
     CurveRaster raster;
     raster.setSize (8, 8);
     raster.begin();
-    const auto before = raster.getFrame().createCopy();
+    const auto before = raster.getCanvas().createCopy();
     CurveColumns columns;
     columns.reset (0, 8);
     columns.addSegment ({ 0.0f, 2.0f }, { 8.0f, 6.0f });
     raster.fillBetween (columns, std::nanf (""), juce::Colours::white);
-    EXPECT_EQ (raster.getFrame().getPixelAt (3, 4), before.getPixelAt (3, 4));
+    EXPECT_EQ (raster.getCanvas().getPixelAt (3, 4), before.getPixelAt (3, 4));
 }
 
 // Starting a frame with the fill copied from a filled backdrop gives exactly the
@@ -240,10 +240,10 @@ TEST (CurveRaster, StartsAFrameWithTheFillAsBlendingItWould)
         const auto rows = rowColours();
         raster.begin();
         raster.fillUnder (columns, bottomY, rows);
-        const auto blended = raster.getFrame().createCopy();
+        const auto blended = raster.getCanvas().createCopy();
 
         raster.beginFilledUnder (columns);   // before setFill: the backdrop alone
-        EXPECT_EQ (raster.getFrame().getPixelAt (200, height - 1), raster.getBackdrop().getPixelAt (200, height - 1));
+        EXPECT_EQ (raster.getCanvas().getPixelAt (200, height - 1), raster.getBackdrop().getPixelAt (200, height - 1));
 
         raster.setFill (bottomY, rows);
         raster.fillBand (columns, 3.0f, juce::Colours::red);   // an earlier frame's ink goes
@@ -251,7 +251,7 @@ TEST (CurveRaster, StartsAFrameWithTheFillAsBlendingItWould)
 
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                ASSERT_EQ (raster.getFrame().getPixelAt (x, y), blended.getPixelAt (x, y)) << x << ", " << y << " bottom " << bottomY;
+                ASSERT_EQ (raster.getCanvas().getPixelAt (x, y), blended.getPixelAt (x, y)) << x << ", " << y << " bottom " << bottomY;
     }
 }
 
@@ -271,10 +271,10 @@ TEST (CurveRaster, FillsAndSetsColumnSpans)
 
     for (int y = 0; y < 6; ++y)
     {
-        EXPECT_EQ (raster.getFrame().getPixelAt (0, y), juce::Colour (y >= 4 ? 0xFF00FF00 : 0xFF000000)) << y;
-        EXPECT_EQ (raster.getFrame().getPixelAt (1, y), juce::Colour (juce::Colours::white));
-        EXPECT_NEAR (raster.getFrame().getPixelAt (2, y).getRed(), y == 2 || y == 3 ? 0x80 : 0, 1) << y;
-        EXPECT_EQ (raster.getFrame().getPixelAt (3, y), juce::Colour (y < 3 ? juce::Colours::blue : juce::Colours::black)) << y;
+        EXPECT_EQ (raster.getCanvas().getPixelAt (0, y), juce::Colour (y >= 4 ? 0xFF00FF00 : 0xFF000000)) << y;
+        EXPECT_EQ (raster.getCanvas().getPixelAt (1, y), juce::Colour (juce::Colours::white));
+        EXPECT_NEAR (raster.getCanvas().getPixelAt (2, y).getRed(), y == 2 || y == 3 ? 0x80 : 0, 1) << y;
+        EXPECT_EQ (raster.getCanvas().getPixelAt (3, y), juce::Colour (y < 3 ? juce::Colours::blue : juce::Colours::black)) << y;
     }
 }
 
@@ -293,9 +293,9 @@ TEST (CurveRaster, ClipsToTheFrame)
     raster.fillUnder (columns, 100.0f, std::vector<juce::PixelARGB> (200, juce::Colours::white.getPixelARGB()));
     raster.fillBand (columns, 3.0f, juce::Colours::red);
 
-    EXPECT_EQ (raster.getFrame().getPixelAt (39, 19), juce::Colour (juce::Colours::white));   // under the curve
-    EXPECT_EQ (raster.getFrame().getPixelAt (2, 0), juce::Colour (juce::Colours::red));       // on it
-    EXPECT_EQ (raster.getFrame().getPixelAt (39, 5), juce::Colour (juce::Colours::black));    // above it
+    EXPECT_EQ (raster.getCanvas().getPixelAt (39, 19), juce::Colour (juce::Colours::white));   // under the curve
+    EXPECT_EQ (raster.getCanvas().getPixelAt (2, 0), juce::Colour (juce::Colours::red));       // on it
+    EXPECT_EQ (raster.getCanvas().getPixelAt (39, 5), juce::Colour (juce::Colours::black));    // above it
 
     CurveColumns none;
     none.reset (0, 40);
@@ -309,5 +309,5 @@ TEST (CurveRaster, ClipsToTheFrame)
 
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 40; ++x)
-            ASSERT_EQ (raster.getFrame().getPixelAt (x, y), juce::Colour (juce::Colours::black)) << x << ", " << y;
+            ASSERT_EQ (raster.getCanvas().getPixelAt (x, y), juce::Colour (juce::Colours::black)) << x << ", " << y;
 }
