@@ -4,11 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "host/HostStateCodecs.h"
-#include "host/X11ErrorRecorder.h"
+#include "host/HostedPlugin.h"
 #include "support/TreeBlob.h"
 
-#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,73 +15,7 @@
 #include <memory>
 #include <optional>
 
-namespace
-{
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
-
-    struct Format
-    {
-        const char* label;
-        std::function<std::unique_ptr<juce::AudioPluginFormat>()> create;
-        /** What to hand findAllTypesForFile after preparing the format. */
-        std::function<juce::String (juce::AudioPluginFormat&)> locate;
-        std::shared_ptr<StateCodec> codec;
-    };
-
-    std::vector<Format> formats()
-    {
-        return {
-            { "VST3",
-              [] { return std::make_unique<juce::VST3PluginFormat>(); },
-              [] (juce::AudioPluginFormat&) { return juce::String (PRISMET_VST3_PATH); },
-              std::make_shared<Vst3StateCodec>() },
-            { "LV2",
-              [] { return std::make_unique<juce::LV2PluginFormat>(); },
-              [] (juce::AudioPluginFormat& format)
-              {
-                  const auto bundleFolder = juce::File (PRISMET_LV2_PATH).getParentDirectory();
-                  format.searchPathsForPlugins (juce::FileSearchPath (bundleFolder.getFullPathName()), false, false);
-                  return juce::String (PRISMET_LV2_URI);
-              },
-              std::make_shared<Lv2StateCodec>() },
-        };
-    }
-
-    struct HostedPlugin : ::testing::TestWithParam<size_t>
-    {
-        void SetUp() override
-        {
-            const auto format = formats()[GetParam()];
-            pluginFormat = format.create();
-            const auto identifier = format.locate (*pluginFormat);
-
-            pluginFormat->findAllTypesForFile (descriptions, identifier);
-            ASSERT_EQ (descriptions.size(), 1) << "no plug-in found at " << identifier;
-        }
-
-        std::unique_ptr<juce::AudioPluginInstance> createInstance()
-        {
-            juce::String error;
-            auto instance = pluginFormat->createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
-            EXPECT_NE (instance, nullptr) << error;
-            return instance;
-        }
-
-        std::unique_ptr<juce::AudioPluginFormat> pluginFormat;
-        juce::OwnedArray<juce::PluginDescription> descriptions;
-    };
-
-    void fillWithNoise (juce::AudioBuffer<float>& buffer, int seed)
-    {
-        juce::Random random (seed);
-
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
-    }
-
-}
+using namespace HostedPlugins;
 
 TEST_P (HostedPlugin, DescribesItselfAsAStereoAnalyser)
 {
@@ -168,41 +100,6 @@ TEST_P (HostedPlugin, StateRoundTripsThroughTheHostInterface)
     juce::MemoryBlock savedAgain;
     second->getStateInformation (savedAgain);
     EXPECT_EQ (codec.extract (savedAgain), savedBlob);
-}
-
-namespace
-{
-    /** A whole view state in the form the plug-in's window writes it (every property,
-        in its order and type), with two reference curves. */
-    juce::ValueTree completeViewState()
-    {
-        juce::ValueTree refs ("refs");
-
-        for (int r = 0; r < 2; ++r)
-        {
-            juce::MemoryBlock floats (480 * sizeof (float));
-            auto* values = static_cast<float*> (floats.getData());
-            for (int i = 0; i < 480; ++i)
-                values[i] = -18.0f - (float) r * 7.5f - 0.03f * (float) i;
-
-            refs.appendChild (juce::ValueTree ("ref").setProperty ("name", r == 0 ? "SNAPSHOT" : "MASTER V2", nullptr)
-                                                     .setProperty ("n", 480, nullptr)
-                                                     .setProperty ("data", floats.toBase64Encoding(), nullptr), nullptr);
-        }
-
-        juce::ValueTree spectrum ("Spectrum");
-        spectrum.setProperty ("avg", 0, nullptr).setProperty ("hold", 1.0, nullptr).setProperty ("lens", 0, nullptr)
-                .setProperty ("mask", true, nullptr).setProperty ("showRef", true, nullptr).setProperty ("delta", false, nullptr)
-                .setProperty ("showPeakHold", false, nullptr).setProperty ("activeRef", 0, nullptr);
-        spectrum.appendChild (refs, nullptr);
-
-        juce::ValueTree root ("KorvelState");
-        root.setProperty ("version", 1, nullptr).setProperty ("waveformWindow", 5.0, nullptr)
-            .setProperty ("windowWidth", 600, nullptr).setProperty ("windowHeight", 500, nullptr)
-            .setProperty ("vectorView", 1, nullptr).setProperty ("targetLufs", -9.0, nullptr);
-        root.appendChild (spectrum, nullptr);
-        return root;
-    }
 }
 
 // The whole view state, saved by the host from an instance whose window is open,
@@ -340,22 +237,6 @@ namespace
         };
     }
 
-    /** Processes noise and checks that it leaves bit-identical. */
-    void expectBitExactPassThrough (juce::AudioPluginInstance& instance)
-    {
-        juce::MidiBuffer midi;
-
-        for (int block = 0; block < 4; ++block)
-        {
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            fillWithNoise (buffer, 100 + block);
-            const juce::AudioBuffer<float> original (buffer);
-            instance.processBlock (buffer, midi);
-
-            for (int ch = 0; ch < 2; ++ch)
-                ASSERT_EQ (std::memcmp (buffer.getReadPointer (ch), original.getReadPointer (ch), sizeof (float) * blockSize), 0);
-        }
-    }
 }
 
 // A damaged project hands the wrapper hostile bytes in the format's own form. The host
@@ -462,177 +343,5 @@ TEST (HostedInstances, TwoVst3InstancesSeeEachOther)
     window.reset();
 }
 
-namespace
-{
-    /** The host's own use of FFTW: this program links the system's library and plans,
-        runs and destroys transforms on a thread of its own for as long as it lives. The
-        planner is not thread-safe: a plug-in whose FFTW calls were bound to the host's
-        library would plan on it at the same time. */
-    struct HostFftThread
-    {
-        HostFftThread()
-            : thread ([this]
-              {
-                  constexpr int size = 4096;
-                  auto* in = fftwf_alloc_real (size);
-                  auto* out = fftwf_alloc_complex (size / 2 + 1);
-
-                  while (! stop.load())
-                  {
-                      auto* plan = fftwf_plan_dft_r2c_1d (size, in, out, FFTW_ESTIMATE);
-                      fftwf_execute (plan);
-                      fftwf_destroy_plan (plan);
-                      ++transforms;
-                  }
-
-                  fftwf_free (in);
-                  fftwf_free (out);
-              })
-        {
-        }
-
-        ~HostFftThread()
-        {
-            stop = true;
-            thread.join();
-        }
-
-        std::atomic<bool> stop { false };
-        std::atomic<int> transforms { 0 };
-        std::thread thread;
-    };
-}
-
-// The editor's whole life as hosts lead it, 100 times over, while the host plans FFTs
-// on another thread: a fresh instance is prepared and processed, a saved state is
-// restored, the editor is opened in the host's window and closed again at once; every
-// tenth time the host hides its window without closing the editor, shows it again and
-// then closes it. Nothing may crash (the test runs under ASan) and audio stays bit-exact.
-TEST_P (HostedPlugin, EditorLifecycleBesideAHostPlanningFftsOnAnotherThread)
-{
-    const auto codecOwner = formats()[GetParam()].codec;
-    const auto& codec = *codecOwner;
-    HostFftThread hostFfts;
-
-    juce::DocumentWindow hostWindow ("Host", juce::Colours::black, 0);
-    hostWindow.setTopLeftPosition (10, 10);
-
-    juce::MemoryBlock savedState;
-    {
-        auto instance = createInstance();
-        ASSERT_NE (instance, nullptr);
-        juce::MemoryBlock hostState;
-        instance->getStateInformation (hostState);
-        savedState = codec.inject (hostState, treeBlobOf (completeViewState()));
-    }
-
-    for (int round = 0; round < 100; ++round)
-    {
-        SCOPED_TRACE ("round " + std::to_string (round));
-        auto instance = createInstance();
-        ASSERT_NE (instance, nullptr);
-        instance->prepareToPlay (sampleRate, blockSize);
-        expectBitExactPassThrough (*instance);
-        instance->setStateInformation (savedState.getData(), (int) savedState.getSize());
-
-        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
-        hostWindow.setContentNonOwned (editor.get(), true);
-        hostWindow.setVisible (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-        if (round % 10 == 9)
-        {
-            hostWindow.setVisible (false);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-            expectBitExactPassThrough (*instance);
-            hostWindow.setVisible (true);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        }
-
-        // (The framework's LV2 host posts a call holding its embedding component's
-        // address on each configure event of the plug-in's window and does not cancel it
-        // when that component goes: the events are handled before the editor is, with
-        // time to spare on a loaded machine.)
-        hostWindow.clearContentComponent();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
-        editor.reset();
-        expectBitExactPassThrough (*instance);
-        instance->releaseResources();
-    }
-
-    hostWindow.setVisible (false);
-    EXPECT_GT (hostFfts.transforms.load(), 0);
-}
-
-// X's error handler is the process's, and a host's often ends the program (Ardour's
-// does). The host destroys the window it lent the editor before closing the editor,
-// as hosts do when a window closes: the plug-in's later requests on its vanished
-// window fail on the plug-in's own connection, and none of those errors may reach the
-// host's handler; the host's own errors still do. The host's handler is in place
-// before the plug-in is loaded (and so before it connects to the display).
-struct PluginXErrors : ::testing::TestWithParam<size_t>
-{
-    X11ErrorRecorder hostHandler;
-};
-
-TEST_P (PluginXErrors, NeverReachTheHostsHandler)
-{
-    const auto format = formats()[GetParam()];
-    auto pluginFormat = format.create();
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-    pluginFormat->findAllTypesForFile (descriptions, format.locate (*pluginFormat));
-    ASSERT_EQ (descriptions.size(), 1);
-
-    juce::String error;
-    auto instance = pluginFormat->createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
-    ASSERT_NE (instance, nullptr) << error;
-    instance->prepareToPlay (sampleRate, blockSize);
-
-    {
-        juce::DocumentWindow hostWindow ("Host", juce::Colours::black, 0);
-        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
-        hostWindow.setContentNonOwned (editor.get(), true);
-        hostWindow.setVisible (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
-
-        ASSERT_NE (hostWindow.getPeer(), nullptr);
-        hostHandler.destroyWindow (hostWindow.getPeer()->getNativeHandle());
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-
-        editor->setSize (700, 560);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-        hostWindow.clearContentComponent();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-        editor.reset();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-    }
-
-    expectBitExactPassThrough (*instance);
-    hostHandler.provokeErrorOnOwnConnection();
-
-    const auto& seen = hostHandler.displaysWithErrors();
-    EXPECT_EQ (seen.count (hostHandler.ownDisplay()), 1u) << "the host's own errors reach its handler";
-
-    for (const auto display : seen)
-        EXPECT_TRUE (display == hostHandler.ownDisplay() || display == X11ErrorRecorder::frameworkDisplay())
-            << "an error on the plug-in's connection reached the host's handler";
-}
-
-INSTANTIATE_TEST_SUITE_P (Formats, PluginXErrors, ::testing::Values<size_t> (0, 1),
-                          [] (const auto& info) { return juce::String (formats()[info.param].label).toStdString(); });
-
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::Values<size_t> (0, 1),
                           [] (const auto& info) { return juce::String (formats()[info.param].label).toStdString(); });
-
-int main (int argc, char** argv)
-{
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    ::testing::InitGoogleTest (&argc, argv);
-
-    const juce::ScopedJuceInitialiser_GUI framework;
-    const int result = RUN_ALL_TESTS();
-    juce::DeletedAtShutdown::deleteAll();
-    return result;
-}
