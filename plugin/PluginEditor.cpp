@@ -411,9 +411,19 @@ std::unique_ptr<HealthFeedComponent> NimbrelAudioProcessorEditor::createHealthFe
 {
     auto findings = audioProcessor.healthMonitor.copyFindings();
     std::reverse (findings.begin(), findings.end());
-    const int height = HealthFeedComponent::heightFor (findings);
 
-    auto feed = std::make_unique<HealthFeedComponent> (std::move (findings), (juce::int64) juce::Time::getMillisecondCounter());
+    // What the strip shows now, the most severe first.
+    std::vector<HealthMonitor::Finding> active;
+
+    for (const auto& rule : audioProcessor.healthMonitor.rules)
+        if (rule.active)
+            active.push_back ({ rule.severity, rule.text, 0 });
+
+    std::stable_sort (active.begin(), active.end(), [] (const auto& a, const auto& b) { return a.severity > b.severity; });
+
+    const int height = HealthFeedComponent::heightFor (findings, active);
+    auto feed = std::make_unique<HealthFeedComponent> (std::move (findings), (juce::int64) juce::Time::getMillisecondCounter(), std::move (active),
+                                                       [] { return (juce::int64) juce::Time::getMillisecondCounter(); });
     feed->setSize (HealthFeedComponent::preferredWidth, height);
     return feed;
 }

@@ -75,8 +75,9 @@ public:
         the window has a display, by the processor's own timer otherwise. */
     void parentHierarchyChanged() override;
 
-    /** The health feed as a click on the readout opens it: the processor's findings,
-        newest first, aged against the millisecond counter now, sized for their count. */
+    /** The health feed as a click on the readout opens it: the findings active now
+        (the most severe first), then the processor's log, newest first, aged against the
+        millisecond counter and moving on while it is open; sized for its rows. */
     std::unique_ptr<HealthFeedComponent> createHealthFeed() const;
 
     /** The instances panel as a click on the badge opens it (with two or more live

@@ -78,22 +78,77 @@ TEST (HealthFeedComponent, EmptyLogSaysAllClearInGreen)
     EXPECT_NEAR ((float) rightmost, 12.0f + textWidth, 3.0f);
 }
 
-TEST (HealthFeedComponent, RowsNewestFirstWithDotsAndOnlyThoseThatFit)
+TEST (HealthFeedComponent, RowsNewestFirstWithDots)
 {
-    // A 100 px panel has 56 px for rows: two rows of 24 fit, the 8 px left over does not.
+    // A 100 px panel shows 56 px of rows: two of 24 and the top of the third.
     std::vector<Finding> findings { { Severity::critical, "Newest", 10'000 }, { Severity::warning, "Older", 9'000 }, { Severity::information, "Oldest", 1'000 } };
     const auto image = paintFeed (findings, 10'000, 100);
 
     const auto dotAt = [&] (int row) { return image.getPixelAt (12 + 8, 32 + 24 * row + 12); };
     EXPECT_EQ (dotAt (0).getARGB(), 0xFFD23B2Eu);
     EXPECT_EQ (dotAt (1).getARGB(), 0xFFE8A33Du);
-    EXPECT_EQ (viewtesting::countPixels (image, { 0, 80, 340, 20 }, [] (juce::Colour c) { return c.getARGB() != background; }), 0);
+    EXPECT_EQ (viewtesting::countPixels (image, { 0, 88, 340, 12 }, [] (juce::Colour c) { return c.getARGB() != background; }), 0);
 
-    // Ages in their column: "now" for the newest, "1s ago" for the next.
+    // Ages in their column, clear of the scroll bar: "now" for the newest, "1s ago" for the next.
     const auto isAgeGrey = [] (juce::Colour c) { return c.getARGB() != background && ! isBright (c); };
-    EXPECT_GT (viewtesting::countPixels (image, { ageColumnX, 32, 52, 24 }, isAgeGrey), 10);
-    EXPECT_GT (viewtesting::countPixels (image, { ageColumnX, 56, 52, 24 }, isAgeGrey), 10);
+    EXPECT_GT (viewtesting::countPixels (image, { ageColumnX - 8, 32, 52, 24 }, isAgeGrey), 10);
+    EXPECT_GT (viewtesting::countPixels (image, { ageColumnX - 8, 56, 52, 24 }, isAgeGrey), 10);
     EXPECT_GT (viewtesting::countPixels (image, { 28, 32, 100, 24 }, isBright), 20);
+}
+
+TEST (HealthFeedComponent, ScrollsThroughEveryKeptFinding)
+{
+    std::vector<Finding> findings;
+
+    for (int i = 0; i < HealthMonitor::maxFindings; ++i)
+        findings.push_back ({ i == HealthMonitor::maxFindings - 1 ? Severity::critical : Severity::information,
+                              "Finding " + juce::String (i), 1000 * (HealthMonitor::maxFindings - i) });
+
+    HealthFeedComponent feed (findings, 1'000'000);
+    feed.setSize (HealthFeedComponent::preferredWidth, HealthFeedComponent::heightFor (findings));
+    EXPECT_EQ (feed.getHeight(), 260);
+
+    // The list holds every row; the viewport shows its top and scrolls to its end.
+    auto& viewport = feed.getViewport();
+    EXPECT_EQ (feed.getList().getHeight(), 24 * HealthMonitor::maxFindings);
+    EXPECT_TRUE (viewport.canScrollVertically());
+
+    viewport.setViewPosition (0, feed.getList().getHeight());
+    const auto image = viewtesting::snapshot (feed);
+    viewtesting::keepImage (image, "health-feed-scrolled");
+
+    // The oldest (last) row, a critical one, is in view at the bottom.
+    const auto red = juce::Colour (0xFFD23B2E);
+    const auto bottomRow = juce::Rectangle<int> (12, 260 - 12 - 24, 20, 24);
+    EXPECT_GT (viewtesting::countPixels (image, bottomRow, [red] (juce::Colour c) { return viewtesting::near (c, red, 8); }), 20);
+}
+
+TEST (HealthFeedComponent, ActiveFindingsHeadTheListAndAgesMoveWhileOpen)
+{
+    juce::int64 nowMs = 100'000;
+    const std::vector<Finding> logged { { Severity::warning, "Stereo balance leaning left", 95'000 } };
+    const std::vector<Finding> active { { Severity::critical, "True peak -0.2 dBTP", 0 } };
+
+    HealthFeedComponent feed (logged, nowMs, active, [&nowMs] { return nowMs; });
+    feed.setSize (HealthFeedComponent::preferredWidth, HealthFeedComponent::heightFor (logged, active));
+    EXPECT_EQ (feed.getHeight(), 26 * 2 + 34);
+
+    const auto image = viewtesting::snapshot (feed);
+    viewtesting::keepImage (image, "health-feed-active");
+
+    // The active finding is the first row, its dot and its ACTIVE tag red.
+    const auto red = juce::Colour (0xFFD23B2E);
+    const auto isRed = [red] (juce::Colour c) { return viewtesting::near (c, red, 60) && c.getRed() > 0x90; };
+    EXPECT_EQ (image.getPixelAt (12 + 8, 32 + 12).getARGB(), red.getARGB());
+    EXPECT_GT (viewtesting::countPixels (image, { ageColumnX, 32, 52, 24 }, isRed), 10);
+    EXPECT_EQ (image.getPixelAt (12 + 8, 32 + 24 + 12).getARGB(), 0xFFE8A33Du);
+
+    // Five seconds on, the log's age reads 10 s.
+    EXPECT_EQ (feed.getList().getNowMs(), 100'000);
+    nowMs += 5'000;
+    feed.timerCallback();
+    EXPECT_EQ (feed.getList().getNowMs(), 105'000);
+    EXPECT_EQ (HealthFeedComponent::ageText (feed.getList().getNowMs(), logged[0].timeMs), "10s ago");
 }
 
 TEST (HealthFeedComponent, LongTextWrapsBeforeTheAgeColumn)

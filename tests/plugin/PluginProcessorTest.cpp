@@ -346,7 +346,10 @@ TEST (ProcessorHealth, FindingsOutliveTheWindowAndArriveWhileItIsClosed)
     const auto feed = reopened.editor.createHealthFeed();
     ASSERT_EQ (feed->getFindings().size(), logged.size());
     EXPECT_EQ (feed->getFindings().back().text, logged.front().text);
-    EXPECT_EQ (feed->getHeight(), HealthFeedComponent::heightFor (logged));
+    // The findings still active head the list.
+    ASSERT_FALSE (feed->getList().getActive().empty());
+    EXPECT_EQ (feed->getList().getActive().front().severity, Severity::critical);
+    EXPECT_EQ (feed->getHeight(), HealthFeedComponent::heightFor (logged, feed->getList().getActive()));
     EXPECT_EQ (feed->getWidth(), 340);
 }
 
