@@ -150,6 +150,36 @@ void LoudnessAnalyzer::resetIntegration()
     maxFineMomentaryEndSample.store (-1);
 }
 
+LoudnessAnalyzer::Integration LoudnessAnalyzer::copyIntegration() const
+{
+    Integration state;
+    copyHistories (state.momentary, state.shortTerm);
+    state.maxTruePeakDb = maxTruePeakDb.load();
+    state.maxMomentaryLufs = maxFineMomentaryLufs.load();
+    state.maxMomentaryEndSample = maxFineMomentaryEndSample.load();
+    return state;
+}
+
+void LoudnessAnalyzer::restoreIntegration (const Integration& earlier) noexcept
+{
+    {
+        const juce::ScopedLock sl (historyLock);
+        momentaryHistory.add (earlier.momentary);
+        shortTermHistory.add (earlier.shortTerm);
+    }
+
+    // The audio thread may raise it meanwhile: only ever raised here.
+    for (float held = maxTruePeakDb.load(); earlier.maxTruePeakDb > held;)
+        if (maxTruePeakDb.compare_exchange_weak (held, earlier.maxTruePeakDb))
+            break;
+
+    if (earlier.maxMomentaryLufs > maxFineMomentaryLufs.load())
+    {
+        maxFineMomentaryLufs.store (earlier.maxMomentaryLufs);
+        maxFineMomentaryEndSample.store (earlier.maxMomentaryEndSample);
+    }
+}
+
 void LoudnessAnalyzer::copyHistories (LoudnessHistogram::Snapshot& momentary, LoudnessHistogram::Snapshot& shortTerm) const
 {
     const juce::ScopedLock sl (historyLock);

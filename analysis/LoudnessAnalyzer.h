@@ -91,6 +91,23 @@ public:
         windows keep going. [any thread] */
     void resetIntegration();
 
+    /** What `resetIntegration` discards: the histories and the held maxima. */
+    struct Integration
+    {
+        LoudnessHistogram::Snapshot momentary, shortTerm;
+        float maxTruePeakDb = -100.0f;
+        float maxMomentaryLufs = -100.0f;
+        juce::int64 maxMomentaryEndSample = -1;
+    };
+
+    /** A copy of what the next reset would discard. [any thread] Allocates. */
+    Integration copyIntegration() const;
+
+    /** Undoes a reset: the values of `earlier` (copied just before it) join those
+        measured since, and each held maximum is the larger of the two, so the figures
+        read as if the reset had not happened. [any thread] Never allocates. */
+    void restoreIntegration (const Integration& earlier) noexcept;
+
     /** The highest momentary loudness since the last reset with the 400 ms window
         evaluated every 10 ms (as EBU Tech 3341 requires of a maximum), LUFS; -100
         while there is none. Separate from the 100 ms `momentaryLufs`. [any thread] */

@@ -79,6 +79,37 @@ void LoudnessHistogram::clear() noexcept
     highestBin = -1;
 }
 
+void LoudnessHistogram::add (const Snapshot& other) noexcept
+{
+    if (other.count == 0)
+        return;
+
+    const bool bothExact = count == (std::uint64_t) exact.size() && other.isExact()
+                        && count + other.count <= (std::uint64_t) exactCapacity;
+
+    for (size_t i = 0; i < other.counts.size(); ++i)
+        if (other.counts[i] != 0)
+        {
+            const int bin = other.lowestBin + (int) i;
+            counts[(size_t) bin] += other.counts[i];
+            lowestBin = std::min (lowestBin, bin);
+            highestBin = std::max (highestBin, bin);
+        }
+
+    count += other.count;
+    energy += other.energy;
+
+    if (bothExact)
+    {
+        // Merged from the back within the reserved storage.
+        size_t mine = exact.size(), theirs = other.exact.size();
+        exact.resize (mine + theirs);
+
+        for (size_t out = exact.size(); out-- > 0;)
+            exact[out] = (theirs == 0 || (mine > 0 && exact[mine - 1] > other.exact[theirs - 1])) ? exact[--mine] : other.exact[--theirs];
+    }
+}
+
 void LoudnessHistogram::Snapshot::add (const Snapshot& other)
 {
     if (other.count == 0)

@@ -63,6 +63,11 @@ public:
     /** Forgets every value; storage is kept. */
     void clear() noexcept;
 
+    /** Stores the values of `other` as well, as if they had been added one by one:
+        counts, energy and (while the total fits `exactCapacity`) the sorted values.
+        Never allocates: the kept values' storage is reserved at construction. */
+    void add (const Snapshot& other) noexcept;
+
     /** Values stored. */
     std::uint64_t getCount() const noexcept { return count; }
 

@@ -24,11 +24,20 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
     spectrum = std::make_unique<SpectrumComponent> (audioProcessor.spectrumAnalyzer);
     addAndMakeVisible (*spectrum);
     loudnessMeter = std::make_unique<LoudnessMeterComponent> (audioProcessor.loudnessAnalyzer);
-    loudnessMeter->onReset = [this] { audioProcessor.resetLoudness(); };
+    loudnessMeter->onReset = [this] { resetLoudnessUndoably(); };
     addAndMakeVisible (*loudnessMeter);
     timeline = std::make_unique<TimelineComponent> (audioProcessor.sessionRecorder);
     timeline->reportTargetLufs = [this] { return loudnessMeter != nullptr ? loudnessMeter->getTargetLufs() : NimbrelAudioProcessor::defaultTargetLufs; };
+    timeline->onCleared = [this] (SessionRecorder::History earlier)
+    {
+        auto kept = std::make_shared<SessionRecorder::History> (std::move (earlier));
+        offerUndo ("CLR", [this, kept] { audioProcessor.sessionRecorder.restoreHistory (std::move (*kept)); });
+    };
     addAndMakeVisible (*timeline);
+
+    undoButton.setTooltip ("Undo the last reset, clear or preset (Ctrl+Z in the app)");
+    undoButton.onClick = [this] { takeUndo(); };
+    addChildComponent (undoButton);
 
     HeaderButtons::Actions actions;
     actions.preset = [this] { presetMenu.show (headerButtons.get (EditorLayout::preset), lookAndFeel); };
@@ -184,6 +193,9 @@ void NimbrelAudioProcessorEditor::tick (bool withHealthStep)
 
     pickUpHostState();
     updateHealthReadout();
+
+    if (undoOffer.expire ((juce::int64) juce::Time::getMillisecondCounter()))
+        undoButton.setVisible (false);
 }
 
 void NimbrelAudioProcessorEditor::showSnapshotForFrame (int frame)
@@ -308,9 +320,42 @@ void NimbrelAudioProcessorEditor::toggleFreeze()
     repaint();
 }
 
+void NimbrelAudioProcessorEditor::resetLoudnessUndoably()
+{
+    auto earlier = std::make_shared<NimbrelAudioProcessor::LoudnessReset> (audioProcessor.resetLoudnessUndoably());
+    offerUndo ("RESET", [this, earlier] { audioProcessor.undoLoudnessReset (*earlier); });
+}
+
+void NimbrelAudioProcessorEditor::offerUndo (const juce::String& label, std::function<void()> undo)
+{
+    undoOffer.offer (label, std::move (undo), (juce::int64) juce::Time::getMillisecondCounter());
+    undoButton.setButtonText (undoOffer.getChipText());
+    undoButton.setVisible (true);
+    undoButton.toFront (false);
+}
+
+bool NimbrelAudioProcessorEditor::takeUndo()
+{
+    const bool undone = undoOffer.take ((juce::int64) juce::Time::getMillisecondCounter());
+    undoButton.setVisible (false);
+
+    if (undone)
+        repaint();
+
+    return undone;
+}
+
+bool NimbrelAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0))
+        return takeUndo();
+
+    return false;
+}
+
 void NimbrelAudioProcessorEditor::resetMeasurements()
 {
-    audioProcessor.resetLoudness();
+    resetLoudnessUndoably();
     audioProcessor.spectrumAnalyzer.resetPeakHold();
     audioProcessor.spectrumAnalyzer.resetAverage();
 }
@@ -443,16 +488,11 @@ void NimbrelAudioProcessorEditor::handlePresetMenuResult (int result)
     else if (result >= 1 && result <= (int) presets.size())
     {
         const auto& preset = presets[(size_t) result - 1];
-
-        if (loudnessMeter != nullptr)
-        {
-            loudnessMeter->setTargetLufs (preset.targetLufs);
-            loudnessMeter->repaint();
-        }
-
+        const auto before = stateBeforePreset();
         applyState (presetToTree (preset));
         captureState();
         headerButtons.get (EditorLayout::preset).setButtonText ("PRESET");
+        offerPresetUndo (before);
     }
 }
 
@@ -487,10 +527,30 @@ bool NimbrelAudioProcessorEditor::loadPresetFrom (const juce::File& file)
     if (! tree.isValid())
         return false;
 
+    const auto before = stateBeforePreset();
     applyState (tree);
     audioProcessor.setPersistentState (tree);
     headerButtons.get (EditorLayout::preset).setButtonText ("PRESET");
+    offerPresetUndo (before);
     return true;
+}
+
+juce::ValueTree NimbrelAudioProcessorEditor::stateBeforePreset()
+{
+    captureState();
+    return audioProcessor.getPersistentState().createCopy();
+}
+
+void NimbrelAudioProcessorEditor::offerPresetUndo (const juce::ValueTree& before)
+{
+    if (! before.isValid())
+        return;
+
+    offerUndo ("PRESET", [this, before]
+    {
+        applyState (before);
+        audioProcessor.setPersistentState (before);
+    });
 }
 
 void NimbrelAudioProcessorEditor::resized()
@@ -513,6 +573,11 @@ void NimbrelAudioProcessorEditor::resized()
         getButton ((EditorLayout::Button) b).setBounds (layout.buttons[(size_t) b]);
 
     healthLabel.setBounds (layout.healthLabel);
+
+    // The UNDO chip sits at the right end of the readout, over its tail while shown.
+    const int chipHeight = std::max (layout.healthLabel.getHeight() - 4, 12);
+    const int chipWidth = std::min (layout.healthLabel.getWidth(), juce::roundToInt (7.5f * (float) chipHeight));
+    undoButton.setBounds (layout.healthLabel.withLeft (layout.healthLabel.getRight() - chipWidth).withSizeKeepingCentre (chipWidth, chipHeight));
     healthLabel.setFont (juce::Font (layout.healthFontHeight, juce::Font::plain));
 
     const std::pair<juce::Component*, EditorLayout::Cell> views[] = {

@@ -4,6 +4,7 @@
 #include "EditorLayout.h"
 #include "FrameClock.h"
 #include "HeaderButtons.h"
+#include "UndoOffer.h"
 #include "HealthFeedComponent.h"
 #include "InstancesPanelComponent.h"
 #include "KorvelLookAndFeel.h"
@@ -145,6 +146,16 @@ public:
     juce::TextButton& getButton (EditorLayout::Button button) noexcept;
     const juce::Label& getHealthLabel() const noexcept { return healthLabel; }
     bool isDisplayFrozen() const noexcept { return displayFrozen; }
+
+    /** The UNDO chip: shown for a few seconds after a loudness reset (RESET or a click
+        on the meter), CLR on the timeline or a preset applied. */
+    const juce::TextButton& getUndoButton() const noexcept { return undoButton; }
+
+    /** Undoes the action the chip offers; false when none is on offer. Ctrl+Z in the
+        standalone app. [message thread] */
+    bool takeUndo();
+
+    bool keyPressed (const juce::KeyPress& key) override;
     const juce::Image& getMakerLogo() const noexcept { return chrome.getMakerLogo(); }
     const juce::Image& getProductLogo() const noexcept { return chrome.getProductLogo(); }
 
@@ -153,6 +164,10 @@ private:
     void updateHealthReadout();
     void toggleFreeze();
     void resetMeasurements();
+    void resetLoudnessUndoably();
+    void offerUndo (const juce::String& label, std::function<void()> undo);
+    juce::ValueTree stateBeforePreset();
+    void offerPresetUndo (const juce::ValueTree& before);
     void cycleAveraging();
     void showAveragingMode();
     void showHoldTime();
@@ -167,6 +182,8 @@ private:
     std::unique_ptr<TimelineComponent> timeline;
     juce::Label healthLabel;
     HeaderButtons headerButtons;
+    UndoOffer undoOffer;
+    juce::TextButton undoButton;
     juce::TooltipWindow tooltipWindow { this, 600 };
     PresetMenu presetMenu { *this };
     bool displayFrozen = false;

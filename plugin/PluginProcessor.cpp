@@ -222,6 +222,19 @@ void NimbrelAudioProcessor::resetLoudness()
     sessionRecorder.markProgrammeStart();
 }
 
+NimbrelAudioProcessor::LoudnessReset NimbrelAudioProcessor::resetLoudnessUndoably()
+{
+    LoudnessReset earlier { loudnessAnalyzer.copyIntegration(), sessionRecorder.getProgrammeStartFrame() };
+    resetLoudness();
+    return earlier;
+}
+
+void NimbrelAudioProcessor::undoLoudnessReset (const LoudnessReset& earlier)
+{
+    loudnessAnalyzer.restoreIntegration (earlier.integration);
+    sessionRecorder.restoreProgrammeStart (earlier.programmeStartFrame);
+}
+
 std::vector<float> NimbrelAudioProcessor::currentSpectrumGrid() const
 {
     std::vector<float> bins;

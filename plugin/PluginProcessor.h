@@ -140,6 +140,20 @@ public:
         [message thread] */
     void resetLoudness();
 
+    /** What a loudness reset discards, for its undo. */
+    struct LoudnessReset
+    {
+        LoudnessAnalyzer::Integration integration;
+        int programmeStartFrame = 0;
+    };
+
+    /** resetLoudness, returning what it discarded. [message thread] Allocates. */
+    LoudnessReset resetLoudnessUndoably();
+
+    /** Undoes a reset: the loudness figures and the report's programme read as if it
+        had not happened (the audio measured since is kept). [message thread] */
+    void undoLoudnessReset (const LoudnessReset& earlier);
+
     /** The analyser's current spectrum resampled to the display grid, as the spectrum
         pane shows it; empty before the analyser is prepared. [message thread] */
     std::vector<float> currentSpectrumGrid() const;

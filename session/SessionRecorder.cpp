@@ -92,6 +92,52 @@ void SessionRecorder::clear()
     programmeStartFrame = 0;
 }
 
+SessionRecorder::History SessionRecorder::copyHistory() const
+{
+    return { frames, msPerFrame, spectra, spectrumFrames, incidents, elapsedMs, programmeStartFrame };
+}
+
+void SessionRecorder::restoreHistory (History earlier)
+{
+    // Frames recorded since the clear stand for `msPerFrame` each; every step-th of
+    // them stands for one of `earlier`'s (a clear starts again at 100 ms a frame).
+    const int step = std::max (1, earlier.msPerFrame / std::max (1, msPerFrame));
+    const int offset = (int) earlier.frames.size();
+    const juce::int64 offsetMs = (juce::int64) offset * earlier.msPerFrame;
+
+    for (size_t i = 0; i < frames.size(); i += (size_t) step)
+        earlier.frames.push_back (frames[i]);
+
+    for (size_t k = 0; k < spectra.size(); ++k)
+    {
+        earlier.spectra.push_back (std::move (spectra[k]));
+        earlier.spectrumFrames.push_back (std::min (offset + spectrumFrames[k] / step, (int) earlier.frames.size() - 1));
+    }
+
+    for (auto& incident : incidents)
+    {
+        incident.timeMs += offsetMs;
+        earlier.incidents.push_back (std::move (incident));
+    }
+
+    while ((int) earlier.incidents.size() > maxIncidents)
+        earlier.incidents.erase (earlier.incidents.begin());
+
+    const int startSince = programmeStartFrame;
+    frames.swap (earlier.frames);
+    spectra.swap (earlier.spectra);
+    spectrumFrames.swap (earlier.spectrumFrames);
+    incidents.swap (earlier.incidents);
+    msPerFrame = earlier.msPerFrame;
+    elapsedMs += earlier.elapsedMs;
+    programmeStartFrame = startSince > 0 ? offset + startSince / step : earlier.programmeStartFrame;
+
+    while ((int) frames.size() > maxFrames)
+        thin();
+
+    frames.reserve ((size_t) maxFrames);
+}
+
 void SessionRecorder::addIncident (Severity severity, const juce::String& text)
 {
     if ((int) incidents.size() >= maxIncidents)

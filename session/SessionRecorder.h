@@ -79,12 +79,36 @@ public:
         `msPerFrame` goes back to 100 and the programme starts with the next frame. */
     void clear();
 
+    /** Everything `clear` discards. */
+    struct History
+    {
+        std::vector<Frame> frames;
+        int msPerFrame = initialMsPerFrame;
+        std::vector<std::vector<float>> spectra;
+        std::vector<int> spectrumFrames;
+        std::vector<Incident> incidents;
+        juce::int64 elapsedMs = 0;
+        int programmeStartFrame = 0;
+    };
+
+    /** A copy of what the next `clear` would discard. Allocates. */
+    History copyHistory() const;
+
+    /** Undoes a clear: puts back `earlier` (copied just before it) and appends what was
+        recorded since, at `earlier`'s frame period, with its snapshots and incidents
+        moved along; a programme start marked since the clear is kept, else `earlier`'s.
+        Thins when the whole no longer fits. Allocates. */
+    void restoreHistory (History earlier);
+
     /** Notes an incident at the current recording time (the end of the history). */
     void addIncident (Severity severity, const juce::String& text);
 
     /** The loudness was reset (RESET, a click on the meter): the programme the report
         covers starts with the next frame. The history before it stays on the timeline. */
     void markProgrammeStart();
+
+    /** Puts the programme's start back to `frame` (undoing a reset), within the history. */
+    void restoreProgrammeStart (int frame) noexcept { programmeStartFrame = juce::jlimit (0, (int) frames.size(), frame); }
 
     /** The first frame of the programme since the last loudness reset. */
     int getProgrammeStartFrame() const noexcept { return programmeStartFrame; }

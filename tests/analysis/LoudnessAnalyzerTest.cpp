@@ -129,6 +129,33 @@ TEST_F (Loudness, ResetIntegrationKeepsTheWindowsRunning)
     EXPECT_NEAR (analyzer.maxTruePeakDb.load(), -20.0f, 0.1f);
 }
 
+TEST_F (Loudness, AResetUndoneReadsAsIfItHadNotHappened)
+{
+    // A loud passage, a reset, a quieter one, the reset undone: the figures are those
+    // of an analyser that measured both without a reset.
+    LoudnessAnalyzer unbroken;
+    unbroken.prepare (rate, subBlock);
+    const auto loud = signals::sine (rate, 12.0, -12.0), quiet = signals::sine (rate, 8.0, -30.0);
+
+    for (auto* target : { &analyzer, &unbroken })
+        signals::feed (loud, subBlock, [target] (const auto& block) { target->pushBlock (block); }, [] (int, int) {});
+
+    const auto earlier = analyzer.copyIntegration();
+    analyzer.resetIntegration();
+
+    for (auto* target : { &analyzer, &unbroken })
+        signals::feed (quiet, subBlock, [target] (const auto& block) { target->pushBlock (block); }, [] (int, int) {});
+
+    ASSERT_LT (analyzer.getIntegratedLufs(), -25.0f);
+    analyzer.restoreIntegration (earlier);
+
+    EXPECT_FLOAT_EQ (analyzer.getIntegratedLufs(), unbroken.getIntegratedLufs());
+    EXPECT_FLOAT_EQ (analyzer.getLoudnessRange(), unbroken.getLoudnessRange());
+    EXPECT_EQ (analyzer.getGatedSeconds(), unbroken.getGatedSeconds());
+    EXPECT_EQ (analyzer.maxTruePeakDb.load(), unbroken.maxTruePeakDb.load());
+    EXPECT_EQ (analyzer.getMaxMomentaryLufs(), unbroken.getMaxMomentaryLufs());
+}
+
 TEST_F (Loudness, OversizedBlockSkipsOnlyTheTruePeak)
 {
     analyzer.prepare (rate, 512);

@@ -1,5 +1,8 @@
 #include "analysis/LoudnessHistogram.h"
 #include "ExactGating.h"
+#include "support/AllocationGuard.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -128,5 +131,22 @@ TEST (LoudnessHistogram, PooledSnapshotsEqualOneHistogramOfBoth)
         EXPECT_EQ (pooled.isExact(), whole.isExact());
         EXPECT_NEAR (LoudnessHistogram::integratedLufs (pooled), LoudnessHistogram::integratedLufs (whole), 0.001);
         EXPECT_NEAR (LoudnessHistogram::loudnessRange (pooled), LoudnessHistogram::loudnessRange (whole), 0.005);
+
+        // A snapshot added into a live histogram (a reset undone) gives the same, and the
+        // kept values stay sorted.
+        {
+            const AllocationGuard guard;
+            second.add (a);
+            EXPECT_EQ (guard.getAllocationCount(), 0);
+        }
+
+        LoudnessHistogram::Snapshot merged;
+        second.snapshotTo (merged);
+        EXPECT_EQ (merged.count, whole.count);
+        EXPECT_EQ (merged.isExact(), whole.isExact());
+        EXPECT_TRUE (std::is_sorted (merged.exact.begin(), merged.exact.end()));
+        EXPECT_EQ (merged.counts, whole.counts);
+        EXPECT_NEAR (LoudnessHistogram::integratedLufs (merged), LoudnessHistogram::integratedLufs (whole), 0.001);
+        EXPECT_NEAR (LoudnessHistogram::loudnessRange (merged), LoudnessHistogram::loudnessRange (whole), 0.005);
     }
 }

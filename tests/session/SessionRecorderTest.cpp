@@ -155,3 +155,41 @@ TEST (SessionRecorder, RecordedTimeFollowsTheClock)
     paused.recordAt (90'192, metricsNumbered (6), Severity::none, noGrid);
     EXPECT_EQ (paused.frames.size(), 2u);
 }
+
+TEST (SessionRecorder, AClearUndoneKeepsWhatWasRecordedSince)
+{
+    SessionRecorder recorder;
+
+    // 20 000 frames thin once: 10 000 at 200 ms, with a reset at frame 4000 and an incident.
+    for (int i = 0; i < 20'000; ++i)
+        recorder.record (metricsNumbered (i), Severity::none, i % 2 == 0 ? grid : noGrid);
+
+    recorder.markProgrammeStart();
+    recorder.addIncident (Severity::critical, "True peak");
+    ASSERT_EQ (recorder.msPerFrame, 200);
+    const auto framesBefore = recorder.frames.size();
+    const auto spectraBefore = recorder.spectra.size();
+
+    auto earlier = recorder.copyHistory();
+    recorder.clear();
+
+    // Six frames at 100 ms while the undo is on offer, one of them an incident.
+    for (int i = 0; i < 6; ++i)
+        recorder.record (metricsNumbered (100'000 + i), Severity::none, noGrid);
+
+    recorder.addIncident (Severity::warning, "Balance");
+    recorder.restoreHistory (std::move (earlier));
+
+    // The new frames join at the old period: every second one.
+    EXPECT_EQ (recorder.msPerFrame, 200);
+    ASSERT_EQ (recorder.frames.size(), framesBefore + 3);
+    EXPECT_EQ (recorder.frames[framesBefore].shortTermLufs, 100'000.0f);
+    EXPECT_EQ (recorder.frames[framesBefore + 2].shortTermLufs, 100'004.0f);
+    EXPECT_EQ (recorder.spectra.size(), spectraBefore);
+    EXPECT_EQ (recorder.getProgrammeStartFrame(), (int) framesBefore);
+    ASSERT_EQ (recorder.incidents.size(), 2u);
+    EXPECT_EQ (recorder.incidents[1].text, "Balance");
+    EXPECT_EQ (recorder.incidents[1].timeMs, (juce::int64) framesBefore * 200 + 600);
+    EXPECT_GE (recorder.frames.capacity(), (size_t) SessionRecorder::maxFrames);
+}
+

@@ -18,8 +18,12 @@ TimelineComponent::TimelineComponent (SessionRecorder& recorderToShow)
     reportButton.onClick = [this] { exportReport(); };
     clearButton.onClick = [this]
     {
+        auto earlier = onCleared ? recorder.copyHistory() : SessionRecorder::History {};
         recorder.clear();
         returnToLiveEdge();
+
+        if (onCleared)
+            onCleared (std::move (earlier));
     };
     liveButton.onClick = [this] { returnToLiveEdge(); };
 

@@ -71,6 +71,9 @@ public:
     int getScrubIndex() const noexcept { return scrubIndex; }
 
     juce::TextButton& getReportButton() noexcept { return reportButton; }
+    /** Called after CLR emptied the history, with what it held (for an undo). */
+    std::function<void (SessionRecorder::History)> onCleared;
+
     juce::TextButton& getClearButton() noexcept { return clearButton; }
     juce::TextButton& getLiveButton() noexcept { return liveButton; }
 
