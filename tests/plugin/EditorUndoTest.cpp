@@ -1,5 +1,6 @@
 #include "support/OpenEditor.h"
 #include "support/Signals.h"
+#include "support/ViewTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ TEST (EditorUndo, ALoudnessResetComesBack)
     EXPECT_EQ (processor.loudnessAnalyzer.getIntegratedLufs(), -100.0f);
     EXPECT_TRUE (editor.getUndoButton().isVisible());
     EXPECT_EQ (editor.getUndoButton().getButtonText(), "UNDO RESET");
+    viewtesting::keepImage (viewtesting::snapshot (editor), "undo-chip");
 
     EXPECT_TRUE (editor.takeUndo());
     EXPECT_FLOAT_EQ (processor.loudnessAnalyzer.getIntegratedLufs(), integrated);
