@@ -2,6 +2,16 @@
 #include "ReferenceAnalysis.h"
 #include "../../analysis/DisplayGrid.h"
 
+juce::String ReferenceLoader::snapshotNameAt (const juce::Time& when, const juce::StringArray& takenNames)
+{
+    const auto name = "SNAP " + when.formatted ("%H:%M");
+
+    if (! takenNames.contains (name))
+        return name;
+
+    return "SNAP " + when.formatted ("%H:%M:%S");
+}
+
 std::vector<float> ReferenceLoader::snapshotOf (SpectrumAnalyzer& analyser)
 {
     if (! analyser.newFrame.load())

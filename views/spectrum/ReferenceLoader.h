@@ -17,7 +17,10 @@
 class ReferenceLoader
 {
 public:
-    static constexpr const char* snapshotName = "SNAPSHOT";
+    /** A snapshot's name, from the time it was taken: "SNAP 12:04" (hours and
+        minutes, 24-hour), with the seconds added ("SNAP 12:04:31") when one of
+        `takenNames` already has the shorter name, so that every slot can be told apart. */
+    static juce::String snapshotNameAt (const juce::Time& when, const juce::StringArray& takenNames);
     static constexpr const char* filePatterns = "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.m4a;*.ogg;*.opus";
 
     /** The long-term average of the live input (the analyser's power sums) on the

@@ -16,7 +16,7 @@ class ReferenceSlots
 public:
     struct Slot
     {
-        /** "SNAPSHOT" for a captured curve, the upper-cased file name for a file. */
+        /** "SNAP 12:04" (its time) for a captured curve, the upper-cased file name for a file. */
         juce::String name;
         /** A display grid, dB per point. */
         std::vector<float> data;

@@ -257,8 +257,13 @@ void SpectrumComponent::captureReference()
 {
     auto grid = ReferenceLoader::snapshotOf (analyser);
 
+    juce::StringArray names;
+
+    for (const auto& slot : references.slots)
+        names.add (slot.name);
+
     if (! grid.empty())
-        setReference (std::move (grid), ReferenceLoader::snapshotName);
+        setReference (std::move (grid), ReferenceLoader::snapshotNameAt (juce::Time::getCurrentTime(), names));
 }
 
 bool SpectrumComponent::loadReference (const juce::File& file)

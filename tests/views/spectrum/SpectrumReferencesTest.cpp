@@ -53,7 +53,8 @@ TEST (SpectrumReferences, SnapCapturesTheLongTermAverageAndShowsIt)
     p.play (1.0, -12.0);
     p.pane.getToolbar().getButton (SpectrumToolbar::snapButton).onClick();
     ASSERT_EQ (p.pane.getReferences().slots.size(), 1u);
-    EXPECT_EQ (p.pane.getReferenceName(), "SNAPSHOT");
+    const auto snapName = p.pane.getReferenceName();
+    EXPECT_TRUE (snapName.startsWith ("SNAP ") && snapName.length() >= 10) << snapName;
     EXPECT_EQ (p.pane.getReferenceCurve().size(), 480u);
     EXPECT_TRUE (p.pane.getViewState().showReference);
     EXPECT_EQ (p.stateChanges, 1);
@@ -61,7 +62,7 @@ TEST (SpectrumReferences, SnapCapturesTheLongTermAverageAndShowsIt)
     EXPECT_TRUE (p.pane.getToolbar().getButton (SpectrumToolbar::refButton).getToggleState());
     EXPECT_TRUE (p.pane.getToolbar().getButton (SpectrumToolbar::deltaButton).isEnabled());
     EXPECT_TRUE (p.pane.getToolbar().getButton (SpectrumToolbar::slotAButton).isVisible());
-    EXPECT_EQ (p.pane.getToolbar().getButton (SpectrumToolbar::slotAButton).getTooltip(), "Reference A: SNAPSHOT");
+    EXPECT_EQ (p.pane.getToolbar().getButton (SpectrumToolbar::slotAButton).getTooltip(), "Reference A: " + snapName);
 
     // A steady tone's long-term average is its level on the live display, at its grid point.
     const int point = (int) (std::max_element (p.pane.getReferenceCurve().begin(), p.pane.getReferenceCurve().end()) - p.pane.getReferenceCurve().begin());
@@ -239,3 +240,15 @@ TEST (SpectrumReferences, LoadAnalysesOnAnotherThreadAndSurvivesThePaneClosing)
 
     folder.deleteRecursively();
 }
+
+TEST (ReferenceLoader, SnapshotsAreNamedByTheirTime)
+{
+    const juce::Time when (2026, 11, 14, 12, 4, 31);
+    EXPECT_EQ (ReferenceLoader::snapshotNameAt (when, {}), "SNAP 12:04");
+    EXPECT_EQ (ReferenceLoader::snapshotNameAt (when, { "MIX FINAL.WAV", "SNAP 12:03" }), "SNAP 12:04");
+
+    // A second snapshot within the minute gets its seconds.
+    EXPECT_EQ (ReferenceLoader::snapshotNameAt (when, { "SNAP 12:04" }), "SNAP 12:04:31");
+    EXPECT_EQ (ReferenceLoader::snapshotNameAt (juce::Time (2026, 11, 14, 7, 0, 5), {}), "SNAP 07:00");
+}
+
