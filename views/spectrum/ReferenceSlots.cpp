@@ -143,3 +143,13 @@ juce::ValueTree ReferenceSlots::toTree() const
 
     return refs;
 }
+
+juce::StringArray ReferenceSlots::names() const
+{
+    juce::StringArray all;
+
+    for (const auto& slot : slots)
+        all.add (slot.name);
+
+    return all;
+}

@@ -44,6 +44,9 @@ public:
         of slot 0's size (others are skipped), the lowest and highest value per point. */
     void updateCorridor();
 
+    /** The slots' names, oldest first. */
+    juce::StringArray names() const;
+
     /** The "refs" child of the "Spectrum" state: one "ref" per slot, oldest first,
         with "name", "n" and "data" (the floats as little-endian IEEE-754 bytes in the
         framework's base-64 form). */

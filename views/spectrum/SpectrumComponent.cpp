@@ -257,13 +257,8 @@ void SpectrumComponent::captureReference()
 {
     auto grid = ReferenceLoader::snapshotOf (analyser);
 
-    juce::StringArray names;
-
-    for (const auto& slot : references.slots)
-        names.add (slot.name);
-
     if (! grid.empty())
-        setReference (std::move (grid), ReferenceLoader::snapshotNameAt (juce::Time::getCurrentTime(), names));
+        setReference (std::move (grid), ReferenceLoader::snapshotNameAt (juce::Time::getCurrentTime(), references.names()));
 }
 
 bool SpectrumComponent::loadReference (const juce::File& file)
