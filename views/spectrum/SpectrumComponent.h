@@ -193,7 +193,8 @@ private:
     std::vector<float> magnitudesDb;
     std::vector<float> peakHoldDb;
     SpectrumRepaintGate repaintGate;
-    float tiltReadingDbPerOct = 0.0f, sharpnessReading = 0.0f;   // of magnitudesDb
+    std::optional<float> tiltReadingDbPerOct;   // of magnitudesDb; none without a slope worth showing
+    float sharpnessReading = 0.0f;
     juce::Point<float> mousePos;
     bool mouseInPlot = false;
 
