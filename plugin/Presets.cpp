@@ -28,7 +28,7 @@ namespace Presets
         spectrumState.setProperty ("avg", preset.averaging, nullptr);
         spectrumState.setProperty ("hold", (double) preset.holdSeconds, nullptr);
 
-        // A factory preset keeps the lens, the radar, the peak-hold display and the references.
+        // A factory preset keeps the lens, the radar, the peak-hold display, the smoothing and the references.
         if (currentSpectrum.isValid())
         {
             spectrumState.setProperty ("lens", currentSpectrum.getProperty ("lens", 0), nullptr);
@@ -37,6 +37,10 @@ namespace Presets
             spectrumState.setProperty ("delta", currentSpectrum.getProperty ("delta", false), nullptr);
             spectrumState.setProperty ("showPeakHold", currentSpectrum.getProperty ("showPeakHold", true), nullptr);
             spectrumState.setProperty ("activeRef", currentSpectrum.getProperty ("activeRef", -1), nullptr);
+
+            for (auto* smoothing : { "smoothLive", "smoothRef" })
+                if (currentSpectrum.hasProperty (smoothing))
+                    spectrumState.setProperty (smoothing, currentSpectrum.getProperty (smoothing), nullptr);
 
             if (const auto refs = currentSpectrum.getChildWithName ("refs"); refs.isValid())
                 spectrumState.appendChild (refs.createCopy(), nullptr);

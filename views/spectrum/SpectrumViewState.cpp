@@ -19,6 +19,8 @@ void SpectrumViewState::writeTo (juce::ValueTree& tree) const
     tree.setProperty ("showRef", showReference, nullptr);
     tree.setProperty ("delta", showDelta, nullptr);
     tree.setProperty ("showPeakHold", showPeakHold, nullptr);
+    tree.setProperty ("smoothLive", (int) liveSmoothing, nullptr);
+    tree.setProperty ("smoothRef", (int) comparisonSmoothing, nullptr);
 }
 
 void SpectrumViewState::readFrom (const juce::ValueTree& tree, bool anyReference)
@@ -28,4 +30,6 @@ void SpectrumViewState::readFrom (const juce::ValueTree& tree, bool anyReference
     showPeakHold = (bool) tree.getProperty ("showPeakHold", true);
     showReference = anyReference && (bool) tree.getProperty ("showRef", false);
     showDelta = anyReference && (bool) tree.getProperty ("delta", false);
+    liveSmoothing = (OctaveSmoothing::Width) StateValues::toInt (tree.getProperty ("smoothLive"), (int) OctaveSmoothing::Width::off);
+    comparisonSmoothing = (OctaveSmoothing::Width) StateValues::toInt (tree.getProperty ("smoothRef"), (int) OctaveSmoothing::Width::sixth);
 }
