@@ -13,6 +13,11 @@
 #include "SpectrumStateTree.h"
 #include "TranslationLens.h"
 
+namespace
+{
+    juce::int64 steadyNowMs() { return (juce::int64) juce::Time::getMillisecondCounter(); }
+}
+
 SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& analyserToShow)
     : analyser (analyserToShow)
 {
@@ -50,20 +55,43 @@ void SpectrumComponent::wireToolbar()
         toolbar.showSlots (references);
         notifyStateChanged();
     };
-    toolbar.onClear = [this]
-    {
-        references.clear();
-        showActiveReference();
-        viewState.showReference = viewState.showDelta = false;
-        showReferenceFlags();
-        toolbar.showSlots (references);
-        notifyStateChanged();
-    };
+    toolbar.onClear = [this] { clearReferences(); };
+    toolbar.onUndo = [this] { undoClear(); };
     toolbar.onSmoothing = [this] (bool comparison, OctaveSmoothing::Width width)
     {
         (comparison ? viewState.comparisonSmoothing : viewState.liveSmoothing) = width;
         notifyStateChanged();
     };
+}
+
+void SpectrumComponent::clearReferences()
+{
+    // At once, with UNDO offered for a few seconds instead of a question first.
+    clearUndo.offer ({ references, viewState.showReference, viewState.showDelta }, steadyNowMs());
+    references.clear();
+    showActiveReference();
+    viewState.showReference = viewState.showDelta = false;
+    showReferenceFlags();
+    toolbar.showSlots (references);
+    toolbar.showUndo (clearUndo.isOffered (steadyNowMs()));
+    notifyStateChanged();
+}
+
+void SpectrumComponent::undoClear()
+{
+    auto cleared = clearUndo.take (steadyNowMs());
+    toolbar.showUndo (false);
+
+    if (! cleared.has_value())
+        return;
+
+    references = std::move (cleared->references);
+    viewState.showReference = cleared->showReference;
+    viewState.showDelta = cleared->showDelta;
+    showActiveReference();
+    showReferenceFlags();
+    toolbar.showSlots (references);
+    notifyStateChanged();
 }
 
 void SpectrumComponent::showSmoothing()
@@ -160,6 +188,12 @@ std::vector<SpectrumMeasurements::MaskBand> SpectrumComponent::computeBarkBands(
 //==============================================================================
 void SpectrumComponent::refresh()
 {
+    if (toolbar.getButton (SpectrumToolbar::undoButton).isVisible() && ! clearUndo.isOffered (steadyNowMs()))
+    {
+        clearUndo.withdraw();
+        toolbar.showUndo (false);
+    }
+
     if (! analyser.newFrame.load())
         return;
 
@@ -283,6 +317,8 @@ void SpectrumComponent::showReferenceFlags()
 
 void SpectrumComponent::setReference (std::vector<float> grid, const juce::String& name)
 {
+    clearUndo.withdraw();
+    toolbar.showUndo (false);
     references.add (std::move (grid), name);
     showActiveReference();
     viewState.showReference = true;
@@ -332,6 +368,8 @@ juce::ValueTree SpectrumComponent::getStateTree() const
 
 void SpectrumComponent::applyStateTree (const juce::ValueTree& state)
 {
+    clearUndo.withdraw();
+    toolbar.showUndo (false);
     SpectrumStateTree::read (state, analyser, viewState, references);
     showActiveReference();
     rebuildLensCurve();

@@ -5,6 +5,7 @@
 #include "CursorGestures.h"
 #include "LiveCurvePainter.h"
 #include "MaskingCalloutHold.h"
+#include "ReferenceClearUndo.h"
 #include "ReferenceLoader.h"
 #include "ReferenceSlots.h"
 #include "SpectrumBackdropPainter.h"
@@ -93,7 +94,8 @@ public:
         nothing changed, for an empty path, a folder or a missing file. */
     bool loadReference (const juce::File& file);
 
-    /** Appends a reference, makes it active and shows it; enables REF and DELTA. */
+    /** Appends a reference, makes it active and shows it; enables REF and DELTA. Ends
+        any offer to undo a CLR. */
     void setReference (std::vector<float> grid, const juce::String& name);
 
     /** The tone-match view is on: DELTA with an active reference. */
@@ -115,7 +117,8 @@ public:
     void applyStateTree (const juce::ValueTree& spectrumState);
 
     /** Copies the analyser's bins (nothing before its first frame) and repaints when a
-        curve moved by a quarter of a pixel or a readout by a digit. */
+        curve moved by a quarter of a pixel or a readout by a digit. Takes UNDO away once
+        its time is up. */
     void refresh();
 
     void paint (juce::Graphics& g) override;
@@ -186,6 +189,8 @@ private:
     void updateCurves() const;
     /** The smoothing chip shows the width of what is shown. */
     void showSmoothing();
+    void clearReferences();
+    void undoClear();
     SpectrumOverlayLayout::HeaderTexts headerTexts() const;
     SpectrumOverlayLayout::HeaderPlaces headerPlaces (const SpectrumOverlayLayout::HeaderTexts& texts) const;
     /** What the curve layers show now. */
@@ -209,6 +214,7 @@ private:
     std::vector<float> frozenGrid;
 
     CursorGestures cursorGestures;
+    ReferenceClearUndo clearUndo;
 
     std::vector<float> magnitudesDb;
     std::vector<float> peakHoldDb;

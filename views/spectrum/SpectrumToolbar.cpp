@@ -37,6 +37,7 @@ namespace
         { "SM OFF", "Smoothing: averages the drawn curves' power over 1/12, 1/6 or 1/3 octave around each frequency, "
                     "so that comparisons read as tonal balance rather than detail. The live curve and the "
                     "comparisons (references, DELTA) have a setting each", false, true, true },
+        { "UNDO", "Bring back the references CLR has just cleared", false, false, true },
     };
 
     void call (const std::function<void()>& callback)
@@ -72,6 +73,7 @@ SpectrumToolbar::SpectrumToolbar (juce::Component& pane)
     getButton (loadButton).onClick = [this] { call (onLoad); };
     getButton (lensButton).onClick = [this] { call (onLens); };
     getButton (clearButton).onClick = [this] { call (onClear); };
+    getButton (undoButton).onClick = [this] { call (onUndo); };
     getButton (smoothButton).onClick = [this]
     {
         smoothingMenu (menuLive, menuComparison)
@@ -98,6 +100,11 @@ void SpectrumToolbar::layOut (int paneWidth, int paneHeight)
     // stay where the user knows them when references come and go.
     for (const auto& [id, bounds] : SpectrumHeaderLayout::layButtons (paneWidth, paneHeight, rows, SpectrumPlot::left))
         buttons[(size_t) id]->setBounds (bounds);
+
+    // UNDO follows a clear, when no slot is left to show beside CLR.
+    const auto clear = getButton (clearButton).getBounds();
+    const auto slotD = getButton (slotDButton).getBounds();
+    getButton (undoButton).setBounds (slotD.getY() == clear.getY() ? clear.withLeft (slotD.getX()) : clear);
 }
 
 juce::PopupMenu SpectrumToolbar::smoothingMenu (OctaveSmoothing::Width live, OctaveSmoothing::Width comparison)
@@ -141,6 +148,11 @@ void SpectrumToolbar::showSmoothing (OctaveSmoothing::Width shown, OctaveSmoothi
 
     if (button.getButtonText() != text)
         button.setButtonText (text);
+}
+
+void SpectrumToolbar::showUndo (bool offered)
+{
+    getButton (undoButton).setVisible (offered);
 }
 
 void SpectrumToolbar::showReferenceFlags (bool anyReference, bool showReference, bool showDelta)

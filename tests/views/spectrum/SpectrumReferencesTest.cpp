@@ -114,6 +114,28 @@ TEST (SpectrumReferences, SlotsCorridorSelectionAndClear)
     EXPECT_FALSE (p.pane.getToolbar().getButton (SpectrumToolbar::deltaButton).isEnabled());
     EXPECT_FALSE (p.pane.getToolbar().getButton (SpectrumToolbar::slotAButton).isVisible());
     EXPECT_FALSE (p.pane.getToolbar().getButton (SpectrumToolbar::clearButton).isVisible());
+
+    // CLR asks nothing but offers UNDO in its place, which brings back the slots, the
+    // active one and the views as they were.
+    auto& undo = p.pane.getToolbar().getButton (SpectrumToolbar::undoButton);
+    EXPECT_TRUE (undo.isVisible());
+    EXPECT_EQ (undo.getBounds().getRight(), p.pane.getToolbar().getButton (SpectrumToolbar::clearButton).getBounds().getRight());
+    undo.onClick();
+    EXPECT_FALSE (undo.isVisible());
+    ASSERT_EQ (p.pane.getReferences().slots.size(), 2u);
+    EXPECT_EQ (p.pane.getReferences().activeRef, 0);
+    EXPECT_EQ (p.pane.getReferences().corridorMin.size(), 480u);
+    EXPECT_TRUE (p.pane.isToneMatchShown());
+    EXPECT_FALSE (p.pane.getViewState().showReference);
+    EXPECT_TRUE (p.pane.getToolbar().getButton (SpectrumToolbar::deltaButton).getToggleState());
+    EXPECT_TRUE (p.pane.getToolbar().getButton (SpectrumToolbar::slotBButton).isVisible());
+
+    // A new reference after CLR ends the offer: UNDO would throw it away.
+    p.pane.getToolbar().getButton (SpectrumToolbar::clearButton).onClick();
+    EXPECT_TRUE (undo.isVisible());
+    p.pane.getToolbar().getButton (SpectrumToolbar::snapButton).onClick();
+    EXPECT_FALSE (undo.isVisible());
+    EXPECT_EQ (p.pane.getReferences().slots.size(), 1u);
 }
 
 // Over the live curve the references come with the curve's own picture (blended from

@@ -23,6 +23,7 @@ TEST (SpectrumToolbar, ButtonsArePlacedFromTheRight)
         { B::lensButton, "LENS: OFF", { 110, 19, 58, 13 }, true, true, false },
         { B::maskButton, "MASK", { 67, 19, 40, 13 }, true, true, true },
         { B::smoothButton, "SM OFF", { 28, 19, 36, 13 }, true, true, false },   // clear of the level labels left of the plot
+        { B::undoButton, "UNDO", { 234, 19, 50, 13 }, false, true, false },   // over CLR and the slot D it follows
     };
 
     for (const auto& e : expected)
@@ -118,4 +119,6 @@ TEST (SpectrumToolbar, TheSmoothingChipOffersEachWidthForTheLiveCurveAndTheCompa
 
     toolbar.showSmoothing (Width::sixth, Width::off, Width::sixth);
     EXPECT_EQ (toolbar.getButton (SpectrumToolbar::smoothButton).getButtonText(), "SM 1/6");
+    toolbar.showUndo (true);
+    EXPECT_TRUE (toolbar.getButton (SpectrumToolbar::undoButton).isVisible());
 }
