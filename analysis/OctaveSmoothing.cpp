@@ -56,7 +56,7 @@ void OctaveSmoothing::prepare (Source source, int count, double sampleRate, doub
         return;
     }
 
-    // Bins: the band's edges in bins, rounded inwards; DC never takes part.
+    // Bins: the band's edges in bins, rounded inwards; DC is always left out.
     const double binSpacingHz = sampleRate / (2.0 * count);
     const double edgeRatio = std::exp2 (halfBandOctaves);
 

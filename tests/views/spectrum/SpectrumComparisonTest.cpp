@@ -1,3 +1,4 @@
+#include "support/AllocationGuard.h"
 #include "support/Signals.h"
 #include "support/ViewTesting.h"
 #include "views/paint/NumberText.h"
@@ -106,7 +107,14 @@ TEST (SpectrumComparison, ToneMatchOfPinkNoiseAgainstItsOwnSnapshotIsFlatWhenSmo
 
     p.paint ("delta-pink-smoothed-600x500");
     const float smoothedDb = p.largestReadingDb();
-    EXPECT_TRUE (p.pane.hoverReadingAt (300.0f).text.endsWith (" dB (delta)")) << p.pane.hoverReadingAt (300.0f).text;
+
+    // Over the plot the readout gives the difference drawn there.
+    p.pane.mouseMove (viewtesting::mouseEventAt (p.pane, { 420.0f, 240.0f }));
+    const auto reading = p.pane.hoverReadingAt (420.0f);
+    EXPECT_TRUE (reading.text.endsWith (" dB (delta)")) << reading.text;
+    EXPECT_LT (std::abs (reading.levelDb), 3.0f);
+    p.paint ("delta-pink-smoothed-hover-600x500");
+    p.pane.mouseExit (viewtesting::mouseEventAt (p.pane, { 420.0f, 240.0f }));
 
     p.smooth (Width::off, Width::off);
     EXPECT_EQ (p.pane.getToolbar().getButton (SpectrumToolbar::smoothButton).getButtonText(), "SM OFF");
@@ -157,8 +165,28 @@ TEST (SpectrumComparison, HoverReadsTheDrawnCurve)
         }
 
         EXPECT_GT (checked, c.width / 14);
-        // Unsmoothed, the drawn envelope and the grid's own value part where bins are dense.
+        // Unsmoothed, the drawn envelope and the grid's own value differ where bins are dense.
         if (c.smoothing == Width::off)
             EXPECT_GT (offTheGrid, 5);
+    }
+}
+
+// Smoothing runs on every repaint: once its buffers have grown it allocates nothing.
+TEST (SpectrumComparison, SmoothingTheCurvesAgainAllocatesNothing)
+{
+    const std::vector<float> bins (2048, -40.0f), peaks (2048, -30.0f), reference (480, -45.0f), lows (480, -50.0f), highs (480, -40.0f);
+    SpectrumCurves curves;
+
+    for (const bool comparison : { false, true })
+    {
+        curves.updateLive (bins, peaks, sampleRate, OctaveSmoothing::Width::sixth, comparison);
+        curves.updateReferences (reference, lows, highs, OctaveSmoothing::Width::sixth);
+
+        AllocationGuard guard;
+        curves.updateLive (bins, peaks, sampleRate, OctaveSmoothing::Width::sixth, comparison);
+        curves.updateReferences (reference, lows, highs, OctaveSmoothing::Width::sixth);
+        EXPECT_EQ (guard.getAllocationCount(), 0);
+        EXPECT_EQ (curves.getLive().size(), 480u);
+        EXPECT_NEAR (curves.getReference()[240], -45.0f, 1.0e-3f);
     }
 }
