@@ -3,6 +3,17 @@
 void SpectrumCurves::updateLive (const std::vector<float>& bins, const std::vector<float>& peakHoldBins, double sampleRate,
                                  OctaveSmoothing::Width width, bool forComparison)
 {
+    if (liveMade && sampleRate == liveRate && width == liveWidth && forComparison == liveForComparison && bins == sourceBins
+        && peakHoldBins == sourcePeakHold)
+        return;
+
+    liveMade = true;
+    liveRate = sampleRate;
+    liveWidth = width;
+    liveForComparison = forComparison;
+    sourceBins = bins;
+    sourcePeakHold = peakHoldBins;
+
     const auto smooth = [&] (const std::vector<float>& from, std::vector<float>& into)
     {
         if (forComparison)

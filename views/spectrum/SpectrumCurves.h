@@ -9,8 +9,9 @@
     state asks (OctaveSmoothing): the live curve and its peak hold from the analyser's
     bins, and the active reference with the corridor from the stored grids.
 
-    The live curves are made again on every `updateLive` (a frame); the reference and
-    the corridor only when they or their width changed. Storage is kept, so once it
+    Each is made again only when what it is made from, or how, changed: a pane calls
+    `updateLive` several times a paint (the curve, the tags, the cursors) and that costs
+    a comparison of the bins. Storage is kept, so once it
     has grown nothing here allocates. [message thread]
 */
 class SpectrumCurves
@@ -39,6 +40,12 @@ private:
     OctaveSmoothing binSmoothing, gridSmoothing;
     std::vector<float> live, peakHold, reference, corridorMin, corridorMax;
     std::vector<float> resampled;
+
+    // What the live curves were last made from.
+    std::vector<float> sourceBins, sourcePeakHold;
+    double liveRate = 0.0;
+    OctaveSmoothing::Width liveWidth = OctaveSmoothing::Width::off;
+    bool liveForComparison = false, liveMade = false;
 
     // What the reference curves were last smoothed from.
     std::vector<float> sourceReference, sourceMin, sourceMax;

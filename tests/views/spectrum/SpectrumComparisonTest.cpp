@@ -171,10 +171,12 @@ TEST (SpectrumComparison, HoverReadsTheDrawnCurve)
     }
 }
 
-// Smoothing runs on every repaint: once its buffers have grown it allocates nothing.
+// Smoothing runs on every repaint: once its buffers have grown, a new frame and new
+// references allocate nothing.
 TEST (SpectrumComparison, SmoothingTheCurvesAgainAllocatesNothing)
 {
-    const std::vector<float> bins (2048, -40.0f), peaks (2048, -30.0f), reference (480, -45.0f), lows (480, -50.0f), highs (480, -40.0f);
+    const std::vector<float> bins (2048, -40.0f), nextBins (2048, -41.0f), peaks (2048, -30.0f);
+    const std::vector<float> reference (480, -45.0f), nextReference (480, -46.0f), lows (480, -50.0f), highs (480, -40.0f);
     SpectrumCurves curves;
 
     for (const bool comparison : { false, true })
@@ -183,10 +185,11 @@ TEST (SpectrumComparison, SmoothingTheCurvesAgainAllocatesNothing)
         curves.updateReferences (reference, lows, highs, OctaveSmoothing::Width::sixth);
 
         AllocationGuard guard;
-        curves.updateLive (bins, peaks, sampleRate, OctaveSmoothing::Width::sixth, comparison);
-        curves.updateReferences (reference, lows, highs, OctaveSmoothing::Width::sixth);
+        curves.updateLive (nextBins, peaks, sampleRate, OctaveSmoothing::Width::sixth, comparison);
+        curves.updateReferences (nextReference, lows, highs, OctaveSmoothing::Width::sixth);
         EXPECT_EQ (guard.getAllocationCount(), 0);
-        EXPECT_EQ (curves.getLive().size(), 480u);
-        EXPECT_NEAR (curves.getReference()[240], -45.0f, 1.0e-3f);
+        ASSERT_EQ (curves.getLive().size(), 480u);
+        EXPECT_NEAR (curves.getLive()[240], -41.0f, 1.0e-3f);
+        EXPECT_NEAR (curves.getReference()[240], -46.0f, 1.0e-3f);
     }
 }
