@@ -28,7 +28,7 @@ namespace
         { "B", slotTooltip, false, false, true },
         { "C", slotTooltip, false, false, true },
         { "D", slotTooltip, false, false, true },
-        { "CLR", "Clear all reference slots and the corridor", false, false, true },
+        { "CLR", "Clear all reference slots and the corridor (UNDO brings them back for a few seconds)", false, false, true },
         { "MASK", "Masking Radar (beta): highlights frequency regions that are perceptually buried by louder neighbours "
                   "(intra-mix masking). Red = masked content; the callout names the dominant masker", true, true, true },
         { "LENS: OFF", "Translation Lens: re-weights the DISPLAYED analysis through an approximate playback-system "
