@@ -29,7 +29,7 @@ namespace Presets
         spectrumState.setProperty (StateKeys::averaging, preset.averaging, nullptr);
         spectrumState.setProperty (StateKeys::holdSeconds, (double) preset.holdSeconds, nullptr);
 
-        // A factory preset keeps the lens, the radar, the peak-hold display and the references.
+        // A factory preset keeps the lens, the radar, the peak-hold display, the smoothing and the references.
         if (currentSpectrum.isValid())
         {
             spectrumState.setProperty (StateKeys::lens, currentSpectrum.getProperty (StateKeys::lens, 0), nullptr);
@@ -38,6 +38,10 @@ namespace Presets
             spectrumState.setProperty (StateKeys::delta, currentSpectrum.getProperty (StateKeys::delta, false), nullptr);
             spectrumState.setProperty (StateKeys::showPeakHold, currentSpectrum.getProperty (StateKeys::showPeakHold, true), nullptr);
             spectrumState.setProperty (StateKeys::activeReference, currentSpectrum.getProperty (StateKeys::activeReference, -1), nullptr);
+
+            for (const auto& smoothing : { StateKeys::smoothLive, StateKeys::smoothReferences })
+                if (currentSpectrum.hasProperty (smoothing))
+                    spectrumState.setProperty (smoothing, currentSpectrum.getProperty (smoothing), nullptr);
 
             if (const auto refs = currentSpectrum.getChildWithName (StateKeys::references); refs.isValid())
                 spectrumState.appendChild (refs.createCopy(), nullptr);

@@ -32,6 +32,8 @@ namespace StateKeys
     inline const juce::Identifier delta { "delta" };
     inline const juce::Identifier showPeakHold { "showPeakHold" };
     inline const juce::Identifier activeReference { "activeRef" };
+    inline const juce::Identifier smoothLive { "smoothLive" };          // OctaveSmoothing::Width of the live curve
+    inline const juce::Identifier smoothReferences { "smoothRef" };     // ... of the references and DELTA
 
     // The reference slots: a "refs" child of "Spectrum" with one "ref" per slot.
     inline const juce::Identifier references { "refs" };

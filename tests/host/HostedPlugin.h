@@ -119,7 +119,7 @@ namespace HostedPlugins
         juce::ValueTree spectrum ("Spectrum");
         spectrum.setProperty ("avg", 0, nullptr).setProperty ("hold", 1.0, nullptr).setProperty ("lens", 0, nullptr)
                 .setProperty ("mask", true, nullptr).setProperty ("showRef", true, nullptr).setProperty ("delta", false, nullptr)
-                .setProperty ("showPeakHold", false, nullptr).setProperty ("activeRef", 0, nullptr);
+                .setProperty ("showPeakHold", false, nullptr).setProperty ("smoothLive", 12, nullptr).setProperty ("smoothRef", 3, nullptr).setProperty ("activeRef", 0, nullptr);
         spectrum.appendChild (refs, nullptr);
 
         juce::ValueTree root ("KorvelState");

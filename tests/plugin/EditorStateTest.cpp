@@ -229,7 +229,7 @@ TEST (EditorState, HostileTreesApplySafely)
         OpenEditor open (processor);
 
         juce::ValueTree spectrumState ("Spectrum");
-        for (auto* key : { "avg", "hold", "lens", "mask", "showRef", "delta", "showPeakHold", "activeRef" })
+        for (auto* key : { "avg", "hold", "lens", "mask", "showRef", "delta", "showPeakHold", "activeRef", "smoothLive", "smoothRef" })
             spectrumState.setProperty (key, c.value, nullptr);
 
         juce::ValueTree refs ("refs");

@@ -26,6 +26,10 @@ namespace signals
     juce::AudioBuffer<float> sine (double sampleRate, double seconds, double peakDb, int numChannels = 2,
                                    double frequencyHz = 1000.0, double phaseDegrees = 0.0);
 
+    /** Pink noise (power falling 3 dB per octave, within about 0.1 dB from 10 Hz up),
+        `rmsDb` RMS per channel, the same on every channel; `seed` picks the sequence. */
+    juce::AudioBuffer<float> pinkNoise (double sampleRate, double seconds, double rmsDb, int numChannels = 2, int seed = 1);
+
     /** Applies linear fades of `fadeSeconds` at both ends, in place. */
     void fadeInAndOut (juce::AudioBuffer<float>& buffer, double sampleRate, double fadeSeconds);
 

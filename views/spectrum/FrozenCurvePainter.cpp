@@ -2,6 +2,16 @@
 #include "SpectrumBackdropPainter.h"
 #include "SpectrumColours.h"
 
+std::optional<float> FrozenCurvePainter::drawnLevelAt (const SpectrumPlot& plot, const std::vector<float>& recordedGrid, float x)
+{
+    if (recordedGrid.empty())
+        return std::nullopt;
+
+    std::vector<juce::Point<float>> points;
+    plot.screenPointsOf (recordedGrid, points);
+    return plot.yToLevel (SpectrumPlot::yOnCurveThrough (points, x));
+}
+
 void FrozenCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& recordedGrid)
 {
     if (recordedGrid.empty())

@@ -2,6 +2,7 @@
 
 #include "SpectrumPlot.h"
 
+#include <optional>
 #include <vector>
 
 /** Paints a recorded spectrum (a display grid) in place of the live curve while the
@@ -10,4 +11,8 @@
 struct FrozenCurvePainter
 {
     static void paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& recordedGrid);
+
+    /** The level `paint` draws the recorded grid's line at, at `x` (component pixels),
+        dB; empty for an empty grid. */
+    static std::optional<float> drawnLevelAt (const SpectrumPlot& plot, const std::vector<float>& recordedGrid, float x);
 };

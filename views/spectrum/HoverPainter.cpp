@@ -1,10 +1,25 @@
 #include "HoverPainter.h"
 #include "../paint/NumberText.h"
 
-juce::Rectangle<float> HoverPainter::boxFor (const SpectrumPlot& plot, juce::Point<float> mouse, float firstFreeY) noexcept
+juce::Rectangle<float> HoverPainter::boxFor (const SpectrumPlot& plot, juce::Point<float> mouse, float firstFreeY, float widthPx) noexcept
 {
-    const bool flip = mouse.x + 126.0f > (float) plot.getArea().getRight();
-    return { flip ? mouse.x - 126.0f : mouse.x + 8.0f, std::max (mouse.y - 16.0f, firstFreeY), 118.0f, 14.0f };
+    // Flipped to the pointer's left near the right edge, but not out of the plot on the left.
+    const bool flip = mouse.x + widthPx + 8.0f > (float) plot.getArea().getRight();
+    const float x = flip ? std::max (mouse.x - widthPx - 8.0f, (float) plot.getArea().getX()) : mouse.x + 8.0f;
+    return { x, std::max (mouse.y - 16.0f, firstFreeY), widthPx, 14.0f };
+}
+
+float HoverPainter::boxWidthFor (const char* curveName)
+{
+    const auto widest = readoutText (20000.0f, -100.0f, false, curveName);
+    return std::max (minBoxWidthPx, std::ceil (juce::Font (10.0f).getStringWidthFloat (widest)) + 10.0f);
+}
+
+juce::String HoverPainter::readoutText (float freqHz, float levelDb, bool signedLevel, const char* curveName)
+{
+    const auto level = fixedText (levelDb, 1);
+    return frequencyLabel (freqHz) + "  " + (signedLevel && ! level.startsWithChar ('-') && level != "0.0" ? "+" : "") + level
+         + " dB (" + curveName + ")";
 }
 
 void HoverPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Point<float> mouse, const juce::String& text, int paneHeight,

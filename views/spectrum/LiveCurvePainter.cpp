@@ -34,9 +34,8 @@ void LiveCurvePainter::prepare (const SpectrumPlot& plot, juce::Rectangle<int> a
     raster.setFill ((float) (plotArea.getBottom() - area.getY()) * scale, fillRows);
 }
 
-void LiveCurvePainter::columnsOf (const SpectrumPlot& plot, const std::vector<float>& bins, double sampleRate)
+void LiveCurvePainter::columnsOf (const SpectrumPlot& plot, const std::vector<float>& grid)
 {
-    DisplayGrid::resampleBins (bins, sampleRate, grid);
     plot.screenPointsOf (grid, points);
     CurveColumns::upperEnvelope (points, envelopeRadiusPx, envelope);
 
@@ -47,7 +46,7 @@ void LiveCurvePainter::columnsOf (const SpectrumPlot& plot, const std::vector<fl
 }
 
 void LiveCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Rectangle<int> area, float scale,
-                              const std::vector<float>& liveBins, const std::vector<float>* peakHoldBins, double sampleRate,
+                              const std::vector<float>& liveGrid, const std::vector<float>* peakHoldGrid,
                               const std::function<void (juce::Graphics&)>& paintBackdrop,
                               const std::function<void (juce::Graphics&)>& paintOverlay)
 {
@@ -58,7 +57,8 @@ void LiveCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
 
     // One resampling and one flattening of the smoothed curve serve the fill, the glow
     // and the line.
-    columnsOf (plot, liveBins, sampleRate);
+    columnsOf (plot, liveGrid);
+    linePoints = envelope;
     raster.beginFilledUnder (columns);
 
     const juce::Colour colour (SpectrumColours::spectrumArgb);
@@ -69,9 +69,9 @@ void LiveCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
 
     raster.strokeLine (columns, 1.5f * scale, juce::Colour (SpectrumColours::lineArgb));
 
-    if (peakHoldBins != nullptr && ! peakHoldBins->empty())
+    if (peakHoldGrid != nullptr && ! peakHoldGrid->empty())
     {
-        columnsOf (plot, *peakHoldBins, sampleRate);
+        columnsOf (plot, *peakHoldGrid);
         raster.strokeLine (columns, 1.0f * scale, juce::Colour (SpectrumColours::peakHoldArgb));
     }
 
@@ -89,6 +89,14 @@ void LiveCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
     }
 
     CachedLayer::drawOver (g, raster.getCanvas(), area);
+}
+
+std::optional<float> LiveCurvePainter::drawnLevelAt (const SpectrumPlot& plot, float x) const noexcept
+{
+    if (linePoints.empty())
+        return std::nullopt;
+
+    return plot.yToLevel (SpectrumPlot::yOnCurveThrough (linePoints, x));
 }
 
 juce::Rectangle<float> LiveCurvePainter::placeTag (juce::Point<float> peak, juce::Rectangle<float> plot,

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 /**
     Paints the live spectrum: the smoothed curve's gradient fill, its three-band
@@ -51,17 +52,23 @@ public:
         analysers do, instead of a needle per pixel column. */
     static constexpr float envelopeRadiusPx = 3.0f;
 
-    /** Paints the live curve (and the peak hold, when given) over `area` (component
-        pixels) at `scale` physical pixels per component pixel. `paintBackdrop`
+    /** Paints the live curve (and the peak hold, when given), display grids as the
+        pane shows them (smoothed or not), over `area` (component pixels) at `scale`
+        physical pixels per component pixel. `paintBackdrop`
         paints what lies under the curve there (the background and the scales'
         labels); it is called only when the area or the scale changed. `paintOverlay`,
         when given, paints what lies over the curves and changes seldom (reference
         curves, shading); it is called when the area or the scale changed or after
         `invalidateOverlay`, and its picture is blended onto every frame. */
     void paint (juce::Graphics& g, const SpectrumPlot& plot, juce::Rectangle<int> area, float scale,
-                const std::vector<float>& liveBins, const std::vector<float>* peakHoldBins, double sampleRate,
+                const std::vector<float>& liveGrid, const std::vector<float>* peakHoldGrid,
                 const std::function<void (juce::Graphics&)>& paintBackdrop,
                 const std::function<void (juce::Graphics&)>& paintOverlay = {});
+
+    /** The level the live curve's line was last painted at, at `x` (component pixels):
+        its points after the envelope, read along the same smoothed path, dB with tilt,
+        lens and the plot's clamping as drawn. Empty before the first paint. */
+    std::optional<float> drawnLevelAt (const SpectrumPlot& plot, float x) const noexcept;
 
     /** The next `paint` with an overlay repaints the overlay's picture. */
     void invalidateOverlay() noexcept { overlayStale = true; }
@@ -93,8 +100,8 @@ private:
     /** Sizes the raster to `area` at `scale`, repainting its backdrop and the fill's
         row colours when either changed. */
     void prepare (const SpectrumPlot& plot, juce::Rectangle<int> area, float scale, const std::function<void (juce::Graphics&)>& paintBackdrop);
-    /** `columns`: the extent over the raster's columns of the smoothed curve through bins, as displayed. */
-    void columnsOf (const SpectrumPlot& plot, const std::vector<float>& bins, double sampleRate);
+    /** `columns`: the extent over the raster's columns of the smoothed curve through a grid, as displayed. */
+    void columnsOf (const SpectrumPlot& plot, const std::vector<float>& grid);
 
     CurveRaster raster;
     CurveColumns columns;
@@ -102,7 +109,7 @@ private:
     bool overlayStale = true;
 
     // Working buffers, kept between frames.
-    std::vector<float> grid;
     std::vector<juce::Point<float>> points, envelope, flatPoints;
+    std::vector<juce::Point<float>> linePoints;   // the live curve's, as last painted
     juce::Path path;
 };

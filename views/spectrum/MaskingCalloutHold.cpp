@@ -3,55 +3,38 @@
 std::optional<MaskingRadar::Region> MaskingCalloutHold::update (const std::vector<MaskingRadar::Region>& regions, juce::int64 nowMs)
 {
     const auto* worst = MaskingRadar::worst (regions);
-    const auto sameBand = [] (const MaskingRadar::Region& a, float centre) { return a.centre == centre; };
 
-    const auto follow = [&]
+    const auto nameWorst = [&]
     {
         held = worst != nullptr ? std::optional<MaskingRadar::Region> (*worst) : std::nullopt;
-        changeSinceMs = -1;
+        namedSinceMs = nowMs;
         return held;
     };
 
-    // The first frame after switching on is named as it is; so is the first masking
-    // after none, rather than "no significant masking" over a shaded band.
-    if (! started || ! held.has_value())
-    {
-        started = true;
-        return follow();
-    }
+    if (! held.has_value())
+        return nameWorst();
 
     const MaskingRadar::Region* current = nullptr;
 
     for (const auto& region : regions)
-        if (sameBand (region, held->centre))
+        if (region.band == held->band)
             current = &region;
 
-    const bool clearlyWorse = worst != nullptr && (current == nullptr || worst->margin >= current->margin + switchMarginDb);
+    // The pair is gone: what is named must be what is shaded now.
+    if (current == nullptr || ! current->isMaskedBy (held->masker))
+        return nameWorst();
 
-    if (current != nullptr && ! clearlyWorse)
-    {
-        held = *current;
-        changeSinceMs = -1;
-        return held;
-    }
+    if (nowMs - namedSinceMs >= minHoldMs && worst != current && worst->margin >= current->margin + switchMarginDb)
+        return nameWorst();
 
-    // The held band is gone or outdone: wait until that has lasted, whichever band
-    // outdoes it meanwhile, then name the worst one of the moment.
-    if (changeSinceMs < 0)
-        changeSinceMs = nowMs;
-
-    if (nowMs - changeSinceMs >= switchAfterMs)
-        return follow();
-
-    if (current != nullptr)
-        held = *current;
-
+    auto named = *current;
+    named.masker = held->masker;
+    named.maskerCentre = held->maskerCentre;
+    held = named;
     return held;
 }
 
 void MaskingCalloutHold::reset() noexcept
 {
-    started = false;
     held.reset();
-    changeSinceMs = -1;
 }

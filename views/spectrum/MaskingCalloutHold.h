@@ -5,36 +5,36 @@
 #include <optional>
 
 /**
-    Which masked band the masking radar's callout names, held long enough to read.
+    Which masked band and masker the masking radar's callout names, held long enough
+    to read.
 
     The worst region of a live spectrum can change several times a second between
-    bands whose margins differ by a fraction of a dB. The callout keeps naming its
-    band (with that band's current figures) until it has been outdone (another band
-    worse by at least `switchMarginDb`) or gone from the masked regions for
-    `switchAfterMs`, whichever bands outdid it meanwhile; then it names the worst
-    band of the moment, or "no significant masking". The first frame after a reset,
-    and the first masking after none, are named as they are: the callout never says
-    "no significant masking" over a shaded band.
+    bands whose margins differ by a fraction of a dB. Once named, a pair (masked band,
+    masker) stays named, with the band's current figures, for at least `minHoldMs`
+    while it lasts; after that it gives way only to a band worse by `switchMarginDb`.
+    When the pair is gone (the band is no longer masked, or that masker no longer could
+    mask it alone) the callout names the worst region of the moment at once, or "no
+    significant masking" when there is none: so it never names a band that is not
+    shaded, nor says "no significant masking" over a shaded one.
     [message thread]
 */
 class MaskingCalloutHold
 {
 public:
-    /** How much worse another band must be to take over, dB. */
+    /** How long a named pair stays named while it lasts, ms. */
+    static constexpr juce::int64 minHoldMs = 2000;
+    /** How much worse another band must be to take over after that, dB. */
     static constexpr float switchMarginDb = 3.0f;
-    /** How long a change must last before the callout follows it, ms. */
-    static constexpr juce::int64 switchAfterMs = 1000;
 
     /** Takes this frame's regions at `nowMs` (a steady clock) and returns the region
-        to name, or nothing ("no significant masking"). */
+        to name, one of `regions` with its masker (which may be another band that could
+        mask it than the region's own choice: the one held), or nothing. */
     std::optional<MaskingRadar::Region> update (const std::vector<MaskingRadar::Region>& regions, juce::int64 nowMs);
 
-    /** Forgets the held band (the radar was switched off). */
+    /** Forgets the held pair (the radar was switched off). */
     void reset() noexcept;
 
 private:
-    bool started = false;
     std::optional<MaskingRadar::Region> held;
-    /** Since when the held band has been gone, or another band clearly worse (-1: not). */
-    juce::int64 changeSinceMs = -1;
+    juce::int64 namedSinceMs = 0;
 };

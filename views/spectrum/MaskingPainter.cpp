@@ -5,15 +5,24 @@
 void MaskingPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<MaskingRadar::Region>& regions,
                             const std::optional<MaskingRadar::Region>& named, juce::Rectangle<float> callout, TextStamps& texts)
 {
-    const auto area = plot.getArea();
+    const auto marks = marksFor (plot, regions, named);
 
-    for (const auto& region : regions)
+    for (const auto& [shade, alpha] : marks.shades)
     {
-        const float x0 = plot.frequencyToX (region.lo);
-        const float x1 = plot.frequencyToX (region.hi);
-        g.setColour (juce::Colour (0xFFD23B2E).withAlpha (MaskingRadar::shadingAlpha (region.margin)));
-        g.fillRect (juce::Rectangle<float> (x0, (float) SpectrumPlot::top, std::max (x1 - x0, 1.0f), (float) area.getHeight()));
+        g.setColour (juce::Colour (0xFFD23B2E).withAlpha (alpha));
+        g.fillRect (shade);
     }
+
+    g.setColour (juce::Colour (calloutArgb));
+
+    if (! marks.named.isEmpty())
+    {
+        g.fillRect (marks.named.withWidth (1.0f));
+        g.fillRect (marks.named.withLeft (marks.named.getRight() - 1.0f));
+    }
+
+    if (! marks.masker.isEmpty())
+        g.fillRect (marks.masker);
 
     if (callout.isEmpty())
         return;
@@ -32,13 +41,41 @@ void MaskingPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const s
 
     if (callout.getHeight() < 20.0f)
     {
-        texts.draw (g, text, box, calloutFont(), juce::Colour (0xFFFF8A80), juce::Justification::centredLeft);
+        texts.draw (g, text, box, calloutFont(), juce::Colour (calloutArgb), juce::Justification::centredLeft);
         return;
     }
 
-    g.setColour (juce::Colour (0xFFFF8A80));
+    g.setColour (juce::Colour (calloutArgb));
     g.setFont (calloutFont());
     g.drawFittedText (text, box, juce::Justification::centredLeft, 2, 1.0f);
+}
+
+MaskingPainter::Marks MaskingPainter::marksFor (const SpectrumPlot& plot, const std::vector<MaskingRadar::Region>& regions,
+                                                const std::optional<MaskingRadar::Region>& named)
+{
+    const auto area = plot.getArea();
+    const auto across = [&] (float loHz, float hiHz, float height)
+    {
+        const float x0 = plot.frequencyToX (loHz), x1 = plot.frequencyToX (hiHz);
+        return juce::Rectangle<float> (x0, (float) SpectrumPlot::top, std::max (x1 - x0, 1.0f), height);
+    };
+
+    Marks marks;
+
+    for (const auto& region : regions)
+    {
+        marks.shades.emplace_back (across (region.lo, region.hi, (float) area.getHeight()), MaskingRadar::shadingAlpha (region.margin));
+
+        if (named.has_value() && region.band == named->band)
+            marks.named = marks.shades.back().first;
+    }
+
+    const auto& edges = SpectrumMeasurements::barkEdgesHz;
+
+    if (named.has_value() && named->masker >= 0 && named->masker + 1 < (int) edges.size())
+        marks.masker = across (edges[(size_t) named->masker], edges[(size_t) named->masker + 1], maskerBarPx);
+
+    return marks;
 }
 
 juce::Font MaskingPainter::calloutFont()

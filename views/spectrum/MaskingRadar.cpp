@@ -10,11 +10,16 @@ namespace MaskingRadar
         return 15.81 + 7.5 * d - 17.5 * std::sqrt (1.0 + d * d);
     }
 
+    bool couldMask (float maskerDb, float maskedDb, double dz) noexcept
+    {
+        return maskerDb > maskedDb && maskerDb + spreadingDb (dz) - thresholdOffsetDb >= maskedDb;
+    }
+
     std::vector<Region> findRegions (const std::vector<SpectrumMeasurements::MaskBand>& bands)
     {
         std::vector<Region> regions;
 
-        for (size_t i = 0; i < bands.size(); ++i)
+        for (size_t i = 0; i < bands.size() && i < 32; ++i)
         {
             const auto& band = bands[i];
 
@@ -23,14 +28,21 @@ namespace MaskingRadar
 
             double total = 0.0, strongest = 0.0;
             int masker = -1;
+            std::uint32_t maskers = 0;
 
             for (size_t j = 0; j < bands.size(); ++j)
             {
                 if (j == i)
                     continue;
 
-                const double contribution = bands[j].power * std::pow (10.0, spreadingDb (band.bark - bands[j].bark) / 10.0);
+                const double dz = band.bark - bands[j].bark;
+                const double contribution = bands[j].power * std::pow (10.0, spreadingDb (dz) / 10.0);
                 total += contribution;
+
+                if (j >= 32 || ! couldMask (bands[j].level, band.level, dz))
+                    continue;
+
+                maskers |= 1u << j;
 
                 if (contribution > strongest)
                 {
@@ -46,7 +58,7 @@ namespace MaskingRadar
             const float margin = threshold - band.level;
 
             if (margin > marginGateDb && masker >= 0)
-                regions.push_back ({ band.lo, band.hi, band.centre, band.level, margin, bands[(size_t) masker].centre });
+                regions.push_back ({ band.lo, band.hi, band.centre, band.level, margin, bands[(size_t) masker].centre, (int) i, masker, maskers });
         }
 
         return regions;

@@ -1,6 +1,6 @@
 #include "ReferenceAnalysis.h"
 
-#include "../../analysis/DisplayGrid.h"
+#include "../../analysis/OctaveSmoothing.h"
 #include "../../analysis/AudioFileDecoder.h"
 #include "../../analysis/MagnitudeSpectrum.h"
 
@@ -49,8 +49,9 @@ namespace
             return result;
         }
 
-        result.grid = DisplayGrid::resampleBins (ReferenceAnalysis::levelsFromPowerSums (accumulator.powers, accumulator.frames),
-                                                             sampleRate);
+        // By power, as the tone-match view resamples the live bins it compares with this.
+        OctaveSmoothing().resampleBinsByPower (ReferenceAnalysis::levelsFromPowerSums (accumulator.powers, accumulator.frames),
+                                               sampleRate, result.grid);
         return result;
     }
 

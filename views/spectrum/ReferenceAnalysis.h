@@ -27,7 +27,8 @@ namespace ReferenceAnalysis
 
     struct Result
     {
-        /** The display grid (480 dB values); empty when nothing could be analysed. */
+        /** The display grid (480 dB values, resampled by power as SNAP's are); empty
+            when nothing could be analysed. */
         std::vector<float> grid;
         /** The file name without its extension, upper-cased ("MIX_V3"). */
         juce::String name;

@@ -1,6 +1,6 @@
 #include "ReferenceLoader.h"
 #include "ReferenceAnalysis.h"
-#include "../../analysis/DisplayGrid.h"
+#include "../../analysis/OctaveSmoothing.h"
 
 juce::String ReferenceLoader::snapshotNameAt (const juce::Time& when, const juce::StringArray& takenNames)
 {
@@ -19,7 +19,11 @@ std::vector<float> ReferenceLoader::snapshotOf (SpectrumAnalyzer& analyser)
 
     std::vector<double> powerSums;
     const auto frames = analyser.copyPowerSum (powerSums);
-    return DisplayGrid::resampleBins (ReferenceAnalysis::levelsFromPowerSums (powerSums, frames), analyser.sampleRate.load());
+
+    // By power, as the tone-match view resamples the live bins it compares with this.
+    std::vector<float> grid;
+    OctaveSmoothing().resampleBinsByPower (ReferenceAnalysis::levelsFromPowerSums (powerSums, frames), analyser.sampleRate.load(), grid);
+    return grid;
 }
 
 ReferenceLoader::ReferenceLoader (juce::Component& paneToServe)

@@ -24,7 +24,8 @@ public:
     static constexpr const char* filePatterns = "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.m4a;*.ogg;*.opus";
 
     /** The long-term average of the live input (the analyser's power sums) on the
-        display grid; empty before the analyser's first frame. */
+        display grid, resampled by power (OctaveSmoothing::resampleBinsByPower); empty
+        before the analyser's first frame. */
     static std::vector<float> snapshotOf (SpectrumAnalyzer& analyser);
 
     /** `pane`: the component whose life bounds the callbacks; the loader must be one

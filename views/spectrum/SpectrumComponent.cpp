@@ -1,7 +1,5 @@
 #include "SpectrumComponent.h"
-#include "../../session/StateKeys.h"
 #include "../paint/NumberText.h"
-#include "../../session/StateValues.h"
 
 #include "CursorPainter.h"
 #include "FrozenCurvePainter.h"
@@ -12,7 +10,13 @@
 #include "ReferencePainter.h"
 #include "SpectrumHeaderPainter.h"
 #include "SpectrumMeasurements.h"
+#include "SpectrumStateTree.h"
 #include "TranslationLens.h"
+
+namespace
+{
+    juce::int64 steadyNowMs() { return (juce::int64) juce::Time::getMillisecondCounter(); }
+}
 
 SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& analyserToShow)
     : analyser (analyserToShow)
@@ -51,15 +55,49 @@ void SpectrumComponent::wireToolbar()
         toolbar.showSlots (references);
         notifyStateChanged();
     };
-    toolbar.onClear = [this]
+    toolbar.onClear = [this] { clearReferences(); };
+    toolbar.onUndo = [this] { undoClear(); };
+    toolbar.onSmoothing = [this] (bool comparison, OctaveSmoothing::Width width)
     {
-        references.clear();
-        showActiveReference();
-        viewState.showReference = viewState.showDelta = false;
-        showReferenceFlags();
-        toolbar.showSlots (references);
+        (comparison ? viewState.comparisonSmoothing : viewState.liveSmoothing) = width;
         notifyStateChanged();
     };
+}
+
+void SpectrumComponent::clearReferences()
+{
+    // At once, with UNDO offered for a few seconds instead of a question first.
+    clearUndo.offer ({ references, viewState.showReference, viewState.showDelta }, steadyNowMs());
+    references.clear();
+    showActiveReference();
+    viewState.showReference = viewState.showDelta = false;
+    showReferenceFlags();
+    toolbar.showSlots (references);
+    toolbar.showUndo (clearUndo.isOffered (steadyNowMs()));
+    notifyStateChanged();
+}
+
+void SpectrumComponent::undoClear()
+{
+    auto cleared = clearUndo.take (steadyNowMs());
+    toolbar.showUndo (false);
+
+    if (! cleared.has_value())
+        return;
+
+    references = std::move (cleared->references);
+    viewState.showReference = cleared->showReference;
+    viewState.showDelta = cleared->showDelta;
+    showActiveReference();
+    showReferenceFlags();
+    toolbar.showSlots (references);
+    notifyStateChanged();
+}
+
+void SpectrumComponent::showSmoothing()
+{
+    toolbar.showSmoothing (isToneMatchShown() ? viewState.comparisonSmoothing : viewState.liveSmoothing, viewState.liveSmoothing,
+                           viewState.comparisonSmoothing);
 }
 
 //==============================================================================
@@ -67,6 +105,7 @@ void SpectrumComponent::setViewState (const SpectrumViewState& state)
 {
     viewState = state;
     rebuildLensCurve();
+    showSmoothing();
     repaint();
 }
 
@@ -95,25 +134,50 @@ const SpectrumPlot& SpectrumComponent::plot() const noexcept
     return plotGeometry;
 }
 
-const std::vector<float>& SpectrumComponent::shownGrid (std::vector<float>& scratch) const
+void SpectrumComponent::updateCurves() const
+{
+    curves.updateLive (magnitudesDb, peakHoldDb, analyser.sampleRate.load(),
+                       isToneMatchShown() ? viewState.comparisonSmoothing : viewState.liveSmoothing, isToneMatchShown());
+    curves.updateReferences (refCurve, references.corridorMin, references.corridorMax, viewState.comparisonSmoothing);
+}
+
+const std::vector<float>& SpectrumComponent::shownGrid() const
 {
     if (frozen)
         return frozenGrid;
 
-    DisplayGrid::resampleBins (magnitudesDb, analyser.sampleRate.load(), scratch);
-    return scratch;
+    updateCurves();
+    return curves.getLive();
 }
 
 float SpectrumComponent::dbAtFrequency (float freqHz) const
 {
-    std::vector<float> live;
-    return plot().levelAt (shownGrid (live), freqHz);
+    return plot().levelAt (shownGrid(), freqHz);
+}
+
+SpectrumComponent::HoverReading SpectrumComponent::hoverReadingAt (float x) const
+{
+    const float freqHz = plot().xToFrequency (x);
+    const bool toneMatch = ! frozen && isToneMatchShown();
+    const bool live = ! frozen && ! toneMatch && ! magnitudesDb.empty();
+    std::optional<float> drawn;
+
+    if (frozen)
+        drawn = FrozenCurvePainter::drawnLevelAt (plot(), frozenGrid, x);
+    else if (toneMatch && ! curves.getLive().empty() && curves.getLive().size() == curves.getReference().size())
+        drawn = layers.drawnDifferenceAt (plot(), x);
+    else if (live)
+        drawn = layers.drawnLevelAt (plot(), x);
+
+    const float levelDb = drawn.value_or (dbAtFrequency (freqHz));
+    const char* name = frozen ? "recorded" : toneMatch ? "delta" : "display";
+    return { freqHz, levelDb, HoverPainter::readoutText (freqHz, levelDb, toneMatch, name), name };
 }
 
 std::vector<LiveCurvePainter::Peak> SpectrumComponent::findDisplayPeaks() const
 {
-    return LiveCurvePainter::findPeaks (plot(), DisplayGrid::resampleBins (peakHoldDb.empty() ? magnitudesDb : peakHoldDb,
-                                                                           analyser.sampleRate.load()));
+    updateCurves();
+    return LiveCurvePainter::findPeaks (plot(), peakHoldDb.empty() ? curves.getLive() : curves.getPeakHold());
 }
 
 std::vector<SpectrumMeasurements::MaskBand> SpectrumComponent::computeBarkBands() const
@@ -124,6 +188,12 @@ std::vector<SpectrumMeasurements::MaskBand> SpectrumComponent::computeBarkBands(
 //==============================================================================
 void SpectrumComponent::refresh()
 {
+    if (toolbar.getButton (SpectrumToolbar::undoButton).isVisible() && ! clearUndo.isOffered (steadyNowMs()))
+    {
+        clearUndo.withdraw();
+        toolbar.showUndo (false);
+    }
+
     if (! analyser.newFrame.load())
         return;
 
@@ -225,6 +295,8 @@ bool SpectrumComponent::keyPressed (const juce::KeyPress& key)
 //==============================================================================
 void SpectrumComponent::notifyStateChanged()
 {
+    showSmoothing();
+
     if (onStateChanged)
         onStateChanged();
 
@@ -245,6 +317,8 @@ void SpectrumComponent::showReferenceFlags()
 
 void SpectrumComponent::setReference (std::vector<float> grid, const juce::String& name)
 {
+    clearUndo.withdraw();
+    toolbar.showUndo (false);
     references.add (std::move (grid), name);
     showActiveReference();
     viewState.showReference = true;
@@ -289,34 +363,20 @@ void SpectrumComponent::rebuildLensCurve()
 
 juce::ValueTree SpectrumComponent::getStateTree() const
 {
-    juce::ValueTree tree (StateKeys::spectrum);
-    tree.setProperty (StateKeys::averaging, analyser.averagingMode.load(), nullptr);
-    tree.setProperty (StateKeys::holdSeconds, (double) analyser.peakHoldSeconds.load(), nullptr);
-    viewState.writeTo (tree);
-    tree.setProperty (StateKeys::activeReference, references.activeRef, nullptr);
-    tree.appendChild (references.toTree(), nullptr);
-    return tree;
+    return SpectrumStateTree::write (analyser, viewState, references);
 }
 
 void SpectrumComponent::applyStateTree (const juce::ValueTree& state)
 {
-    const int averaging = StateValues::toInt (state.getProperty (StateKeys::averaging), 1);
-    analyser.averagingMode.store (averaging);
-    analyser.setAveragingMode (averaging);   // coefficients too, for modes 0 ... 2 only
-
-    analyser.peakHoldSeconds.store (juce::jlimit (0.5f, 30.0f, StateValues::toFloat (state.getProperty (StateKeys::holdSeconds), 3.0f)));
-
-    references.restoreFromTree (state.getChildWithName (StateKeys::references));
-    references.activeRef = StateValues::toInt (state.getProperty (StateKeys::activeReference), -1);
+    clearUndo.withdraw();
+    toolbar.showUndo (false);
+    SpectrumStateTree::read (state, analyser, viewState, references);
     showActiveReference();
-
-    viewState.readFrom (state, ! references.slots.empty());
     rebuildLensCurve();
     toolbar.showMask (viewState.showMask);
     showReferenceFlags();
-
-    references.updateCorridor();
     toolbar.showSlots (references);
+    showSmoothing();
     repaint();
 }
 
@@ -343,17 +403,18 @@ juce::Rectangle<float> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse)
     const float headerBottom = headerPlaces (headerTexts()).bottom + 1.0f;
     return SpectrumOverlayLayout::placeHover (plot(), mouse,
                                               getCursors().bothActive() ? CursorPainter::readoutBox (plot(), headerBottom) : juce::Rectangle<float>(),
-                                              headerBottom);
+                                              headerBottom, HoverPainter::boxWidthFor (hoverReadingAt (mouse.x).curveName));
 }
 
 void SpectrumComponent::paint (juce::Graphics& g)
 {
+    updateCurves();
     const bool liveCurveShown = ! frozen && ! isToneMatchShown() && ! magnitudesDb.empty();
     const bool toneMatchShown = ! frozen && isToneMatchShown();
 
     // The live curve's and the tone match's rasters bring the background under them along.
     if (! liveCurveShown && ! toneMatchShown)
-        backdrop.paint (g, plot(), getLocalBounds(), isToneMatchShown());
+        layers.paintBackdrop (g, scene());
 
     // The tone-match view replaces the live curve and its overlays; when it has no
     // live grid to compare it says so and the normal overlays follow.
@@ -362,12 +423,12 @@ void SpectrumComponent::paint (juce::Graphics& g)
     if (frozen)
         FrozenCurvePainter::paint (g, plot(), frozenGrid);
     else if (toneMatchShown)
-        overlays = ! paintToneMatch (g);
+        overlays = ! layers.paintToneMatch (g, scene());
     else if (magnitudesDb.empty())
         SpectrumBackdropPainter::writeMessage (g, plot(), SpectrumBackdropPainter::waitingText);
     else
     {
-        paintLiveSpectrum (g);
+        layers.paintLive (g, scene());
         overlays = true;
     }
 
@@ -390,16 +451,18 @@ void SpectrumComponent::paint (juce::Graphics& g)
     const auto headerShown = headerTexts();
     const auto header = SpectrumOverlayLayout::placeHeader (headerShown, buttons, getWidth(), getPlotArea().getBottom(), getCursors().bothActive());
 
+    // The hover reads the curve as just painted.
+    const auto hover = mouseInPlot ? hoverReadingAt (mousePos.x) : HoverReading();
     const SpectrumOverlayLayout::OverlayTexts overlayTexts {
-        &getCursors(), mouseInPlot ? std::optional (mousePos) : std::nullopt, maskShown ? &namedMasking : nullptr,
-        lensShown ? std::optional (TranslationLens::name (viewState.lens)) : std::nullopt };
+        &getCursors(), mouseInPlot ? std::optional (mousePos) : std::nullopt, HoverPainter::boxWidthFor (hover.curveName),
+        maskShown ? &namedMasking : nullptr, lensShown ? std::optional (TranslationLens::name (viewState.lens)) : std::nullopt };
     const auto places = SpectrumOverlayLayout::placeOverlays (header, plot(), overlayTexts);
 
     if (overlays)
     {
         // Over the live curve, the references and the lens's shading come with its raster.
         if (viewState.showReference && ! refCurve.empty() && ! liveCurveShown)
-            ReferencePainter::paint (g, plot(), refCurve, references.corridorMin, references.corridorMax);
+            ReferencePainter::paint (g, plot(), curves.getReference(), curves.getCorridorMin(), curves.getCorridorMax());
 
         const auto keepClear = SpectrumOverlayLayout::keepClearOfTags (buttons, header, places);
         LiveCurvePainter::paintTags (g, plot(), findDisplayPeaks(), keepClear.data(), (int) keepClear.size(), texts);
@@ -415,91 +478,16 @@ void SpectrumComponent::paint (juce::Graphics& g)
     }
 
     if (const auto& cursors = getCursors(); cursors.a.active || cursors.b.active)
-        CursorPainter::paint (g, plot(), cursors, shownGrid (cursorGrid), places.readout, places.labelA, places.labelB, texts);
+        CursorPainter::paint (g, plot(), cursors, shownGrid(), places.readout, places.labelA, places.labelB, texts);
 
     SpectrumHeaderPainter::paint (g, header, headerShown, tiltReadingDbPerOct, sharpnessReading, texts);
 
     if (mouseInPlot)
-    {
-        const float freqHz = plot().xToFrequency (mousePos.x);
-        HoverPainter::paint (g, plot(), mousePos, HoverPainter::frequencyLabel (freqHz) + "  " + fixedText (dbAtFrequency (freqHz), 1) + " dB",
-                             getHeight(), places.hover);
-    }
+        HoverPainter::paint (g, plot(), mousePos, hover.text, getHeight(), places.hover);
 }
 
-void SpectrumComponent::paintLiveSpectrum (juce::Graphics& g)
+SpectrumCurveLayers::Scene SpectrumComponent::scene() const
 {
-    // The glow reaches 4.5 px past the curve, which may run along the plot's edges.
-    const auto area = getPlotArea().expanded (6).getIntersection (getLocalBounds());
-    backdrop.paintAround (g, plot(), getLocalBounds(), isToneMatchShown(), area);
-
-    // The reference curves, their corridor and the lens's shading change only with the
-    // references and the lens: the raster blends them from a picture drawn once.
-    const bool refShown = viewState.showReference && ! refCurve.empty();
-    const bool lensShading = viewState.lens != TranslationLens::Mode::off && ! lensCurve.empty();
-    updateFixedOverlayCurves();
-
-    if (refShown != overlayHasRef || lensShading != overlayHasLens)
-    {
-        overlayHasRef = refShown;
-        overlayHasLens = lensShading;
-        liveCurve.invalidateOverlay();
-    }
-
-    std::function<void (juce::Graphics&)> paintOverlay;
-
-    if (refShown || lensShading)
-        paintOverlay = [this] (juce::Graphics& layer)
-        {
-            if (overlayHasRef)
-                ReferencePainter::paint (layer, plot(), layerRefCurve, layerCorridorMin, layerCorridorMax);
-
-            if (overlayHasLens)
-                LensPainter::paintShading (layer, plot(), layerLensCurve);
-        };
-
-    liveCurve.paint (g, plot(), area, g.getInternalContext().getPhysicalPixelScaleFactor(), magnitudesDb,
-                     viewState.showPeakHold ? &peakHoldDb : nullptr, analyser.sampleRate.load(),
-                     [this] (juce::Graphics& layer) { SpectrumBackdropPainter::paintUncached (layer, plot(), isToneMatchShown()); },
-                     paintOverlay);
-}
-
-bool SpectrumComponent::paintToneMatch (juce::Graphics& g)
-{
-    const auto live = DisplayGrid::resampleBins (magnitudesDb, analyser.sampleRate.load());
-
-    if (live.empty() || live.size() != refCurve.size())
-    {
-        backdrop.paint (g, plot(), getLocalBounds(), isToneMatchShown());
-        SpectrumBackdropPainter::writeMessage (g, plot(), SpectrumBackdropPainter::waitingText);
-        return false;
-    }
-
-    // The difference's line (1.5 px) may run along the plot's edges.
-    const auto area = getPlotArea().expanded (2).getIntersection (getLocalBounds());
-    backdrop.paintAround (g, plot(), getLocalBounds(), isToneMatchShown(), area);
-
-    updateFixedOverlayCurves();
-    toneMatch.paint (g, plot(), area, g.getInternalContext().getPhysicalPixelScaleFactor(), live, refCurve,
-                     references.corridorMin, references.corridorMax,
-                     [this] (juce::Graphics& layer) { SpectrumBackdropPainter::paintUncached (layer, plot(), isToneMatchShown()); });
-    return true;
-}
-
-void SpectrumComponent::updateFixedOverlayCurves()
-{
-    const auto& lows = references.corridorMin;
-    const auto& highs = references.corridorMax;
-
-    if (refCurve != layerRefCurve || lows != layerCorridorMin || highs != layerCorridorMax || lensCurve != layerLensCurve
-        || viewState.tiltDbPerOct != layerTiltDbPerOct)
-    {
-        layerTiltDbPerOct = viewState.tiltDbPerOct;
-        layerRefCurve = refCurve;
-        layerCorridorMin = lows;
-        layerCorridorMax = highs;
-        layerLensCurve = lensCurve;
-        liveCurve.invalidateOverlay();
-        toneMatch.invalidateBackdrop();
-    }
+    return { plot(), getLocalBounds(), curves, isToneMatchShown(), viewState.showPeakHold,
+             viewState.showReference && ! refCurve.empty(), lensCurve, viewState.tiltDbPerOct };
 }

@@ -5,9 +5,12 @@
 #include "CursorGestures.h"
 #include "LiveCurvePainter.h"
 #include "MaskingCalloutHold.h"
+#include "ReferenceClearUndo.h"
 #include "ReferenceLoader.h"
 #include "ReferenceSlots.h"
 #include "SpectrumBackdropPainter.h"
+#include "SpectrumCurveLayers.h"
+#include "SpectrumCurves.h"
 #include "SpectrumOverlayLayout.h"
 #include "SpectrumMeasurements.h"
 #include "SpectrumPlot.h"
@@ -24,7 +27,7 @@
 /**
     The spectrum pane: the analyser's smoothed spectrum on a logarithmic axis from
     20 Hz to 20 kHz and 0 ... -100 dB, tilted by 4.5 dB per octave about 1 kHz so
-    that a typical mix reads flat, with a peak-hold line, up to four tags at held
+    that a typical mix reads flat, smoothed as the view state says, with a peak-hold line, up to four tags at held
     peaks, a header with the averaging speed, the measured spectral balance (TILT)
     and a brightness trend (SHARP), and a hover readout. A click cycles the
     analyser's averaging speed.
@@ -60,8 +63,8 @@ public:
     /** What the pane shows besides the live curve. */
     const SpectrumViewState& getViewState() const noexcept { return viewState; }
 
-    /** Shows what `state` says, with the lens's curve and the LENS button's text, and
-        repaints. The toggle buttons (MASK, REF, DELTA) are left as they are: only a
+    /** Shows what `state` says, with the lens's curve and the LENS and smoothing
+        buttons' texts, and repaints. The toggle buttons (MASK, REF, DELTA) are left as they are: only a
         click or `applyStateTree` changes those. Does not call `onStateChanged`. */
     void setViewState (const SpectrumViewState& state);
 
@@ -91,7 +94,8 @@ public:
         nothing changed, for an empty path, a folder or a missing file. */
     bool loadReference (const juce::File& file);
 
-    /** Appends a reference, makes it active and shows it; enables REF and DELTA. */
+    /** Appends a reference, makes it active and shows it; enables REF and DELTA. Ends
+        any offer to undo a CLR. */
     void setReference (std::vector<float> grid, const juce::String& name);
 
     /** The tone-match view is on: DELTA with an active reference. */
@@ -102,7 +106,8 @@ public:
     void setCursors (const MeasurementCursors& newCursors);
 
     /** The persisted view state: a "Spectrum" tree with "avg", "hold", "lens", "mask",
-        "showRef", "delta", "showPeakHold", "activeRef" and the "refs" child. */
+        "showRef", "delta", "showPeakHold", "smoothLive", "smoothRef", "activeRef" and the
+        "refs" child (SpectrumStateTree). */
     juce::ValueTree getStateTree() const;
 
     /** Restores a "Spectrum" tree: the analyser's averaging and hold, the lens, the
@@ -112,7 +117,8 @@ public:
     void applyStateTree (const juce::ValueTree& spectrumState);
 
     /** Copies the analyser's bins (nothing before its first frame) and repaints when a
-        curve moved by a quarter of a pixel or a readout by a digit. */
+        curve moved by a quarter of a pixel or a readout by a digit. Takes UNDO away once
+        its time is up. */
     void refresh();
 
     void paint (juce::Graphics& g) override;
@@ -130,9 +136,30 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     bool keyPressed (const juce::KeyPress& key) override;
 
-    /** The displayed level at a frequency: the live grid (or the recorded one while
-        frozen) interpolated, plus the tilt, at most 0 dB; -100 without data. No lens. */
+    /** The displayed level at a frequency: the live grid as smoothed (or the recorded
+        one while frozen) interpolated, plus the tilt, at most 0 dB; -100 without data.
+        No lens. */
     float dbAtFrequency (float freqHz) const;
+
+    /** The hover readout at x (component pixels). */
+    struct HoverReading
+    {
+        float freqHz = 0.0f;
+        float levelDb = 0.0f;
+        juce::String text;
+        /** "display", "delta" or "recorded". */
+        const char* curveName = "display";
+    };
+
+    /** What the hover readout says at x, as last painted: the frequency there and the
+        level of the curve drawn there, read along its drawn path with its smoothing,
+        tilt, lens and envelope: the live curve "(display)", the tone-match difference
+        "(delta)" or a recorded spectrum "(recorded)". Where no curve is drawn, the
+        level `dbAtFrequency` gives. */
+    HoverReading hoverReadingAt (float x) const;
+
+    /** The curves as smoothed for the last paint. */
+    const SpectrumCurves& getCurves() const noexcept { return curves; }
 
     /** The peaks to tag (LiveCurvePainter::findPeaks) from the peak-hold bins, or the
         smoothed bins while no peak hold has been received. */
@@ -155,20 +182,19 @@ public:
     juce::Rectangle<float> hoverBoxFor (juce::Point<float> mouse) const;
 
 private:
-    /** The grid the pane shows: the recorded one while frozen, else the live bins resampled into `scratch`. */
-    const std::vector<float>& shownGrid (std::vector<float>& scratch) const;
+    /** The grid the pane shows: the recorded one while frozen, else the live curve as smoothed. */
+    const std::vector<float>& shownGrid() const;
+    /** Smooths the live and reference curves for what is shown (the live curve's width,
+        or the comparisons' in the tone-match view). */
+    void updateCurves() const;
+    /** The smoothing chip shows the width of what is shown. */
+    void showSmoothing();
+    void clearReferences();
+    void undoClear();
     SpectrumOverlayLayout::HeaderTexts headerTexts() const;
     SpectrumOverlayLayout::HeaderPlaces headerPlaces (const SpectrumOverlayLayout::HeaderTexts& texts) const;
-    /** The live curve and its peak hold (LiveCurvePainter) over the plot and its
-        margins; the backdrop around them as usual. */
-    void paintLiveSpectrum (juce::Graphics& g);
-    /** The tone-match view; false, with the backdrop and a message painted, while there
-        is no live grid to compare. */
-    bool paintToneMatch (juce::Graphics& g);
-    /** Brings the copies of the reference curves, corridor and lens curve that the
-        live curve's overlay picture is drawn from up to date, invalidating the picture
-        when they changed. */
-    void updateFixedOverlayCurves();
+    /** What the curve layers show now. */
+    SpectrumCurveLayers::Scene scene() const;
     void rebuildLensCurve();
     void finishLoadingReference (std::vector<float> grid, const juce::String& name, const juce::String& error = {});
     void notifyStateChanged();
@@ -188,28 +214,24 @@ private:
     std::vector<float> frozenGrid;
 
     CursorGestures cursorGestures;
-    std::vector<float> cursorGrid;   // the shown grid the cursors read, kept between paints
+    ReferenceClearUndo clearUndo;
 
     std::vector<float> magnitudesDb;
     std::vector<float> peakHoldDb;
     SpectrumRepaintGate repaintGate;
-    float tiltReadingDbPerOct = 0.0f, sharpnessReading = 0.0f;   // of magnitudesDb
+    std::optional<float> tiltReadingDbPerOct;   // of magnitudesDb; none without a slope worth showing
+    float sharpnessReading = 0.0f;
+    mutable SpectrumCurves curves;
     juce::Point<float> mousePos;
     bool mouseInPlot = false;
 
-    SpectrumBackdropPainter backdrop;
-    // What the live curve's overlay picture (reference curve, corridor, lens shading) was drawn for.
-    std::vector<float> layerRefCurve, layerCorridorMin, layerCorridorMax, layerLensCurve;
-    float layerTiltDbPerOct = 0.0f;
-    bool overlayHasRef = false, overlayHasLens = false;
 
     // The plot's geometry, with each grid point's x and tilt for the width and tilt it was worked out for.
     mutable SpectrumPlot plotGeometry;
 
     mutable TextStamps texts;   // the header, the TILT / SHARP line and the peak tags, drawn from images
 
-    LiveCurvePainter liveCurve;
-    ToneMatchPainter toneMatch;
+    SpectrumCurveLayers layers;
     // The band the masking callout names, held from repaint to repaint.
     mutable MaskingCalloutHold maskCallout;
 

@@ -1,10 +1,11 @@
 #include "SpectrumHeaderLayout.h"
 
 std::vector<SpectrumHeaderLayout::PlacedButton> SpectrumHeaderLayout::layButtons (int paneWidth, int paneHeight,
-                                                                                  const std::vector<std::vector<ButtonSlot>>& groups)
+                                                                                  const std::vector<std::vector<ButtonSlot>>& groups,
+                                                                                  int laterRowsLeft)
 {
     std::vector<PlacedButton> placed;
-    const int left = edge;
+    int left = edge;
     const int right = std::max (paneWidth - edge, left);
     int rowY = firstRowY, height = firstRowHeight;
     bool firstRow = true;
@@ -20,6 +21,7 @@ std::vector<SpectrumHeaderLayout::PlacedButton> SpectrumHeaderLayout::layButtons
             {
                 rowY += height + rowGap;
                 height = rowHeight;
+                left = std::min (std::max (laterRowsLeft, edge), right);
             }
 
             firstRow = false;

@@ -34,8 +34,11 @@ struct SpectrumHeaderLayout
 
     /** Bounds of every button of `groups`, in their order, for a pane of `paneWidth` x
         `paneHeight`. A row's height is cut to what the pane has left (never below 0); a
-        button wider than a whole row takes the row's width. */
-    static std::vector<PlacedButton> layButtons (int paneWidth, int paneHeight, const std::vector<std::vector<ButtonSlot>>& groups);
+        button wider than a whole row takes the row's width. Rows after the first start
+        no further left than `laterRowsLeft` (where the level axis's labels lie below
+        the first row). */
+    static std::vector<PlacedButton> layButtons (int paneWidth, int paneHeight, const std::vector<std::vector<ButtonSlot>>& groups,
+                                                 int laterRowsLeft = edge);
 
     /** `wanted` moved down, by as little as needed, until it meets none of `taken`. The
         rectangles are texts' and buttons' boxes; a 1 px overlap of their edges (where a

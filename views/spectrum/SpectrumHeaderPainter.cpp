@@ -12,13 +12,15 @@ juce::String SpectrumHeaderPainter::referenceText (const juce::String& reference
     return "REF: " + referenceName;
 }
 
-juce::String SpectrumHeaderPainter::balanceText (float tiltDbPerOct, float sharpness)
+juce::String SpectrumHeaderPainter::balanceText (std::optional<float> tiltDbPerOct, float sharpness)
 {
-    return "TILT " + fixedText (tiltDbPerOct, 1) + " dB/oct   SHARP " + fixedText (sharpness, 1) + " (approx)";
+    const auto tilt = tiltDbPerOct.has_value() ? fixedText (*tiltDbPerOct, 1) + " dB/oct" : juce::String::fromUTF8 (noTiltText);
+    return "TILT " + tilt + "   SHARP " + fixedText (sharpness, 1) + " (approx)";
 }
 
 void SpectrumHeaderPainter::paint (juce::Graphics& g, const SpectrumOverlayLayout::HeaderPlaces& places,
-                                   const SpectrumOverlayLayout::HeaderTexts& header, float tiltDbPerOct, float sharpness, TextStamps& texts)
+                                   const SpectrumOverlayLayout::HeaderTexts& header, std::optional<float> tiltDbPerOct, float sharpness,
+                                   TextStamps& texts)
 {
     const juce::Colour text (SpectrumColours::textArgb);
 

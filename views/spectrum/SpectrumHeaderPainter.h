@@ -12,6 +12,8 @@
 struct SpectrumHeaderPainter
 {
     static constexpr const char* toneMatchTitle = "TONE MATCH  [LIVE - REF]";
+    /** TILT's figure when the spectrum has no slope worth one: an en dash, UTF-8. */
+    static constexpr const char* noTiltText = "\u2013";
 
     /** "SPECTRUM  [FAST]" (MED, SLOW; empty brackets for an unknown code), or the
         tone-match title while that view is shown. */
@@ -22,10 +24,10 @@ struct SpectrumHeaderPainter
 
     /** "TILT -1.2 dB/oct   SHARP 3.4 (approx)": the measured balance, dB per octave, and
         the brightness trend. */
-    static juce::String balanceText (float tiltDbPerOct, float sharpness);
+    static juce::String balanceText (std::optional<float> tiltDbPerOct, float sharpness);
 
     /** The title, the reference's name (where `places` has a box for it) and the balance
         line (likewise), each from a text stamp. */
     static void paint (juce::Graphics& g, const SpectrumOverlayLayout::HeaderPlaces& places, const SpectrumOverlayLayout::HeaderTexts& header,
-                       float tiltDbPerOct, float sharpness, TextStamps& texts);
+                       std::optional<float> tiltDbPerOct, float sharpness, TextStamps& texts);
 };

@@ -55,16 +55,19 @@ namespace SpectrumMeasurements
         return bands;
     }
 
-    float tiltDbPerOct (const std::vector<float>& bins, double sampleRate)
+    std::optional<float> tiltDbPerOct (const std::vector<float>& bins, double sampleRate)
     {
         const auto grid = DisplayGrid::resampleBins (bins, sampleRate);
         double n = 0.0, sumX = 0.0, sumY = 0.0, sumXX = 0.0, sumXY = 0.0;
+        constexpr int pointsPerBand = DisplayGrid::pointsPerOctave / 3;
+        std::array<bool, DisplayGrid::size / pointsPerBand> bandHasEnergy {};
 
         for (int i = 0; i < (int) grid.size(); ++i)
         {
             if (! (grid[(size_t) i] >= balanceFloorDb))
                 continue;
 
+            bandHasEnergy[(size_t) (i / pointsPerBand)] = true;
             const double x = std::log2 (DisplayGrid::frequencyHz (i));
             const double y = grid[(size_t) i];
             n += 1.0;
@@ -76,8 +79,8 @@ namespace SpectrumMeasurements
 
         const double denominator = n * sumXX - sumX * sumX;
 
-        if (n < 2.0 || std::abs (denominator) < 1.0e-9)
-            return 0.0f;
+        if (std::count (bandHasEnergy.begin(), bandHasEnergy.end(), true) < minTiltBands || std::abs (denominator) < 1.0e-9)
+            return std::nullopt;
 
         return (float) ((n * sumXY - sumX * sumY) / denominator);
     }

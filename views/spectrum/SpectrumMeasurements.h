@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 /**
@@ -36,11 +37,16 @@ namespace SpectrumMeasurements
         rate of 0 or less. */
     std::vector<MaskBand> criticalBands (const std::vector<float>& bins, double sampleRate);
 
+    /** TILT needs energy (points at or above -70 dB) in at least this many of the
+        display grid's 30 third-octave bands: a lone tone's skirts are no balance. */
+    constexpr int minTiltBands = 12;
+
     /** TILT: the least-squares slope, dB per octave, of the untilted spectrum on the
-        display grid over points at or above -70 dB; 0 with fewer than two such points
-        or no data. A spectrum that reads flat on the 4.5 dB/oct tilted display
-        measures -4.5. */
-    float tiltDbPerOct (const std::vector<float>& bins, double sampleRate);
+        display grid over points at or above -70 dB. A spectrum that reads flat on the
+        4.5 dB/oct tilted display measures -4.5. None (the pane shows a dash) when those
+        points fall in fewer than `minTiltBands` third-octave bands: a lone sine, a
+        narrow band, silence or no data have no slope worth a figure. */
+    std::optional<float> tiltDbPerOct (const std::vector<float>& bins, double sampleRate);
 
     /** SHARP: 0.11 x the power-weighted mean of z x g(z) over the critical bands at or
         above -70 dB (z in Bark, g = 1 up to 15 Bark, 0.066 e^(0.171 z) above): a

@@ -78,7 +78,7 @@ SpectrumOverlayLayout::OverlayPlaces SpectrumOverlayLayout::placeOverlays (const
 
     if (texts.mouse.has_value())
     {
-        places.hover = placeHover (plot, *texts.mouse, places.readout, top);
+        places.hover = placeHover (plot, *texts.mouse, places.readout, top, texts.hoverWidth);
         taken.push_back (places.hover);
 
         // Where the plot has no room for both, the box under the pointer hides the
@@ -102,10 +102,10 @@ SpectrumOverlayLayout::OverlayPlaces SpectrumOverlayLayout::placeOverlays (const
 }
 
 juce::Rectangle<float> SpectrumOverlayLayout::placeHover (const SpectrumPlot& plot, juce::Point<float> mouse, juce::Rectangle<float> readout,
-                                                          float headerBottom)
+                                                          float headerBottom, float widthPx)
 {
     const float top = std::max (headerBottom, readout.isEmpty() ? 0.0f : readout.getBottom() + 1.0f);
-    const auto wanted = HoverPainter::boxFor (plot, mouse, top);
+    const auto wanted = HoverPainter::boxFor (plot, mouse, top, widthPx);
     const auto area = plot.getArea().toFloat();
     const auto placed = SpectrumHeaderLayout::placeWithin (wanted, { readout }, area.withTop (top), true);
     return placed.isEmpty() ? wanted.withY (std::max (area.getY(), std::min (wanted.getY(), area.getBottom() - wanted.getHeight()))) : placed;

@@ -38,8 +38,9 @@ struct SpectrumOverlayLayout
     struct OverlayTexts
     {
         const MeasurementCursors* cursors = nullptr;
-        /** The pointer, while it is over the plot. */
+        /** The pointer, while it is over the plot, and the hover box's width there. */
         std::optional<juce::Point<float>> mouse;
+        float hoverWidth = 118.0f;
         /** The region the masking callout names, while the radar is shown. */
         const std::optional<MaskingRadar::Region>* maskNamed = nullptr;
         /** The lens's system name, while the lens is shown. */
@@ -70,7 +71,7 @@ struct SpectrumOverlayLayout
         and `readout` (the cursors' readout, empty if none), over the plot's bottom
         rather than nowhere. */
     static juce::Rectangle<float> placeHover (const SpectrumPlot& plot, juce::Point<float> mouse, juce::Rectangle<float> readout,
-                                              float headerBottom);
+                                              float headerBottom, float widthPx = 118.0f);
 
     /** What the peak tags keep clear of: `buttons`, then every text of `header` and
         `places` that is shown. */

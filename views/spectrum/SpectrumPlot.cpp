@@ -58,6 +58,16 @@ float SpectrumPlot::levelToY (float levelDb) const noexcept
     return juce::jlimit ((float) top, (float) area.getBottom(), y);
 }
 
+float SpectrumPlot::yToLevel (float y) const noexcept
+{
+    const int height = area.getHeight();
+
+    if (height <= 0)
+        return SpectrumAnalyzer::floorDb;
+
+    return -100.0f * (juce::jlimit ((float) top, (float) area.getBottom(), y) - (float) top) / (float) height;
+}
+
 float SpectrumPlot::tiltAt (double freqHz) const noexcept
 {
     return tilt * (float) std::log2 (std::max (freqHz, 1.0) / (double) tiltPivotHz);
@@ -122,4 +132,46 @@ void SpectrumPlot::pathThrough (const std::vector<juce::Point<float>>& points, b
         path.lineTo ((float) left, (float) area.getBottom());
         path.closeSubPath();
     }
+}
+
+float SpectrumPlot::yOnCurveThrough (const std::vector<juce::Point<float>>& points, float x) noexcept
+{
+    const size_t n = points.size();
+
+    if (n == 0)
+        return 0.0f;
+
+    if (x <= points.front().x || n == 1)
+        return points.front().y;
+
+    if (x >= points.back().x)
+        return points.back().y;
+
+    // pathThrough's pieces: from p0 (then each midpoint) a quadratic with control p_k to
+    // the next midpoint, for k = 1 ... n - 2; then a straight line to the last point.
+    const auto midpoint = [&] (size_t k) { return (points[k] + points[k + 1]) * 0.5f; };
+
+    for (size_t k = 1; k + 1 < n; ++k)
+    {
+        const auto start = k == 1 ? points[0] : midpoint (k - 1);
+        const auto control = points[k];
+        const auto end = midpoint (k);
+
+        if (x > end.x)
+            continue;
+
+        // x(t) = s + b t + a t^2, monotonic on [0, 1] as the control lies between the ends
+        // in x; the root in the form that stays exact as a goes to 0.
+        const double a = (double) start.x - 2.0 * control.x + end.x;
+        const double b = 2.0 * ((double) control.x - start.x);
+        const double d = (double) x - start.x;
+        const double denominator = b + std::sqrt (std::max (b * b + 4.0 * a * d, 0.0));
+        const double t = denominator > 0.0 ? juce::jlimit (0.0, 1.0, 2.0 * d / denominator) : 0.0;
+        return (float) ((1.0 - t) * (1.0 - t) * start.y + 2.0 * t * (1.0 - t) * control.y + t * t * end.y);
+    }
+
+    const auto from = n > 2 ? midpoint (n - 2) : points[0];
+    const auto to = points.back();
+    const float span = to.x - from.x;
+    return span > 0.0f ? from.y + (to.y - from.y) * (x - from.x) / span : to.y;
 }

@@ -41,6 +41,9 @@ public:
     float xToFrequency (float x) const noexcept;
     /** The y of a level, within the plot. */
     float levelToY (float levelDb) const noexcept;
+    /** The level drawn at y: levelToY's inverse within the plot, dB (0 at the top,
+        -100 at the bottom); -100 for a plot with no height. */
+    float yToLevel (float y) const noexcept;
 
     /** The display tilt at a frequency, dB. */
     float tiltAt (double freqHz) const noexcept;
@@ -62,6 +65,11 @@ public:
     /** The smoothed curve through points (quadratic pieces through the midpoints);
         closed adds the area under it down to the plot's bottom. */
     void pathThrough (const std::vector<juce::Point<float>>& points, bool closed, juce::Path& path) const;
+
+    /** The y at `x` of the curve `pathThrough` draws through `points` (x ascending):
+        the quadratic piece over x solved exactly; the first or last point's y outside
+        the points' span; 0 for no points. */
+    static float yOnCurveThrough (const std::vector<juce::Point<float>>& points, float x) noexcept;
 
 private:
     juce::Rectangle<int> area;

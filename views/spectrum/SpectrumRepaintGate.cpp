@@ -4,14 +4,16 @@
 
 #include <cmath>
 
-bool SpectrumRepaintGate::shouldRepaint (const std::vector<float>& magnitudesDb, const std::vector<float>& peakHoldDb, float tiltDbPerOct,
-                                         float sharpness, float visibleDb)
+bool SpectrumRepaintGate::shouldRepaint (const std::vector<float>& magnitudesDb, const std::vector<float>& peakHoldDb,
+                                         std::optional<float> tiltDbPerOct, float sharpness, float visibleDb)
 {
-    const auto readings = std::make_pair (juce::roundToInt (10.0f * tiltDbPerOct), juce::roundToInt (10.0f * sharpness));
+    const auto readings = std::make_pair (juce::roundToInt (10.0f * tiltDbPerOct.value_or (0.0f)), juce::roundToInt (10.0f * sharpness));
 
     if (! binsMoved (shownMagnitudesDb, magnitudesDb, visibleDb) && ! binsMoved (shownPeakHoldDb, peakHoldDb, visibleDb)
-        && readings == shownReadings)
+        && readings == shownReadings && tiltDbPerOct.has_value() == shownTilt)
         return false;
+
+    shownTilt = tiltDbPerOct.has_value();
 
     shownMagnitudesDb = magnitudesDb;
     shownPeakHoldDb = peakHoldDb;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,7 @@ public:
     /** True when the smoothed or peak-hold bins moved by `visibleDb` or more, or the
         readings (TILT dB per octave, SHARP) changed in their shown digit, since the last
         call that returned true; it then remembers these as shown. */
-    bool shouldRepaint (const std::vector<float>& magnitudesDb, const std::vector<float>& peakHoldDb, float tiltDbPerOct,
+    bool shouldRepaint (const std::vector<float>& magnitudesDb, const std::vector<float>& peakHoldDb, std::optional<float> tiltDbPerOct,
                         float sharpness, float visibleDb);
 
     /** Whether any bin differs by `thresholdDb` or more, or the counts differ; equal
@@ -24,4 +25,5 @@ public:
 private:
     std::vector<float> shownMagnitudesDb, shownPeakHoldDb;
     std::pair<int, int> shownReadings;
+    bool shownTilt = false;
 };

@@ -1,5 +1,6 @@
 #include "SpectrumToolbar.h"
 #include "SpectrumHeaderLayout.h"
+#include "SpectrumPlot.h"
 
 namespace
 {
@@ -27,12 +28,16 @@ namespace
         { "B", slotTooltip, false, false, true },
         { "C", slotTooltip, false, false, true },
         { "D", slotTooltip, false, false, true },
-        { "CLR", "Clear all reference slots and the corridor", false, false, true },
+        { "CLR", "Clear all reference slots and the corridor (UNDO brings them back for a few seconds)", false, false, true },
         { "MASK", "Masking Radar (beta): highlights frequency regions that are perceptually buried by louder neighbours "
                   "(intra-mix masking). Red = masked content; the callout names the dominant masker", true, true, true },
         { "LENS: OFF", "Translation Lens: re-weights the DISPLAYED analysis through an approximate playback-system "
                        "response (phone / earbuds / car / club PA). Shaded areas won't be reproduced by that system. "
                        "The audio itself is untouched", false, true, true },
+        { "SM OFF", "Smoothing: averages the drawn curves' power over 1/12, 1/6 or 1/3 octave around each frequency, "
+                    "so that comparisons read as tonal balance rather than detail. The live curve and the "
+                    "comparisons (references, DELTA) have a setting each", false, true, true },
+        { "UNDO", "Bring back the references CLR has just cleared", false, false, true },
     };
 
     void call (const std::function<void()>& callback)
@@ -68,6 +73,13 @@ SpectrumToolbar::SpectrumToolbar (juce::Component& pane)
     getButton (loadButton).onClick = [this] { call (onLoad); };
     getButton (lensButton).onClick = [this] { call (onLens); };
     getButton (clearButton).onClick = [this] { call (onClear); };
+    getButton (undoButton).onClick = [this] { call (onUndo); };
+    getButton (smoothButton).onClick = [this]
+    {
+        smoothingMenu (menuLive, menuComparison)
+            .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (getButton (smoothButton)),
+                            [this] (int id) { smoothingChosen (id); });
+    };
     getButton (maskButton).onClick = [this] { call (onMask, getButton (maskButton).getToggleState()); };
     getButton (refButton).onClick = [this] { call (onReference, getButton (refButton).getToggleState()); };
     getButton (deltaButton).onClick = [this] { call (onDelta, getButton (deltaButton).getToggleState()); };
@@ -82,12 +94,65 @@ void SpectrumToolbar::layOut (int paneWidth, int paneHeight)
     const std::vector<std::vector<Slot>> rows {
         { { deltaButton, 40, 4 }, { refButton, 32, 4 }, { loadButton, 38, 4 }, { snapButton, 38, 0 } },
         { { clearButton, 28, 4 }, { slotDButton, 18, 3 }, { slotCButton, 18, 3 }, { slotBButton, 18, 3 }, { slotAButton, 18, 3 },
-          { lensButton, 74, 3 }, { maskButton, 40, 0 } } };
+          { lensButton, 58, 3 }, { maskButton, 40, 3 }, { smoothButton, 36, 0 } } };
 
     // The slots and CLR keep their places while hidden, so that the tools beside them
     // stay where the user knows them when references come and go.
-    for (const auto& [id, bounds] : SpectrumHeaderLayout::layButtons (paneWidth, paneHeight, rows))
+    for (const auto& [id, bounds] : SpectrumHeaderLayout::layButtons (paneWidth, paneHeight, rows, SpectrumPlot::left))
         buttons[(size_t) id]->setBounds (bounds);
+
+    // UNDO follows a clear, when no slot is left to show beside CLR.
+    const auto clear = getButton (clearButton).getBounds();
+    const auto slotD = getButton (slotDButton).getBounds();
+    getButton (undoButton).setBounds (slotD.getY() == clear.getY() ? clear.withLeft (slotD.getX()) : clear);
+}
+
+juce::PopupMenu SpectrumToolbar::smoothingMenu (OctaveSmoothing::Width live, OctaveSmoothing::Width comparison)
+{
+    juce::PopupMenu menu;
+
+    for (const bool forComparison : { false, true })
+    {
+        menu.addSectionHeader (forComparison ? "References and DELTA" : "Live curve");
+
+        for (const auto width : OctaveSmoothing::allWidths)
+        {
+            const juce::String name = width == OctaveSmoothing::Width::off ? juce::String ("Off")
+                                                                          : OctaveSmoothing::name (width) + juce::String (" octave");
+            menu.addItem (smoothingMenuId (forComparison, width), name, true, width == (forComparison ? comparison : live));
+        }
+    }
+
+    return menu;
+}
+
+int SpectrumToolbar::smoothingMenuId (bool comparison, OctaveSmoothing::Width width) noexcept
+{
+    return (comparison ? 200 : 100) + (int) width + 1;
+}
+
+void SpectrumToolbar::smoothingChosen (int menuItemId)
+{
+    for (const bool comparison : { false, true })
+        for (const auto width : OctaveSmoothing::allWidths)
+            if (menuItemId == smoothingMenuId (comparison, width) && onSmoothing)
+                onSmoothing (comparison, width);
+}
+
+void SpectrumToolbar::showSmoothing (OctaveSmoothing::Width shown, OctaveSmoothing::Width live, OctaveSmoothing::Width comparison)
+{
+    menuLive = live;
+    menuComparison = comparison;
+    auto& button = getButton (smoothButton);
+    const auto text = "SM " + juce::String (OctaveSmoothing::name (shown));
+
+    if (button.getButtonText() != text)
+        button.setButtonText (text);
+}
+
+void SpectrumToolbar::showUndo (bool offered)
+{
+    getButton (undoButton).setVisible (offered);
 }
 
 void SpectrumToolbar::showReferenceFlags (bool anyReference, bool showReference, bool showDelta)

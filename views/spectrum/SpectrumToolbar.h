@@ -2,6 +2,7 @@
 
 #include "ReferenceSlots.h"
 #include "TranslationLens.h"
+#include "../../analysis/OctaveSmoothing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +13,8 @@
 
 /**
     The spectrum pane's buttons: SNAP, LOAD, REF, DELTA, the reference slots A ... D,
-    CLR, MASK and LENS, children of the pane, laid out in two right-aligned rows by
+    CLR, MASK, LENS, the smoothing chip and, for a few seconds after CLR, UNDO;
+    children of the pane, laid out in two right-aligned rows by
     SpectrumHeaderLayout. A click reaches the pane only through the `on...` callbacks;
     what the buttons show (toggles, slot visibility, texts) is set by the pane through
     the `show...` functions, which never call back. [message thread]
@@ -21,7 +23,7 @@ class SpectrumToolbar
 {
 public:
     enum ButtonId { snapButton, loadButton, refButton, deltaButton, slotAButton, slotBButton, slotCButton, slotDButton,
-                    clearButton, maskButton, lensButton, numButtons };
+                    clearButton, maskButton, lensButton, smoothButton, undoButton, numButtons };
 
     /** Makes the buttons and adds them to `pane` (the slots and CLR hidden, REF and
         DELTA disabled); each is buffered to an image, as the pane repaints 30 times a
@@ -37,6 +39,26 @@ public:
     std::function<void (bool)> onMask, onReference, onDelta;
     /** A slot button clicked: 0 for A ... 3 for D. */
     std::function<void (int)> onSlot;
+    /** UNDO clicked (it is shown only while the pane offers it). */
+    std::function<void()> onUndo;
+    /** A smoothing picked from the smoothing chip's menu: for the comparisons
+        (references and DELTA) or for the live curve, and the width. */
+    std::function<void (bool comparison, OctaveSmoothing::Width width)> onSmoothing;
+
+    /** The smoothing chip's menu: "Live curve" and "References and DELTA", each with
+        its widths and the current one ticked. Its item ids are `smoothingMenuId`'s. */
+    static juce::PopupMenu smoothingMenu (OctaveSmoothing::Width live, OctaveSmoothing::Width comparison);
+    /** The menu item id of a width for the live curve or the comparisons. */
+    static int smoothingMenuId (bool comparison, OctaveSmoothing::Width width) noexcept;
+    /** Calls `onSmoothing` for a menu item id (nothing for 0, a dismissed menu). */
+    void smoothingChosen (int menuItemId);
+
+    /** The chip's text for the smoothing of the curves shown: "SM OFF", "SM 1/6", ...;
+        `live` and `comparison` are remembered for the chip's menu. */
+    void showSmoothing (OctaveSmoothing::Width shown, OctaveSmoothing::Width live, OctaveSmoothing::Width comparison);
+
+    /** UNDO in CLR's place (and the hidden D slot's beside it), or hidden. */
+    void showUndo (bool offered);
 
     /** Places the buttons for a pane of that size. The slots and CLR keep their places
         while hidden. */
@@ -63,4 +85,5 @@ public:
 
 private:
     std::array<std::unique_ptr<juce::TextButton>, numButtons> buttons;
+    OctaveSmoothing::Width menuLive = OctaveSmoothing::Width::off, menuComparison = OctaveSmoothing::Width::sixth;
 };

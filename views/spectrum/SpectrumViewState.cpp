@@ -20,6 +20,8 @@ void SpectrumViewState::writeTo (juce::ValueTree& tree) const
     tree.setProperty (StateKeys::showReference, showReference, nullptr);
     tree.setProperty (StateKeys::delta, showDelta, nullptr);
     tree.setProperty (StateKeys::showPeakHold, showPeakHold, nullptr);
+    tree.setProperty (StateKeys::smoothLive, (int) liveSmoothing, nullptr);
+    tree.setProperty (StateKeys::smoothReferences, (int) comparisonSmoothing, nullptr);
 }
 
 void SpectrumViewState::readFrom (const juce::ValueTree& tree, bool anyReference)
@@ -29,4 +31,6 @@ void SpectrumViewState::readFrom (const juce::ValueTree& tree, bool anyReference
     showPeakHold = (bool) tree.getProperty (StateKeys::showPeakHold, true);
     showReference = anyReference && (bool) tree.getProperty (StateKeys::showReference, false);
     showDelta = anyReference && (bool) tree.getProperty (StateKeys::delta, false);
+    liveSmoothing = (OctaveSmoothing::Width) StateValues::toInt (tree.getProperty (StateKeys::smoothLive), (int) OctaveSmoothing::Width::off);
+    comparisonSmoothing = (OctaveSmoothing::Width) StateValues::toInt (tree.getProperty (StateKeys::smoothReferences), (int) OctaveSmoothing::Width::sixth);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "TranslationLens.h"
+#include "../../analysis/OctaveSmoothing.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 /**
     What the spectrum pane shows besides the live curve: the translation lens, the
     masking radar, the reference overlay, the tone-match view, the peak-hold line and
-    the display tilt. All but the tilt persist in the pane's "Spectrum" tree under the
+    the display tilt, and how much the curves are smoothed. All but the tilt persist in the pane's "Spectrum" tree under the
     names given below; a restored value is kept as it was read (a lens code outside
     0 ... 4 included), so that a state saves back as it was loaded. [message thread]
 */
@@ -35,10 +36,18 @@ struct SpectrumViewState
     bool showDelta = false;
     /** "showPeakHold": the peak-hold line, and fetching the analyser's peak-hold bins. */
     bool showPeakHold = true;
+    /** "smoothLive": the fractional-octave smoothing of the live curve and its peak-hold
+        line in the normal view. States saved before it existed read `off`. */
+    OctaveSmoothing::Width liveSmoothing = OctaveSmoothing::Width::off;
+    /** "smoothRef": the smoothing of what is compared, the reference curves with their
+        corridor and both sides of the tone-match difference. States saved before it
+        existed read 1/6 octave. */
+    OctaveSmoothing::Width comparisonSmoothing = OctaveSmoothing::Width::sixth;
     /** The display tilt about 1 kHz, dB per octave. Not persisted. */
     float tiltDbPerOct = 4.5f;
 
-    /** Sets "lens", "mask", "showRef", "delta" and "showPeakHold" on `tree`, in that order. */
+    /** Sets "lens", "mask", "showRef", "delta", "showPeakHold", "smoothLive" and
+        "smoothRef" on `tree`, in that order. */
     void writeTo (juce::ValueTree& tree) const;
 
     /** Reads the persisted fields back from a "Spectrum" tree; a missing or unreadable

@@ -104,6 +104,15 @@ void ToneMatchPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
     CachedLayer::drawOver (g, raster.getCanvas(), area);
 }
 
+std::optional<float> ToneMatchPainter::drawnDifferenceAt (const SpectrumPlot& plot, float x) const noexcept
+{
+    if (points.empty())
+        return std::nullopt;
+
+    const Scale scale (plot);
+    return scale.pixelsPerDb > 0.0f ? (scale.mid - SpectrumPlot::yOnCurveThrough (points, x)) / scale.pixelsPerDb : 0.0f;
+}
+
 void ToneMatchPainter::paintScale (juce::Graphics& g, const SpectrumPlot& plot)
 {
     const Scale scale (plot);

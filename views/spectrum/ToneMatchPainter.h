@@ -5,6 +5,7 @@
 #include "../paint/CurveRaster.h"
 
 #include <functional>
+#include <optional>
 
 /**
     Paints the tone-match view (DELTA): the live spectrum minus the reference on a
@@ -31,6 +32,11 @@ public:
                 const std::vector<float>& live, const std::vector<float>& refCurve,
                 const std::vector<float>& corridorMin, const std::vector<float>& corridorMax,
                 const std::function<void (juce::Graphics&)>& paintBackdrop);
+
+    /** The difference the line was last painted at, at `x` (component pixels), read
+        along the same smoothed path, dB (within the +/-24 dB the scale shows). Empty
+        before the first paint. */
+    std::optional<float> drawnDifferenceAt (const SpectrumPlot& plot, float x) const noexcept;
 
     /** The next `paint` repaints the backdrop: for a change of reference or corridor. */
     void invalidateBackdrop() noexcept { backdropStale = true; }

@@ -49,7 +49,7 @@ TEST (LiveCurve, ADenseNoisySpectrumDrawsItsUpperEnvelopeNotNeedles)
         juce::Image image (juce::Image::ARGB, paneWidth, paneHeight, true);
         juce::Graphics g (image);
         LiveCurvePainter painter;
-        painter.paint (g, plot, { 0, 0, paneWidth, paneHeight }, 1.0f, bins, nullptr, sampleRate,
+        painter.paint (g, plot, { 0, 0, paneWidth, paneHeight }, 1.0f, grid, nullptr,
                        [] (juce::Graphics& backdrop) { backdrop.fillAll (juce::Colours::black); });
 
         // The white line's pixels in each column from 1 kHz to 5 kHz stay within a

@@ -1,4 +1,5 @@
 #include "support/AllocationGuard.h"
+#include "views/spectrum/ReferenceClearUndo.h"
 #include "views/spectrum/ReferenceSlots.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +163,48 @@ TEST (ReferenceSlots, ToneMatchDifferencesAreClampedToTwentyFourDecibels)
                                               { 40.0f, 52.0f }, { -100.0f, 148.0f } };
     for (const auto& [difference, y] : cases)
         EXPECT_FLOAT_EQ (ReferenceSlots::toneMatchY (difference, 100.0f, 2.0f), y) << difference;
+}
+
+TEST (ReferenceClearUndo, OffersWhatWasClearedForFiveSecondsOnce)
+{
+    ReferenceSlots two;
+    two.add (std::vector<float> (480, -30.0f), "ONE");
+    two.add (std::vector<float> (480, -40.0f), "TWO");
+    two.select (0);
+
+    struct Step { juce::int64 offeredAtMs, takenAtMs; bool restored; };
+    const Step steps[] = {
+        { 1000, 1000, true },    // at once
+        { 1000, 5999, true },    // just inside five seconds
+        { 1000, 6000, false },   // five seconds on: gone
+        { 1000, 999, false },    // a clock that went back offers nothing
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.takenAtMs);
+        ReferenceClearUndo undo;
+        undo.offer ({ two, true, true }, step.offeredAtMs);
+        EXPECT_EQ (undo.isOffered (step.takenAtMs), step.restored);
+
+        const auto taken = undo.take (step.takenAtMs);
+        ASSERT_EQ (taken.has_value(), step.restored);
+        EXPECT_FALSE (undo.isOffered (step.takenAtMs));   // once only
+
+        if (taken.has_value())
+        {
+            ASSERT_EQ (taken->references.slots.size(), 2u);
+            EXPECT_EQ (taken->references.slots[1].name, "TWO");
+            EXPECT_EQ (taken->references.activeRef, 0);
+            EXPECT_TRUE (taken->showReference && taken->showDelta);
+        }
+    }
+
+    // Nothing to bring back is not offered; a withdrawn offer is gone.
+    ReferenceClearUndo undo;
+    undo.offer ({ ReferenceSlots(), true, false }, 0);
+    EXPECT_FALSE (undo.isOffered (0));
+    undo.offer ({ two, false, false }, 0);
+    undo.withdraw();
+    EXPECT_FALSE (undo.take (1).has_value());
 }

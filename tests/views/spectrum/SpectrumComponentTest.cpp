@@ -1,5 +1,6 @@
 #include "views/spectrum/SpectrumComponent.h"
 #include "views/spectrum/SpectrumColours.h"
+#include "views/spectrum/HoverPainter.h"
 #include "support/ViewTesting.h"
 
 #include <gtest/gtest.h>
@@ -311,9 +312,12 @@ TEST_F (SpectrumPane, HoverReadoutFollowsTheMouseAndFlipsNearTheRightEdge)
 
     view.mouseMove (mouseEventAt (view, { 100.0f, 80.0f }));
     EXPECT_TRUE (view.isMouseInPlot());
-    EXPECT_EQ (view.hoverBoxFor ({ 100.0f, 80.0f }), juce::Rectangle<float> (108, 64, 118, 14));
-    EXPECT_EQ (view.hoverBoxFor ({ 160.0f, 80.0f }), juce::Rectangle<float> (168, 64, 118, 14));   // 286 exactly: stays right
-    EXPECT_EQ (view.hoverBoxFor ({ 161.0f, 80.0f }), juce::Rectangle<float> (35, 64, 118, 14));
+    // As wide as the widest readout of the live curve ("20.00 kHz  -100.0 dB (display)").
+    const float w = HoverPainter::boxWidthFor ("display");
+    EXPECT_GT (w, HoverPainter::minBoxWidthPx);
+    EXPECT_EQ (view.hoverBoxFor ({ 100.0f, 80.0f }), juce::Rectangle<float> (108, 64, w, 14));
+    EXPECT_EQ (view.hoverBoxFor ({ 278.0f - w, 80.0f }), juce::Rectangle<float> (286 - w, 64, w, 14));   // 286 exactly: stays right
+    EXPECT_EQ (view.hoverBoxFor ({ 279.0f - w, 80.0f }), juce::Rectangle<float> (std::max (271 - 2 * w, 28.0f), 64, w, 14));
 
     auto image = paint();
     // The box is black at alpha 0xB2 over the plot; the line white at alpha 0x4C.
@@ -323,7 +327,7 @@ TEST_F (SpectrumPane, HoverReadoutFollowsTheMouseAndFlipsNearTheRightEdge)
 
     view.mouseMove (mouseEventAt (view, { 270.0f, 80.0f }));
     image = paint();
-    const auto flipped = image.getPixelAt (146, 70);
+    const auto flipped = image.getPixelAt ((int) (262.0f - w) + 2, 70);   // inside the box's left edge
     EXPECT_LT (flipped.getRed() + flipped.getGreen() + flipped.getBlue(), 3 * 12);
 
     for (const auto outside : { juce::Point<float> (20.0f, 80.0f), juce::Point<float> (150.0f, 165.0f), juce::Point<float> (286.0f, 80.0f) })

@@ -1,4 +1,5 @@
 #include "analysis/DisplayGrid.h"
+#include "views/spectrum/SpectrumHeaderPainter.h"
 #include "views/spectrum/SpectrumMeasurements.h"
 
 #include <juce_core/juce_core.h>
@@ -42,10 +43,10 @@ TEST (SpectrumMeasurements, TiltAndSharpnessFigures)
     for (size_t k = 0; k < flatOnScreen.size(); ++k)
         flatOnScreen[k] = -40.0f - 4.5f * (float) std::log2 ((double) std::max (k, (size_t) 1) * 48000.0 / 4096.0 / 1000.0);
 
-    EXPECT_NEAR (SpectrumMeasurements::tiltDbPerOct (flatOnScreen, 48000.0), -4.5f, 0.05f);
-    EXPECT_NEAR (SpectrumMeasurements::tiltDbPerOct (flat, 48000.0), 0.0f, 1.0e-3f);
-    EXPECT_EQ (SpectrumMeasurements::tiltDbPerOct (std::vector<float> (2048, -80.0f), 48000.0), 0.0f);
-    EXPECT_EQ (SpectrumMeasurements::tiltDbPerOct (flat, 0.0), 0.0f);
+    EXPECT_NEAR (SpectrumMeasurements::tiltDbPerOct (flatOnScreen, 48000.0).value_or (99.0f), -4.5f, 0.05f);
+    EXPECT_NEAR (SpectrumMeasurements::tiltDbPerOct (flat, 48000.0).value_or (99.0f), 0.0f, 1.0e-3f);
+    EXPECT_FALSE (SpectrumMeasurements::tiltDbPerOct (std::vector<float> (2048, -80.0f), 48000.0).has_value());
+    EXPECT_FALSE (SpectrumMeasurements::tiltDbPerOct (flat, 0.0).has_value());
 
     // Only one band above -70 dB: SHARP = 0.11 x its rate (8.490 Bark for 920 ... 1080 Hz);
     // above 15 Bark the weight grows, so a band at 9.5 ... 12 kHz reads far brighter.
@@ -60,6 +61,52 @@ TEST (SpectrumMeasurements, TiltAndSharpnessFigures)
     EXPECT_NEAR (SpectrumMeasurements::sharpness (onlyBand (920.0, 1080.0), 48000.0), 0.11 * 8.490, 0.001);
     EXPECT_GT (SpectrumMeasurements::sharpness (onlyBand (9500.0, 12000.0), 48000.0), 5.0f);
     EXPECT_EQ (SpectrumMeasurements::sharpness (std::vector<float> (2048, -100.0f), 48000.0), 0.0f);
+}
+
+// A slope needs energy spread over frequency: a lone sine (as the analyser shows it,
+// with its window's skirts), two sines or a narrow band give no TILT figure; noise
+// over the audio band does.
+TEST (SpectrumMeasurements, TiltIsNoSlopeForALoneToneOrANarrowBand)
+{
+    struct Case { const char* what; std::vector<std::pair<double, double>> tones; double bandLoHz, bandHiHz; bool hasTilt; };
+    const Case cases[] = {
+        { "sine 1 kHz", { { 1000.0, -12.0 } }, 0, 0, false },
+        { "sine 60 Hz", { { 60.0, -6.0 } }, 0, 0, false },
+        { "sine 8 kHz", { { 8000.0, -6.0 } }, 0, 0, false },
+        { "two sines", { { 100.0, -10.0 }, { 5000.0, -10.0 } }, 0, 0, false },
+        { "an octave of noise", {}, 500.0, 1000.0, false },
+        { "noise from 50 Hz to 16 kHz", {}, 50.0, 16000.0, true },
+        { "noise from 200 Hz to 4 kHz", {}, 200.0, 4000.0, true },
+    };
+
+    constexpr double rate = 48000.0, spacingHz = rate / 4096.0;
+
+    for (const auto& c : cases)
+    {
+        // The bins as the analyser draws a sine: the Hann window's main lobe, 6 dB
+        // down one bin off, and its first sidelobes 31 dB down, over a -100 dB floor.
+        std::vector<float> bins (2048, -100.0f);
+
+        for (const auto& [hz, levelDb] : c.tones)
+        {
+            const int k = (int) std::lround (hz / spacingHz);
+            const std::pair<int, float> shape[] = { { 0, 0.0f }, { 1, -6.0f }, { 2, -31.5f }, { 3, -39.0f }, { 4, -45.0f } };
+
+            for (const auto& [offset, downDb] : shape)
+                for (const int bin : { k - offset, k + offset })
+                    if (bin > 0 && bin < 2048)
+                        bins[(size_t) bin] = std::max (bins[(size_t) bin], (float) levelDb + downDb);
+        }
+
+        for (int k = (int) std::ceil (c.bandLoHz / spacingHz); c.bandHiHz > 0 && k * spacingHz <= c.bandHiHz; ++k)
+            bins[(size_t) k] = -40.0f;
+
+        EXPECT_EQ (SpectrumMeasurements::tiltDbPerOct (bins, rate).has_value(), c.hasTilt) << c.what;
+    }
+
+    // The header says so with a dash.
+    EXPECT_EQ (SpectrumHeaderPainter::balanceText (std::nullopt, 1.04f), juce::String::fromUTF8 ("TILT \u2013   SHARP 1.0 (approx)"));
+    EXPECT_EQ (SpectrumHeaderPainter::balanceText (-2.96f, 1.04f), "TILT -3.0 dB/oct   SHARP 1.0 (approx)");
 }
 
 TEST (SpectrumMeasurements, CriticalBandLayoutsAtCommonRates)

@@ -64,10 +64,12 @@ TEST (SpectrumReferences, SnapCapturesTheLongTermAverageAndShowsIt)
     EXPECT_TRUE (p.pane.getToolbar().getButton (SpectrumToolbar::slotAButton).isVisible());
     EXPECT_EQ (p.pane.getToolbar().getButton (SpectrumToolbar::slotAButton).getTooltip(), "Reference A: " + snapName);
 
-    // A steady tone's long-term average is its level on the live display, at its grid point.
+    // A steady tone's long-term average is its live level at its grid point, both
+    // resampled by power as comparisons are.
     const int point = (int) (std::max_element (p.pane.getReferenceCurve().begin(), p.pane.getReferenceCurve().end()) - p.pane.getReferenceCurve().begin());
     EXPECT_NEAR (DisplayGrid::frequencyHz (point), 1000.0, 15.0);
-    const auto live = DisplayGrid::resampleBins (p.pane.getMagnitudesDb(), 48000.0);
+    std::vector<float> live;
+    OctaveSmoothing().resampleBinsByPower (p.pane.getMagnitudesDb(), 48000.0, live);
     EXPECT_NEAR (p.pane.getReferenceCurve()[(size_t) point], live[(size_t) point], 0.5f);
 
     // The curve is drawn in the reference green; the name line under the header, below
@@ -113,6 +115,28 @@ TEST (SpectrumReferences, SlotsCorridorSelectionAndClear)
     EXPECT_FALSE (p.pane.getToolbar().getButton (SpectrumToolbar::deltaButton).isEnabled());
     EXPECT_FALSE (p.pane.getToolbar().getButton (SpectrumToolbar::slotAButton).isVisible());
     EXPECT_FALSE (p.pane.getToolbar().getButton (SpectrumToolbar::clearButton).isVisible());
+
+    // CLR asks nothing but offers UNDO in its place, which brings back the slots, the
+    // active one and the views as they were.
+    auto& undo = p.pane.getToolbar().getButton (SpectrumToolbar::undoButton);
+    EXPECT_TRUE (undo.isVisible());
+    EXPECT_EQ (undo.getBounds().getRight(), p.pane.getToolbar().getButton (SpectrumToolbar::clearButton).getBounds().getRight());
+    undo.onClick();
+    EXPECT_FALSE (undo.isVisible());
+    ASSERT_EQ (p.pane.getReferences().slots.size(), 2u);
+    EXPECT_EQ (p.pane.getReferences().activeRef, 0);
+    EXPECT_EQ (p.pane.getReferences().corridorMin.size(), 480u);
+    EXPECT_TRUE (p.pane.isToneMatchShown());
+    EXPECT_FALSE (p.pane.getViewState().showReference);
+    EXPECT_TRUE (p.pane.getToolbar().getButton (SpectrumToolbar::deltaButton).getToggleState());
+    EXPECT_TRUE (p.pane.getToolbar().getButton (SpectrumToolbar::slotBButton).isVisible());
+
+    // A new reference after CLR ends the offer: UNDO would throw it away.
+    p.pane.getToolbar().getButton (SpectrumToolbar::clearButton).onClick();
+    EXPECT_TRUE (undo.isVisible());
+    p.pane.getToolbar().getButton (SpectrumToolbar::snapButton).onClick();
+    EXPECT_FALSE (undo.isVisible());
+    EXPECT_EQ (p.pane.getReferences().slots.size(), 1u);
 }
 
 // Over the live curve the references come with the curve's own picture (blended from
@@ -134,7 +158,8 @@ TEST (SpectrumReferences, OverTheLiveCurveTheyLookAsIfDrawnOverIt)
         juce::Graphics g (expected);
         SpectrumPlot plot;
         plot.update (p.pane.getWidth(), p.pane.getHeight(), p.pane.getViewState().tiltDbPerOct, {});
-        ReferencePainter::paint (g, plot, p.pane.getReferenceCurve(), p.pane.getReferences().corridorMin, p.pane.getReferences().corridorMax);
+        const auto& curves = p.pane.getCurves();   // smoothed for comparison, 1/6 octave
+        ReferencePainter::paint (g, plot, curves.getReference(), curves.getCorridorMin(), curves.getCorridorMax());
     }
 
     // Below the header's texts, away from the tone's peak tag.
@@ -163,8 +188,11 @@ TEST (SpectrumReferences, ToneMatchOfTheSameInputRunsAlongTheCentreLine)
     Pane p;
     p.play (1.0, -12.0);
 
-    // The reference is the live curve itself: the difference is 0 everywhere.
-    p.pane.setReference (DisplayGrid::resampleBins (p.pane.getMagnitudesDb(), 48000.0), "SAME");
+    // The reference is the live curve itself, resampled as references are: the
+    // difference is 0 everywhere.
+    std::vector<float> same;
+    OctaveSmoothing().resampleBinsByPower (p.pane.getMagnitudesDb(), 48000.0, same);
+    p.pane.setReference (same, "SAME");
     p.pane.getToolbar().getButton (SpectrumToolbar::deltaButton).setToggleState (true, juce::sendNotificationSync);
     ASSERT_TRUE (p.pane.isToneMatchShown());
 

@@ -20,8 +20,10 @@ TEST (SpectrumToolbar, ButtonsArePlacedFromTheRight)
         { B::slotCButton, "C", { 213, 19, 18, 13 }, false, true, false },
         { B::slotBButton, "B", { 192, 19, 18, 13 }, false, true, false },
         { B::slotAButton, "A", { 171, 19, 18, 13 }, false, true, false },
-        { B::lensButton, "LENS: OFF", { 94, 19, 74, 13 }, true, true, false },
-        { B::maskButton, "MASK", { 51, 19, 40, 13 }, true, true, true },
+        { B::lensButton, "LENS: OFF", { 110, 19, 58, 13 }, true, true, false },
+        { B::maskButton, "MASK", { 67, 19, 40, 13 }, true, true, true },
+        { B::smoothButton, "SM OFF", { 28, 19, 36, 13 }, true, true, false },   // clear of the level labels left of the plot
+        { B::undoButton, "UNDO", { 234, 19, 50, 13 }, false, true, false },   // over CLR and the slot D it follows
     };
 
     for (const auto& e : expected)
@@ -37,18 +39,19 @@ TEST (SpectrumToolbar, ButtonsArePlacedFromTheRight)
         EXPECT_EQ (button.getParentComponent(), &pane);
     }
 
-    // A narrow pane wraps buttons onto further rows instead of squeezing them; a row the
-    // pane has no height for is cut.
+    // A narrow pane wraps buttons onto further rows instead of squeezing them, the rows
+    // below the first clear of the level labels left of x 28; a row the pane has no
+    // height for is cut.
     toolbar.layOut (100, 75);
     EXPECT_EQ (toolbar.getButton (B::deltaButton).getBounds(), juce::Rectangle<int> (56, 2, 40, 15));
     EXPECT_EQ (toolbar.getButton (B::refButton).getBounds(), juce::Rectangle<int> (20, 2, 32, 15));
     EXPECT_EQ (toolbar.getButton (B::loadButton).getBounds(), juce::Rectangle<int> (58, 19, 38, 13));
-    EXPECT_EQ (toolbar.getButton (B::snapButton).getBounds(), juce::Rectangle<int> (16, 19, 38, 13));
-    EXPECT_EQ (toolbar.getButton (B::clearButton).getBounds(), juce::Rectangle<int> (68, 34, 28, 13));
-    EXPECT_EQ (toolbar.getButton (B::slotBButton).getBounds(), juce::Rectangle<int> (4, 34, 18, 13));
-    EXPECT_EQ (toolbar.getButton (B::slotAButton).getBounds(), juce::Rectangle<int> (78, 49, 18, 13));
-    EXPECT_EQ (toolbar.getButton (B::lensButton).getBounds(), juce::Rectangle<int> (22, 64, 74, 9));
-    EXPECT_EQ (toolbar.getButton (B::maskButton).getBounds(), juce::Rectangle<int> (56, 79, 40, 0));
+    EXPECT_EQ (toolbar.getButton (B::snapButton).getBounds(), juce::Rectangle<int> (58, 34, 38, 13));
+    EXPECT_EQ (toolbar.getButton (B::clearButton).getBounds(), juce::Rectangle<int> (68, 49, 28, 13));
+    EXPECT_EQ (toolbar.getButton (B::slotBButton).getBounds(), juce::Rectangle<int> (57, 64, 18, 9));
+    EXPECT_EQ (toolbar.getButton (B::slotAButton).getBounds(), juce::Rectangle<int> (36, 64, 18, 9));
+    EXPECT_EQ (toolbar.getButton (B::lensButton).getBounds(), juce::Rectangle<int> (38, 79, 58, 0));
+    EXPECT_EQ (toolbar.getButton (B::maskButton).getBounds(), juce::Rectangle<int> (56, 94, 40, 0));
 }
 
 TEST (SpectrumToolbar, ClicksReachTheCallbacksAndShowingCallsNothingBack)
@@ -85,4 +88,37 @@ TEST (SpectrumToolbar, ClicksReachTheCallbacksAndShowingCallsNothingBack)
     EXPECT_EQ (toolbar.getButton (SpectrumToolbar::lensButton).getButtonText(), "LENS: CAR");
     EXPECT_EQ (toolbar.getButton (SpectrumToolbar::loadButton).getButtonText(), "...");
     EXPECT_FALSE (toolbar.getButton (SpectrumToolbar::loadButton).isEnabled());
+}
+
+TEST (SpectrumToolbar, TheSmoothingChipOffersEachWidthForTheLiveCurveAndTheComparisons)
+{
+    using Width = OctaveSmoothing::Width;
+    juce::Component pane;
+    SpectrumToolbar toolbar (pane);
+    std::vector<std::pair<bool, Width>> picked;
+    toolbar.onSmoothing = [&] (bool comparison, Width width) { picked.emplace_back (comparison, width); };
+
+    // Two sections of four widths, the current ones ticked.
+    const auto menu = SpectrumToolbar::smoothingMenu (Width::off, Width::sixth);
+    std::vector<std::pair<juce::String, bool>> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (! it.getItem().isSectionHeader)
+            items.emplace_back (it.getItem().text, it.getItem().isTicked);
+        else
+            items.emplace_back ("[" + it.getItem().text + "]", false);
+
+    const std::vector<std::pair<juce::String, bool>> expected {
+        { "[Live curve]", false }, { "Off", true }, { "1/12 octave", false }, { "1/6 octave", false }, { "1/3 octave", false },
+        { "[References and DELTA]", false }, { "Off", false }, { "1/12 octave", false }, { "1/6 octave", true }, { "1/3 octave", false } };
+    EXPECT_EQ (items, expected);
+
+    toolbar.smoothingChosen (SpectrumToolbar::smoothingMenuId (true, Width::third));
+    toolbar.smoothingChosen (SpectrumToolbar::smoothingMenuId (false, Width::twelfth));
+    toolbar.smoothingChosen (0);   // dismissed
+    EXPECT_EQ (picked, (std::vector<std::pair<bool, Width>> { { true, Width::third }, { false, Width::twelfth } }));
+
+    toolbar.showSmoothing (Width::sixth, Width::off, Width::sixth);
+    EXPECT_EQ (toolbar.getButton (SpectrumToolbar::smoothButton).getButtonText(), "SM 1/6");
+    toolbar.showUndo (true);
+    EXPECT_TRUE (toolbar.getButton (SpectrumToolbar::undoButton).isVisible());
 }

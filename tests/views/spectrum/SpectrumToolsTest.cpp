@@ -1,6 +1,7 @@
 #include "support/Signals.h"
 #include "support/ViewTesting.h"
 #include "views/spectrum/MaskingCalloutHold.h"
+#include "views/spectrum/MaskingPainter.h"
 #include "views/spectrum/MaskingRadar.h"
 #include "views/spectrum/MeasurementCursors.h"
 #include "views/spectrum/SpectrumComponent.h"
@@ -100,30 +101,39 @@ TEST (MaskingRadar, GatesTiesLabelsAndShading)
     EXPECT_EQ (MaskingRadar::shadingAlpha (30.0f), 140);
 }
 
-// The callout keeps its band until it has been outdone by 3 dB, or gone, for a second
-// (whichever bands outdid it), and names masking at once after none: it never says
-// "no significant masking" over a shaded band.
-TEST (MaskingRadar, CalloutHoldsItsBandLongEnoughToRead)
+// The callout names a pair (masked band, masker) for at least two seconds while the
+// pair lasts, then gives way only to a band 3 dB worse; when the pair is gone it
+// names what is masked now at once, so that it never names an unshaded band nor says
+// "no significant masking" over a shaded one.
+TEST (MaskingRadar, CalloutHoldsItsPairLongEnoughToReadWhileItLasts)
 {
     using R = MaskingRadar::Region;
-    const R low { 80, 120, 100, -40, 6, 50 }, mid { 920, 1080, 996, -40, 6, 700 }, high { 4500, 5500, 5000, -40, 6, 3000 };
-    const auto with = [] (R region, float margin) { region.margin = margin; return region; };
+    // Bands 1 (100 Hz), 8 (996 Hz) and 18 (4.8 kHz), each masked by the band below it or,
+    // for band 8, also by band 9.
+    const auto region = [] (int band, float margin, int masker, std::uint32_t maskers)
+    {
+        const auto& edges = SpectrumMeasurements::barkEdgesHz;
+        const auto centre = [&] (int b) { return std::sqrt (edges[(size_t) b] * edges[(size_t) b + 1]); };
+        return R { edges[(size_t) band], edges[(size_t) band + 1], centre (band), -40.0f, margin, centre (masker), band, masker, maskers };
+    };
+    const auto low = [&] (float margin) { return region (1, margin, 0, 1u << 0); };
+    const auto mid = [&] (float margin) { return region (8, margin, 7, (1u << 7) | (1u << 9)); };
+    const auto midByUpper = [&] (float margin) { return region (8, margin, 9, 1u << 9); };
+    const auto high = [&] (float margin) { return region (18, margin, 17, 1u << 17); };
 
-    struct Step { juce::int64 ms; std::vector<R> regions; float namedCentre; };   // 0: none
+    struct Step { juce::int64 ms; std::vector<R> regions; int namedBand, namedMasker; };   // -1: none
     const Step steps[] = {
-        { 0,    { low, mid },                       100 },   // the first frame is named as it is
-        { 100,  { with (low, 6), with (mid, 7) },   100 },   // mid a little worse: held
-        { 200,  { with (low, 6), with (mid, 9.5f) }, 100 },  // clearly worse: the wait starts
-        { 700,  { with (low, 6.5f), with (mid, 9.5f) }, 100 }, // still waiting; low's figures follow
-        { 1200, { with (low, 6), with (mid, 9.5f) }, 996 },  // a second of it: mid takes over
-        { 1300, { low },                            996 },   // mid gone: held for a second
-        { 2300, { low },                            100 },
-        { 2400, {},                                 100 },   // nothing masked: held for a second
-        { 3400, {},                                   0 },
-        { 3500, { mid },                            996 },   // masking again: named at once
-        { 3600, { with (mid, 6), with (high, 9.5f) }, 996 },  // outdone: the wait starts
-        { 4000, { with (mid, 6), with (low, 9.5f) }, 996 },   // outdone by another band: the same wait
-        { 4600, { with (mid, 6), with (high, 10) },  5000 },  // a second outdone: the worst of the moment
+        { 0,    { low (6), mid (6) },         1, 0 },    // the first frame is named as it is
+        { 500,  { low (6), mid (12) },        1, 0 },    // mid far worse: held, two seconds are not up
+        { 1999, { low (6), mid (12) },        1, 0 },
+        { 2000, { low (6), mid (8.9f) },      1, 0 },    // up, but mid not 3 dB worse: held
+        { 2100, { low (6), mid (9.5f) },      8, 7 },    // 3 dB worse after two seconds: mid and its masker
+        { 2600, { low (6), mid (7) },         8, 7 },    // low is worse now, but mid's pair is young
+        { 3000, { low (6), midByUpper (7) },  8, 9 },    // its masker no longer masks it: the pair is gone at once
+        { 3100, { low (9), mid (7) },         8, 9 },    // band 9 still masks it: that pair is held
+        { 3200, { low (9), high (8) },        1, 0 },    // mid gone: the worst of the moment at once
+        { 3300, {},                          -1, -1 },   // nothing masked: none at once
+        { 3400, { high (5) },                18, 17 },   // masking again: named at once
     };
 
     MaskingCalloutHold hold;
@@ -132,21 +142,93 @@ TEST (MaskingRadar, CalloutHoldsItsBandLongEnoughToRead)
     {
         SCOPED_TRACE (step.ms);
         const auto named = hold.update (step.regions, step.ms);
-        EXPECT_EQ (named.has_value() ? named->centre : 0.0f, step.namedCentre);
+        EXPECT_EQ (named.has_value() ? named->band : -1, step.namedBand);
+        EXPECT_EQ (named.has_value() ? named->masker : -1, step.namedMasker);
 
-        for (const auto& region : step.regions)
-        {
-            if (named.has_value() && region.centre == named->centre)
-            {
-                EXPECT_EQ (named->margin, region.margin);
-            }
-        }
+        // The named region carries the figures of this frame's region for its band.
+        for (const auto& r : step.regions)
+            if (named.has_value() && r.band == named->band)
+                EXPECT_EQ (named->margin, r.margin);
     }
 
     hold.reset();
-    EXPECT_EQ (hold.update ({ mid }, 5000)->centre, 996.0f);
-    EXPECT_EQ (hold.update ({}, 5100)->centre, 996.0f);   // gone: still named
-    EXPECT_FALSE (hold.update ({}, 6100).has_value());   // a second later: none
+    EXPECT_EQ (hold.update ({ mid (6) }, 5000)->band, 8);
+    EXPECT_FALSE (hold.update ({}, 5100).has_value());
+}
+
+// From band levels to the picture: whatever the spectrum, the callout's text, the
+// outlined (most deeply named) red shade and the bar over the masker all refer to the
+// same pair, the masked band is shaded, and the masker could mask it on its own: it is
+// louder and its spread reaches the masked band's level.
+TEST (MaskingRadar, CalloutShadingAndMaskerNameTheSamePair)
+{
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<std::pair<int, float>> levels;
+        int maskedBand;   // -1: nothing may be reported
+        int maskerBand;
+    };
+    const Case cases[] = {
+        { "a loud band over a quiet one above it", { { 9, -10.0f }, { 10, -60.0f } }, 10, 9 },
+        { "of the bands either side of a loud one, the one above is buried deeper", { { 5, -10.0f }, { 4, -40.0f }, { 6, -40.0f } }, 6, 5 },
+        { "the deeper of two buried bands is named", { { 3, -10.0f }, { 4, -55.0f }, { 15, -12.0f }, { 16, -40.0f } }, 4, 3 },
+        { "a quiet band far above a loud one: no masker reaches it", { { 2, -10.0f }, { 20, -60.0f } }, -1, -1 },
+        { "neither of two bands 10 dB apart is buried", { { 9, -30.0f }, { 10, -20.0f } }, -1, -1 },
+    };
+
+    const std::vector<float> noLens;
+    SpectrumPlot plot;
+    plot.update (600, 500, 4.5f, noLens);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto all = bands (-100.0f, c.levels);
+        const auto regions = MaskingRadar::findRegions (all);
+        MaskingCalloutHold hold;
+        const auto named = hold.update (regions, 0);
+
+        if (c.maskedBand < 0)
+        {
+            EXPECT_FALSE (named.has_value());
+            EXPECT_TRUE (regions.empty());
+            continue;
+        }
+
+        ASSERT_TRUE (named.has_value());
+        EXPECT_EQ (named->band, c.maskedBand);
+        EXPECT_EQ (named->masker, c.maskerBand);
+
+        // The masker could do it alone.
+        const auto& masked = all[(size_t) named->band];
+        const auto& masker = all[(size_t) named->masker];
+        EXPECT_GT (masker.level, masked.level);
+        EXPECT_TRUE (MaskingRadar::couldMask (masker.level, masked.level, masked.bark - masker.bark));
+
+        // The text names the pair; the outlined shade is the masked band's; the bar spans the masker's band.
+        EXPECT_EQ (MaskingRadar::callout (*named), "MASK (beta): " + MaskingRadar::label (masked.centre) + " buried "
+                                                       + juce::String ((double) named->margin, 1) + "dB by " + MaskingRadar::label (masker.centre));
+        const auto marks = MaskingPainter::marksFor (plot, regions, named);
+        ASSERT_EQ (marks.shades.size(), regions.size());
+        EXPECT_EQ (marks.named.getX(), plot.frequencyToX (masked.lo));
+        EXPECT_EQ (marks.named.getRight(), plot.frequencyToX (masked.hi));
+        EXPECT_TRUE (std::any_of (marks.shades.begin(), marks.shades.end(), [&] (const auto& shade) { return shade.first == marks.named; }));
+        EXPECT_EQ (marks.masker.getX(), plot.frequencyToX (masker.lo));
+        EXPECT_EQ (marks.masker.getRight(), plot.frequencyToX (masker.hi));
+        EXPECT_EQ (marks.masker.getHeight(), MaskingPainter::maskerBarPx);
+
+        // And so it is painted: red over the masked band, the callout's colour on the bar.
+        juce::Image image (juce::Image::RGB, 600, 500, true);
+        {
+            juce::Graphics g (image);
+            TextStamps texts;
+            MaskingPainter::paint (g, plot, regions, named, {}, texts);
+        }
+        const auto inside = image.getPixelAt ((int) marks.named.getCentreX(), 250);
+        EXPECT_GT (inside.getRed(), inside.getBlue() + 0x20);
+        EXPECT_EQ (image.getPixelAt ((int) marks.masker.getCentreX(), SpectrumPlot::top + 1), juce::Colour (MaskingPainter::calloutArgb));
+    }
 }
 
 TEST (TranslationLens, ModesCurvesAndShading)

@@ -19,13 +19,15 @@ TEST (SpectrumViewState, WritesAndReadsBackItsProperties)
     state.showReference = true;
     state.showDelta = true;
     state.showPeakHold = false;
+    state.liveSmoothing = OctaveSmoothing::Width::twelfth;
+    state.comparisonSmoothing = OctaveSmoothing::Width::third;
     state.tiltDbPerOct = 3.0f;
 
     juce::ValueTree tree ("Spectrum");
     state.writeTo (tree);
-    ASSERT_EQ (tree.getNumProperties(), 5);
-    const char* names[] = { "lens", "mask", "showRef", "delta", "showPeakHold" };
-    for (int i = 0; i < 5; ++i)
+    ASSERT_EQ (tree.getNumProperties(), 7);
+    const char* names[] = { "lens", "mask", "showRef", "delta", "showPeakHold", "smoothLive", "smoothRef" };
+    for (int i = 0; i < 7; ++i)
         EXPECT_EQ (tree.getPropertyName (i).toString(), names[i]);
     EXPECT_TRUE (tree.getProperty ("lens").isInt());
     EXPECT_EQ ((int) tree.getProperty ("lens"), 4);
@@ -37,6 +39,9 @@ TEST (SpectrumViewState, WritesAndReadsBackItsProperties)
     EXPECT_TRUE (read.showReference);
     EXPECT_TRUE (read.showDelta);
     EXPECT_FALSE (read.showPeakHold);
+    EXPECT_EQ (read.liveSmoothing, OctaveSmoothing::Width::twelfth);
+    EXPECT_EQ (read.comparisonSmoothing, OctaveSmoothing::Width::third);
+    EXPECT_EQ ((int) tree.getProperty ("smoothRef"), 3);
     EXPECT_EQ (read.tiltDbPerOct, 4.5f);   // not persisted
 
     // Without a reference REF and DELTA stay off.
@@ -49,7 +54,13 @@ TEST (SpectrumViewState, MissingOrOddPropertiesTakeDefaultsOrStayAsRead)
 {
     SpectrumViewState read;
     read.showMask = true;
+    read.liveSmoothing = OctaveSmoothing::Width::third;
+    read.comparisonSmoothing = OctaveSmoothing::Width::off;
     read.readFrom (juce::ValueTree ("Spectrum"), true);
+    // A state saved before the smoothing existed: the live curve as it was drawn then,
+    // comparisons at 1/6 octave.
+    EXPECT_EQ (read.liveSmoothing, OctaveSmoothing::Width::off);
+    EXPECT_EQ (read.comparisonSmoothing, OctaveSmoothing::Width::sixth);
     EXPECT_EQ (read.lens, TranslationLens::Mode::off);
     EXPECT_FALSE (read.showMask);
     EXPECT_TRUE (read.showPeakHold);
