@@ -183,6 +183,7 @@ HealthMetrics NimbrelAudioProcessor::takeHealthSnapshot() const
     metrics.shortTermLufs = loudnessAnalyzer.shortTermLufs.load();
     metrics.momentaryLufs = loudnessAnalyzer.momentaryLufs.load();
     metrics.maxTruePeakDb = loudnessAnalyzer.maxTruePeakDb.load();
+    metrics.truePeakDb = loudnessAnalyzer.momentaryTruePeakDb.load();
     metrics.loudnessRange = loudnessAnalyzer.getLoudnessRange();
     metrics.gatedSeconds = (float) loudnessAnalyzer.getGatedSeconds();
     metrics.rangeSeconds = (float) loudnessAnalyzer.getRangeSeconds();

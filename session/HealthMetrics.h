@@ -18,6 +18,8 @@ struct HealthMetrics
     float momentaryLufs = -100.0f;
     /** The held maximum since the last loudness reset. */
     float maxTruePeakDb = -100.0f;
+    /** The highest true peak of the last 400 ms (the momentary window), dBTP. */
+    float truePeakDb = -100.0f;
     float loudnessRange = 0.0f;
     float correlation = 0.0f;
     float balance = 0.0f;
