@@ -189,10 +189,10 @@ HealthMetrics NimbrelAudioProcessor::takeHealthSnapshot() const
     metrics.rangeSeconds = (float) loudnessAnalyzer.getRangeSeconds();
     metrics.correlation = stereoAnalyzer.correlation.load();
     metrics.balance = stereoAnalyzer.balance.load();
-    metrics.bassCorrelation = HealthMetrics::bassCorrelationFrom (stereoAnalyzer.bandCorrelation[0].load(),
-                                                                  stereoAnalyzer.bandLevelDb[0].load(),
-                                                                  stereoAnalyzer.bandCorrelation[1].load(),
-                                                                  stereoAnalyzer.bandLevelDb[1].load());
+    const float subCorrelation = stereoAnalyzer.bandCorrelation[0].load(), subLevelDb = stereoAnalyzer.bandLevelDb[0].load();
+    const float lowCorrelation = stereoAnalyzer.bandCorrelation[1].load(), lowLevelDb = stereoAnalyzer.bandLevelDb[1].load();
+    metrics.bassCorrelation = HealthMetrics::bassCorrelationFrom (subCorrelation, subLevelDb, lowCorrelation, lowLevelDb);
+    HealthMetrics::lowEndFrom (subCorrelation, subLevelDb, lowCorrelation, lowLevelDb, metrics.lowEndCorrelation, metrics.bassLevelDb);
     return metrics;
 }
 
@@ -220,6 +220,7 @@ HealthMetrics NimbrelAudioProcessor::runHealthStep (juce::int64 nowMs, const std
 void NimbrelAudioProcessor::resetLoudness()
 {
     loudnessAnalyzer.resetIntegration();
+    healthMonitor.restartProgramme();
     sessionRecorder.markProgrammeStart();
 }
 
