@@ -204,6 +204,7 @@ HealthMetrics NimbrelAudioProcessor::runHealthStep (juce::int64 nowMs, const std
     // Before audio arrives the figures mean nothing: no rule moves, nothing is recorded.
     if (metrics.hasSignal)
     {
+        healthMonitor.setTargetLufs (getTargetLufs());
         healthMonitor.evaluate (metrics, nowMs);
 
         // The warnings and critical findings this step raised are the history's incidents.
@@ -254,6 +255,7 @@ void NimbrelAudioProcessor::HealthTimer::timerCallback()
 
 float NimbrelAudioProcessor::getTargetLufs() const
 {
-    const auto state = getPersistentState();
-    return (float) (double) state.getProperty (StateKeys::targetLufs, (double) defaultTargetLufs);
+    // Read in place: the health step asks every 96 ms, and a copy of the tree allocates.
+    const juce::ScopedLock sl (stateLock);
+    return (float) (double) persistentState.getProperty (StateKeys::targetLufs, (double) defaultTargetLufs);
 }

@@ -13,6 +13,16 @@ namespace
 
     /** " — " in the messages is an em dash (U+2014). */
     const char* const dash = " \xe2\x80\x94 ";
+
+    /** The quiet-master message's target: "-14 streaming target" for the streaming
+        reference, otherwise the meter's target with one decimal ("-23.0 LUFS meter target"). */
+    juce::String describeTarget (float targetLufs)
+    {
+        if (std::abs (targetLufs - HealthMonitor::streamingReferenceLufs) < 0.05f)
+            return "-14 streaming target";
+
+        return HealthMonitor::formatOneDecimal (targetLufs) + " LUFS meter target";
+    }
 }
 
 HealthMonitor::HealthMonitor()
@@ -112,8 +122,10 @@ void HealthMonitor::buildRules()
          { return "Low dynamic range (LRA " + x (m.loudnessRange) + " LU)" + utf8 (dash) + "heavily compressed"; },
          [] (const HealthMetrics& m) { return m.loudnessRange; }, false, Basis::rangeProgramme);
 
-    add (Severity::information, [] (const HealthMetrics& m) { return m.integratedLufs > -60.0f && m.integratedLufs < -20.0f; },
-         [x] (const HealthMetrics& m) { return "Quiet master (" + x (m.integratedLufs) + " LUFS) vs -14 streaming target"; },
+    // The target is read when the rule runs, so that a new one applies at once.
+    add (Severity::information,
+         [this] (const HealthMetrics& m) { return m.integratedLufs > -60.0f && m.integratedLufs < targetLufs - quietBelowTargetLu; },
+         [this, x] (const HealthMetrics& m) { return "Quiet master (" + x (m.integratedLufs) + " LUFS) vs " + describeTarget (targetLufs); },
          [] (const HealthMetrics& m) { return m.integratedLufs; }, false, Basis::gatedProgramme);
 
     add (Severity::information, [] (const HealthMetrics& m) { return m.monoShare > monoShareToRaise; },
@@ -143,6 +155,11 @@ bool HealthMonitor::Rule::holds (const HealthMetrics& metrics) const
         return false;
 
     return active && stillHolds != nullptr ? stillHolds (metrics) : condition (metrics);
+}
+
+void HealthMonitor::setTargetLufs (float newTargetLufs)
+{
+    targetLufs = newTargetLufs;
 }
 
 void HealthMonitor::restartProgramme() noexcept

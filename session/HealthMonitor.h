@@ -28,6 +28,9 @@
     rule for 7.5 s of bass in it), and once on they stay on until the figure is well
     clear of the threshold (`Rule::stillHolds`), so a mix near a threshold does not flap.
 
+    The quiet-master rule compares the integrated loudness with the loudness target
+    (`setTargetLufs`, -14 unless told).
+
     Severity: 1 information, 2 warning, 3 critical, 0 none.
 
     Threads: `evaluate` and the rule queries run on one thread (the message thread
@@ -149,6 +152,12 @@ public:
     static constexpr float monoShareToRaise = 0.9f;
     static constexpr float monoShareToClear = 0.75f;
 
+    /** The quiet-master rule's target when none is set, LUFS: the streaming reference
+        most platforms normalise to (as MixReport::streamingReferenceLufs). */
+    static constexpr float streamingReferenceLufs = -14.0f;
+    /** The quiet-master rule fires this far below the target, LU: -20 LUFS against
+        the -14 streaming reference, a turn-up that most platforms limit or refuse. */
+    static constexpr float quietBelowTargetLu = 6.0f;
 
     /** The readout when no rule is active. */
     static constexpr const char* allClearText = "Mix health: OK";
@@ -169,6 +178,11 @@ public:
         stamped `nowMs`. Returns the metrics the rules judged. The caller skips it while
         `metrics.hasSignal` is false. */
     HealthMetrics evaluate (const HealthMetrics& metrics, juce::int64 nowMs);
+
+    /** The loudness target the quiet-master rule compares with, LUFS (the meter's
+        target); its message names it. Takes effect at the next evaluation. */
+    void setTargetLufs (float newTargetLufs);
+    float getTargetLufs() const noexcept { return targetLufs; }
 
     /** The loudness was reset (RESET, a click on the meter) or a new programme starts:
         the stereo rules judge only what comes next. */
@@ -209,6 +223,7 @@ public:
 
 private:
     StereoProgramme stereoProgramme;
+    float targetLufs = streamingReferenceLufs;
 
     void logFinding (const Rule& rule, juce::int64 nowMs);
 

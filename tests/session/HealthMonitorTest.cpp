@@ -352,6 +352,58 @@ TEST (HealthMonitor, QueriesAndReadout)
     EXPECT_EQ (single.getReadoutText(), "Quiet master (-30.0 LUFS) vs -14 streaming target");
 }
 
+TEST (HealthMonitor, QuietMasterComparesWithTheTarget)
+{
+    struct Case
+    {
+        float targetLufs, integratedLufs;
+        bool raises;
+        const char* text;
+    };
+
+    // Quiet is more than 6 LU under the target; the streaming reference keeps its words.
+    const Case cases[] = {
+        { -14.0f, -20.0f, false, "" },
+        { -14.0f, -20.1f, true, "Quiet master (-20.1 LUFS) vs -14 streaming target" },
+        { -23.0f, -24.3f, false, "" },
+        { -23.0f, -29.0f, false, "" },
+        { -23.0f, -30.0f, true, "Quiet master (-30.0 LUFS) vs -23.0 LUFS meter target" },
+        { -16.0f, -22.5f, true, "Quiet master (-22.5 LUFS) vs -16.0 LUFS meter target" },
+        { -9.0f, -16.0f, true, "Quiet master (-16.0 LUFS) vs -9.0 LUFS meter target" },
+        { -30.0f, -59.0f, true, "Quiet master (-59.0 LUFS) vs -30.0 LUFS meter target" },
+        { -30.0f, -60.0f, false, "" },         // no programme to speak of
+    };
+
+    for (const auto& c : cases)
+    {
+        HealthMonitor monitor;
+        monitor.setTargetLufs (c.targetLufs);
+        EXPECT_EQ (monitor.getTargetLufs(), c.targetLufs);
+        auto metrics = quietlyHealthy();
+        metrics.integratedLufs = c.integratedLufs;
+        evaluateTimes (monitor, metrics, 3);
+
+        const auto& rule = monitor.rules[HealthMonitor::quietMasterRule];
+        EXPECT_EQ (rule.active, c.raises) << c.targetLufs << " / " << c.integratedLufs;
+
+        if (c.raises)
+            EXPECT_EQ (rule.text, c.text);
+    }
+
+    // A new target applies at the next evaluation, and the text follows it.
+    HealthMonitor monitor;
+    auto metrics = quietlyHealthy();
+    metrics.integratedLufs = -21.0f;
+    evaluateTimes (monitor, metrics, 3);
+    ASSERT_TRUE (monitor.rules[HealthMonitor::quietMasterRule].active);
+    monitor.setTargetLufs (-18.0f);
+    monitor.evaluate (metrics, 10);
+    EXPECT_EQ (monitor.rules[HealthMonitor::quietMasterRule].text, "Quiet master (-21.0 LUFS) vs -18.0 LUFS meter target");
+    monitor.setTargetLufs (-23.0f);
+    evaluateTimes (monitor, metrics, HealthMonitor::evaluationsToClear, 20);
+    EXPECT_FALSE (monitor.rules[HealthMonitor::quietMasterRule].active);
+}
+
 TEST (HealthMetrics, BassCorrelationFromTheTwoLowestBands)
 {
     struct Case { float subCorr, subDb, lowCorr, lowDb, expected; };
