@@ -107,6 +107,9 @@ void LoudnessAnalyzer::reset()
     std::fill (rlbStates.begin(), rlbStates.end(), FilterState {});
     kWeightedSum = 0.0;
     sampleCount = 0;
+    subBlockTruePeakDb = noValue;
+    recentSubBlockTruePeaksDb.fill (noValue);
+    recentTruePeakIndex = 0;
     std::fill (subBlockPowers.begin(), subBlockPowers.end(), 0.0);
     ringIndex = 0;
     filledBlocks = 0;
@@ -134,6 +137,7 @@ void LoudnessAnalyzer::reset()
     shortTermLufs.store (noValue);
     truePeakDb.store (noValue);
     maxTruePeakDb.store (noValue);
+    momentaryTruePeakDb.store (noValue);
     maxFineMomentaryLufs.store (noValue);
 }
 
@@ -355,6 +359,7 @@ void LoudnessAnalyzer::measureTruePeak (const juce::AudioBuffer<float>& block) n
     const float peakDb = peak > 0.0f ? std::max (noValue, 20.0f * std::log10 (peak)) : noValue;
     truePeakDb.store (peakDb);
     raiseTo (maxTruePeakDb, peakDb);
+    subBlockTruePeakDb = std::max (subBlockTruePeakDb, peakDb);
 }
 
 void LoudnessAnalyzer::finishSubBlock() noexcept
@@ -362,6 +367,12 @@ void LoudnessAnalyzer::finishSubBlock() noexcept
     const double mean = kWeightedSum / (double) subBlockLength;
     kWeightedSum = 0.0;
     sampleCount = 0;
+
+    // A block's true peak counts in the sub-block that ends within it (within one block).
+    recentSubBlockTruePeaksDb[(size_t) recentTruePeakIndex] = subBlockTruePeakDb;
+    recentTruePeakIndex = (recentTruePeakIndex + 1) % momentarySubBlocks;
+    subBlockTruePeakDb = noValue;
+    momentaryTruePeakDb.store (*std::max_element (recentSubBlockTruePeaksDb.begin(), recentSubBlockTruePeaksDb.end()));
 
     subBlockPowers[(size_t) ringIndex] = mean;
     ringIndex = (ringIndex + 1) % shortTermSubBlocks;

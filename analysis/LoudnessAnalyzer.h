@@ -145,6 +145,10 @@ public:
     std::atomic<float> shortTermLufs { noValue };
     std::atomic<float> truePeakDb { noValue };
     std::atomic<float> maxTruePeakDb { noValue };
+    /** The highest true peak of the last four complete 100 ms sub-blocks (the momentary
+        window), dBTP; published with each sub-block, `noValue` after a reset. Readers
+        that look at least every 400 ms miss no peak. [audio thread writes, any thread reads] */
+    std::atomic<float> momentaryTruePeakDb { noValue };
 
     /** Sample frames per 100 ms sub-block at the prepared rate. [any thread] */
     int getSubBlockLength() const noexcept { return subBlockLength; }
@@ -178,6 +182,11 @@ private:
 
     double kWeightedSum = 0.0;
     int sampleCount = 0;
+    /** The highest block true peak since the current sub-block began, and those of the
+        last complete sub-blocks (the momentary window), dBTP. */
+    float subBlockTruePeakDb = noValue;
+    std::array<float, momentarySubBlocks> recentSubBlockTruePeaksDb { noValue, noValue, noValue, noValue };
+    int recentTruePeakIndex = 0;
     int subBlockLength = 4410;
     std::vector<double> subBlockPowers;
     int ringIndex = 0;

@@ -59,7 +59,7 @@ void FindingsSummary::judgeWholeFile (const HealthMonitor& monitor, const Health
     {
         const auto& rule = monitor.rules[r];
 
-        if (rule.basis == HealthMonitor::Basis::anyMoment)
+        if (! rule.judgesWholeProgramme())
             continue;
 
         auto& t = tracked[r];

@@ -36,12 +36,12 @@ public:
         bool wholeFile = false;
     };
 
-    /** Call after every `evaluate` of the monitor, with the metrics it was given and
-        the step's media time in ms. */
+    /** Call after every `evaluate` of the monitor, with the metrics it judged (what
+        `evaluate` returns) and the step's media time in ms. */
     void addStep (const HealthMonitor& monitor, const HealthMetrics& metrics, juce::int64 stepMs);
 
     /** Replaces the running summary of every rule that judges the whole programme
-        (`HealthMonitor::Basis` other than `anyMoment`) by its verdict on `finalMetrics`,
+        (`HealthMonitor::Rule::judgesWholeProgramme`) by its verdict on `finalMetrics`,
         the figures at the end of the file: it fired when its condition holds there
         on enough programme and it is enabled. */
     void judgeWholeFile (const HealthMonitor& monitor, const HealthMetrics& finalMetrics);

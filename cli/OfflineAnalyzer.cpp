@@ -204,8 +204,8 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
 
             if (metrics.hasSignal)
             {
-                processor.healthMonitor.evaluate (metrics, stepMs);
-                result.findingsSummary.addStep (processor.healthMonitor, metrics, stepMs);
+                const auto judged = processor.healthMonitor.evaluate (metrics, stepMs);
+                result.findingsSummary.addStep (processor.healthMonitor, judged, stepMs);
             }
 
             collectFindings (processor.healthMonitor, stepMs, result.findings);

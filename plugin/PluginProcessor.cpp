@@ -183,15 +183,16 @@ HealthMetrics NimbrelAudioProcessor::takeHealthSnapshot() const
     metrics.shortTermLufs = loudnessAnalyzer.shortTermLufs.load();
     metrics.momentaryLufs = loudnessAnalyzer.momentaryLufs.load();
     metrics.maxTruePeakDb = loudnessAnalyzer.maxTruePeakDb.load();
+    metrics.truePeakDb = loudnessAnalyzer.momentaryTruePeakDb.load();
     metrics.loudnessRange = loudnessAnalyzer.getLoudnessRange();
     metrics.gatedSeconds = (float) loudnessAnalyzer.getGatedSeconds();
     metrics.rangeSeconds = (float) loudnessAnalyzer.getRangeSeconds();
     metrics.correlation = stereoAnalyzer.correlation.load();
     metrics.balance = stereoAnalyzer.balance.load();
-    metrics.bassCorrelation = HealthMetrics::bassCorrelationFrom (stereoAnalyzer.bandCorrelation[0].load(),
-                                                                  stereoAnalyzer.bandLevelDb[0].load(),
-                                                                  stereoAnalyzer.bandCorrelation[1].load(),
-                                                                  stereoAnalyzer.bandLevelDb[1].load());
+    const float subCorrelation = stereoAnalyzer.bandCorrelation[0].load(), subLevelDb = stereoAnalyzer.bandLevelDb[0].load();
+    const float lowCorrelation = stereoAnalyzer.bandCorrelation[1].load(), lowLevelDb = stereoAnalyzer.bandLevelDb[1].load();
+    metrics.bassCorrelation = HealthMetrics::bassCorrelationFrom (subCorrelation, subLevelDb, lowCorrelation, lowLevelDb);
+    HealthMetrics::lowEndFrom (subCorrelation, subLevelDb, lowCorrelation, lowLevelDb, metrics.lowEndCorrelation, metrics.bassLevelDb);
     return metrics;
 }
 
@@ -203,6 +204,7 @@ HealthMetrics NimbrelAudioProcessor::runHealthStep (juce::int64 nowMs, const std
     // Before audio arrives the figures mean nothing: no rule moves, nothing is recorded.
     if (metrics.hasSignal)
     {
+        healthMonitor.setTargetLufs (getTargetLufs());
         healthMonitor.evaluate (metrics, nowMs);
 
         // The warnings and critical findings this step raised are the history's incidents.
@@ -219,6 +221,7 @@ HealthMetrics NimbrelAudioProcessor::runHealthStep (juce::int64 nowMs, const std
 void NimbrelAudioProcessor::resetLoudness()
 {
     loudnessAnalyzer.resetIntegration();
+    healthMonitor.restartProgramme();
     sessionRecorder.markProgrammeStart();
 }
 
@@ -265,6 +268,7 @@ void NimbrelAudioProcessor::HealthTimer::timerCallback()
 
 float NimbrelAudioProcessor::getTargetLufs() const
 {
-    const auto state = getPersistentState();
-    return (float) (double) state.getProperty (StateKeys::targetLufs, (double) defaultTargetLufs);
+    // Read in place: the health step asks every 96 ms, and a copy of the tree allocates.
+    const juce::ScopedLock sl (stateLock);
+    return (float) (double) persistentState.getProperty (StateKeys::targetLufs, (double) defaultTargetLufs);
 }

@@ -13,6 +13,16 @@ namespace
 
     /** " — " in the messages is an em dash (U+2014). */
     const char* const dash = " \xe2\x80\x94 ";
+
+    /** The quiet-master message's target: "-14 streaming target" for the streaming
+        reference, otherwise the meter's target with one decimal ("-23.0 LUFS meter target"). */
+    juce::String describeTarget (float targetLufs)
+    {
+        if (std::abs (targetLufs - HealthMonitor::streamingReferenceLufs) < 0.05f)
+            return "-14 streaming target";
+
+        return HealthMonitor::formatOneDecimal (targetLufs) + " LUFS meter target";
+    }
 }
 
 HealthMonitor::HealthMonitor()
@@ -50,6 +60,7 @@ void HealthMonitor::buildRules()
 
     rules.clear();
     rules.reserve (8);
+    stereoProgramme.reset();
 
     const auto add = [this] (Severity severity, std::function<bool (const HealthMetrics&)> condition,
                              std::function<juce::String (const HealthMetrics&)> message,
@@ -74,18 +85,20 @@ void HealthMonitor::buildRules()
          },
          [] (const HealthMetrics& m) { return m.maxTruePeakDb; }, true);
 
-    add (Severity::critical, [] (const HealthMetrics& m) { return m.bassCorrelation < 0.4f; },
+    add (Severity::critical, [] (const HealthMetrics& m) { return m.programmeBassCorrelation < bassCorrelationToRaise; },
          [x] (const HealthMetrics& m)
          {
-             return "Bass below 150Hz is not mono (corr " + x (m.bassCorrelation) + ")" + utf8 (dash)
+             return "Bass below 150Hz is not mono (corr " + x (m.programmeBassCorrelation) + ")" + utf8 (dash)
                   + "it will weaken on club/vinyl systems";
          },
-         [] (const HealthMetrics& m) { return m.bassCorrelation; }, false);
+         [] (const HealthMetrics& m) { return m.programmeBassCorrelation; }, false, Basis::bassProgramme);
+    rules.back().stillHolds = [] (const HealthMetrics& m) { return m.programmeBassCorrelation < bassCorrelationToClear; };
 
-    add (Severity::warning, [] (const HealthMetrics& m) { return m.correlation < -0.2f; },
+    add (Severity::warning, [] (const HealthMetrics& m) { return m.programmeCorrelation < correlationToRaise; },
          [x] (const HealthMetrics& m)
-         { return "Negative correlation (" + x (m.correlation) + ")" + utf8 (dash) + "check stereo width / mono compatibility"; },
-         [] (const HealthMetrics& m) { return m.correlation; }, false);
+         { return "Negative correlation (" + x (m.programmeCorrelation) + ")" + utf8 (dash) + "check stereo width / mono compatibility"; },
+         [] (const HealthMetrics& m) { return m.programmeCorrelation; }, false, Basis::stereoProgramme);
+    rules.back().stillHolds = [] (const HealthMetrics& m) { return m.programmeCorrelation < correlationToClear; };
 
     add (Severity::warning, [] (const HealthMetrics& m) { return m.integratedLufs > -8.0f; },
          [x] (const HealthMetrics& m)
@@ -95,25 +108,30 @@ void HealthMonitor::buildRules()
          },
          [] (const HealthMetrics& m) { return m.integratedLufs; }, true, Basis::gatedProgramme);
 
-    add (Severity::warning, [] (const HealthMetrics& m) { return std::abs (m.balance) > 0.3f; },
+    add (Severity::warning, [] (const HealthMetrics& m) { return std::abs (m.programmeBalance) > balanceToRaise; },
          [x] (const HealthMetrics& m)
          {
-             return juce::String ("Stereo balance leaning ") + (m.balance < 0.0f ? "left" : "right") + " (" + x (m.balance) + ")";
+             return juce::String ("Stereo balance leaning ") + (m.programmeBalance < 0.0f ? "left" : "right")
+                  + " (" + x (m.programmeBalance) + ")";
          },
-         [] (const HealthMetrics& m) { return m.balance; }, true, Basis::anyMoment, true);
+         [] (const HealthMetrics& m) { return m.programmeBalance; }, true, Basis::stereoProgramme, true);
+    rules.back().stillHolds = [] (const HealthMetrics& m) { return std::abs (m.programmeBalance) > balanceToClear; };
 
     add (Severity::information, [] (const HealthMetrics& m) { return m.loudnessRange > 0.1f && m.loudnessRange < 3.0f; },
          [x] (const HealthMetrics& m)
          { return "Low dynamic range (LRA " + x (m.loudnessRange) + " LU)" + utf8 (dash) + "heavily compressed"; },
          [] (const HealthMetrics& m) { return m.loudnessRange; }, false, Basis::rangeProgramme);
 
-    add (Severity::information, [] (const HealthMetrics& m) { return m.integratedLufs > -60.0f && m.integratedLufs < -20.0f; },
-         [x] (const HealthMetrics& m) { return "Quiet master (" + x (m.integratedLufs) + " LUFS) vs -14 streaming target"; },
+    // The target is read when the rule runs, so that a new one applies at once.
+    add (Severity::information,
+         [this] (const HealthMetrics& m) { return m.integratedLufs > -60.0f && m.integratedLufs < targetLufs - quietBelowTargetLu; },
+         [this, x] (const HealthMetrics& m) { return "Quiet master (" + x (m.integratedLufs) + " LUFS) vs " + describeTarget (targetLufs); },
          [] (const HealthMetrics& m) { return m.integratedLufs; }, false, Basis::gatedProgramme);
 
-    add (Severity::information, [] (const HealthMetrics& m) { return m.correlation > 0.98f; },
+    add (Severity::information, [] (const HealthMetrics& m) { return m.monoShare > monoShareToRaise; },
          [] (const HealthMetrics&) { return juce::String ("Signal is essentially mono"); },
-         [] (const HealthMetrics& m) { return m.correlation; }, true);
+         [] (const HealthMetrics& m) { return m.programmeCorrelation; }, true, Basis::stereoProgramme);
+    rules.back().stillHolds = [] (const HealthMetrics& m) { return m.monoShare > monoShareToClear; };
 }
 
 bool HealthMonitor::Rule::restsOnEnoughProgramme (const HealthMetrics& metrics) const noexcept
@@ -122,6 +140,9 @@ bool HealthMonitor::Rule::restsOnEnoughProgramme (const HealthMetrics& metrics) 
     {
         case Basis::gatedProgramme:  return metrics.gatedSeconds >= minimumGatedSeconds;
         case Basis::rangeProgramme:  return metrics.rangeSeconds >= minimumRangeSeconds;
+        case Basis::stereoProgramme: return metrics.stereoSeconds >= minimumStereoSeconds;
+        case Basis::bassProgramme:   return metrics.stereoSeconds >= minimumStereoSeconds
+                                         && metrics.bassSeconds >= minimumBassSeconds;
         case Basis::anyMoment:       break;
     }
 
@@ -130,7 +151,20 @@ bool HealthMonitor::Rule::restsOnEnoughProgramme (const HealthMetrics& metrics) 
 
 bool HealthMonitor::Rule::holds (const HealthMetrics& metrics) const
 {
-    return enabled && restsOnEnoughProgramme (metrics) && condition (metrics);
+    if (! enabled || ! restsOnEnoughProgramme (metrics))
+        return false;
+
+    return active && stillHolds != nullptr ? stillHolds (metrics) : condition (metrics);
+}
+
+void HealthMonitor::setTargetLufs (float newTargetLufs)
+{
+    targetLufs = newTargetLufs;
+}
+
+void HealthMonitor::restartProgramme() noexcept
+{
+    stereoProgramme.reset();
 }
 
 void HealthMonitor::setRuleEnabled (RuleIndex rule, bool enabled)
@@ -139,8 +173,12 @@ void HealthMonitor::setRuleEnabled (RuleIndex rule, bool enabled)
     rules[(size_t) rule].enabled = enabled;
 }
 
-void HealthMonitor::evaluate (const HealthMetrics& metrics, juce::int64 nowMs)
+HealthMetrics HealthMonitor::evaluate (const HealthMetrics& momentMetrics, juce::int64 nowMs)
 {
+    stereoProgramme.add (momentMetrics);
+    auto metrics = momentMetrics;
+    stereoProgramme.fill (metrics);
+
     for (auto& rule : rules)
     {
         if (rule.holds (metrics))
@@ -177,6 +215,8 @@ void HealthMonitor::evaluate (const HealthMetrics& metrics, juce::int64 nowMs)
                 rule.text = rule.message (metrics);
         }
     }
+
+    return metrics;
 }
 
 void HealthMonitor::logFinding (const Rule& rule, juce::int64 nowMs)

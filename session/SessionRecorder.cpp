@@ -2,6 +2,7 @@
 
 #include "MixReport.h"
 
+#include <algorithm>
 #include <cmath>
 
 SessionRecorder::SessionRecorder()
@@ -13,8 +14,14 @@ void SessionRecorder::thin()
 {
     const size_t keptFrames = frames.size() / 2;
 
+    // A kept frame stands for its pair: its moment's true peak is the higher of the two,
+    // so that no peak leaves the history.
     for (size_t k = 0; k < keptFrames; ++k)
+    {
+        const float pairPeakDb = std::max (frames[2 * k].truePeakDb, frames[2 * k + 1].truePeakDb);
         frames[k] = frames[2 * k];
+        frames[k].truePeakDb = pairPeakDb;
+    }
 
     frames.resize (keptFrames);
     msPerFrame *= 2;
@@ -42,6 +49,7 @@ void SessionRecorder::record (const HealthMetrics& metrics, Severity maxSeverity
     frame.integratedLufs = metrics.integratedLufs;
     frame.momentaryLufs = metrics.momentaryLufs;
     frame.maxTruePeakDb = metrics.maxTruePeakDb;
+    frame.truePeakDb = metrics.truePeakDb;
     frame.correlation = metrics.correlation;
     frame.balance = metrics.balance;
     frame.bassCorrelation = metrics.bassCorrelation;

@@ -32,7 +32,11 @@ public:
         float shortTermLufs = -100.0f;
         float integratedLufs = -100.0f;
         float momentaryLufs = -100.0f;
+        /** The held maximum since the last loudness reset, dBTP. */
         float maxTruePeakDb = -100.0f;
+        /** The moment's true peak: the highest of the frame's own stretch of audio and
+            the 400 ms before it, dBTP (a thinned frame keeps the higher of its pair). */
+        float truePeakDb = -100.0f;
         float correlation = 0.0f;
         float balance = 0.0f;
         float bassCorrelation = 1.0f;

@@ -156,6 +156,41 @@ TEST_F (Loudness, AResetUndoneReadsAsIfItHadNotHappened)
     EXPECT_EQ (analyzer.getMaxMomentaryLufs(), unbroken.getMaxMomentaryLufs());
 }
 
+TEST_F (Loudness, MomentaryTruePeakHoldsTheLast400ms)
+{
+    // 1 s at -6 dB, then -20 dB: the moment's true peak keeps -6 for the four sub-blocks
+    // that still hold it, then falls to -20; the held maximum stays at -6.
+    analyzer.prepare (rate, 480);
+    EXPECT_EQ (analyzer.momentaryTruePeakDb.load(), LoudnessAnalyzer::noValue);
+    push (signals::sine (rate, 1.0, -6.0), 480);
+    EXPECT_NEAR (analyzer.momentaryTruePeakDb.load(), -6.0f, 0.2f);
+
+    const auto quieter = signals::sine (rate, 0.6, -20.0);
+    std::vector<float> afterEachSubBlock;
+    signals::feed (quieter, 480, [this] (const auto& block) { analyzer.pushBlock (block); },
+                   [&] (int start, int length)
+                   {
+                       if ((start + length) % subBlock == 0)
+                           afterEachSubBlock.push_back (analyzer.momentaryTruePeakDb.load());
+                   });
+
+    ASSERT_EQ (afterEachSubBlock.size(), 6u);
+
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR (afterEachSubBlock[i], -6.0f, 0.2f) << i;
+
+    for (size_t i = 4; i < 6; ++i)
+        EXPECT_NEAR (afterEachSubBlock[i], -20.0f, 0.2f) << i;
+
+    EXPECT_NEAR (analyzer.maxTruePeakDb.load(), -6.0f, 0.2f);
+
+    // A reset of the integration keeps the moment's value; a prepare clears it.
+    analyzer.resetIntegration();
+    EXPECT_NEAR (analyzer.momentaryTruePeakDb.load(), -20.0f, 0.2f);
+    analyzer.prepare (rate, 480);
+    EXPECT_EQ (analyzer.momentaryTruePeakDb.load(), LoudnessAnalyzer::noValue);
+}
+
 TEST_F (Loudness, OversizedBlockSkipsOnlyTheTruePeak)
 {
     analyzer.prepare (rate, 512);

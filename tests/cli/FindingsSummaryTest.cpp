@@ -24,8 +24,8 @@ namespace
 
         for (const auto& m : steps)
         {
-            monitor.evaluate (m, ms += 96);
-            summary.addStep (monitor, m, ms);
+            const auto judged = monitor.evaluate (m, ms += 96);
+            summary.addStep (monitor, judged, ms);
         }
 
         return summary;
@@ -34,18 +34,20 @@ namespace
 
 TEST (FindingsSummary, TheWorstBalanceKeepsItsSide)
 {
+    // The rule judges the programme's mean balance: 170 steps at 0.4, then 30 at 0.8,
+    // end on a mean of 0.46, the worst it was.
     for (const float side : { -1.0f, 1.0f })
     {
-        std::vector<HealthMetrics> steps (10, healthy());
+        std::vector<HealthMetrics> steps (200, healthy());
 
         for (size_t i = 0; i < steps.size(); ++i)
-            steps[i].balance = side * (i == 5 ? 0.6f : 0.4f);
+            steps[i].balance = side * (i >= 170 ? 0.8f : 0.4f);
 
         HealthMonitor monitor;
         const auto fired = run (monitor, steps).getRulesThatFired();
         ASSERT_EQ (fired.size(), 1u);
-        EXPECT_FLOAT_EQ (fired[0].worstValue, side * 0.6f);
-        EXPECT_TRUE (fired[0].text.contains (side < 0 ? "left (-0.6)" : "right (0.6)")) << fired[0].text;
+        EXPECT_NEAR (fired[0].worstValue, side * 0.46f, 1.0e-5f);
+        EXPECT_TRUE (fired[0].text.contains (side < 0 ? "left (-0.5)" : "right (0.5)")) << fired[0].text;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "session/HealthMonitor.h"
+#include "session/StereoProgramme.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@ namespace
         m.correlation = 0.5f;
         m.balance = 0.0f;
         m.bassCorrelation = 0.9f;
+        m.lowEndCorrelation = 0.9f;
+        m.bassLevelDb = -24.0f;
         m.gatedSeconds = 600.0f;
         m.rangeSeconds = 600.0f;
         return m;
@@ -32,6 +35,10 @@ namespace
         for (int i = 0; i < times; ++i)
             monitor.evaluate (metrics, startMs + i + 1);
     }
+
+    /** Evaluations that judge a steady programme with every rule: the stereo rules wait
+        for 15 s of loud programme, then switch on at the third evaluation that holds. */
+    constexpr int programmeEvaluations = StereoProgramme::minimumSteps + HealthMonitor::evaluationsToRaise - 1;
 
     struct ThresholdCase
     {
@@ -62,13 +69,15 @@ TEST (HealthMonitor, BuildsEightRulesWithTheirSeverities)
 
 TEST (HealthMonitor, EveryRuleAtAndBesideItsThreshold)
 {
-    // Strict comparisons: the threshold itself never raises a rule.
+    // Strict comparisons: the threshold itself never raises a rule. The stereo rules
+    // judge the recent loud programme's means (here a steady programme's own values).
     const ThresholdCase cases[] = {
         { "true peak -1.0", 0, [] (HealthMetrics& m) { m.maxTruePeakDb = -1.0f; }, false },
         { "true peak -0.9", 0, [] (HealthMetrics& m) { m.maxTruePeakDb = -0.9f; }, true },
         { "true peak -100 (none yet)", 0, [] (HealthMetrics& m) { m.maxTruePeakDb = -100.0f; }, false },
-        { "bass corr 0.4", 1, [] (HealthMetrics& m) { m.bassCorrelation = 0.4f; }, false },
-        { "bass corr 0.39", 1, [] (HealthMetrics& m) { m.bassCorrelation = 0.39f; }, true },
+        { "bass corr -0.2", 1, [] (HealthMetrics& m) { m.lowEndCorrelation = -0.2f; }, false },
+        { "bass corr -0.21", 1, [] (HealthMetrics& m) { m.lowEndCorrelation = -0.21f; }, true },
+        { "bass corr 0.1 (uncorrelated)", 1, [] (HealthMetrics& m) { m.lowEndCorrelation = 0.1f; m.bassCorrelation = 0.1f; }, false },
         { "corr -0.2", 2, [] (HealthMetrics& m) { m.correlation = -0.2f; }, false },
         { "corr -0.21", 2, [] (HealthMetrics& m) { m.correlation = -0.21f; }, true },
         { "integrated -8.0", 3, [] (HealthMetrics& m) { m.integratedLufs = -8.0f; }, false },
@@ -96,7 +105,7 @@ TEST (HealthMonitor, EveryRuleAtAndBesideItsThreshold)
         HealthMonitor monitor;
         auto metrics = quietlyHealthy();
         c.set (metrics);
-        evaluateTimes (monitor, metrics, 3);
+        evaluateTimes (monitor, metrics, programmeEvaluations);
 
         for (int r = 0; r < 8; ++r)
             EXPECT_EQ (monitor.rules[(size_t) r].active, r == c.rule && c.raises) << c.name << ", rule " << r + 1;
@@ -184,7 +193,7 @@ TEST (HealthMonitor, MessagesByteForByte)
           "True peak -0.9996 dBTP \xe2\x80\x94 inter-sample clipping risk on lossy encodes" },
         { 0, [] (HealthMetrics& m) { m.maxTruePeakDb = -0.44f; },
           "True peak -0.4 dBTP \xe2\x80\x94 inter-sample clipping risk on lossy encodes" },
-        { 1, [] (HealthMetrics& m) { m.bassCorrelation = -0.25f; },
+        { 1, [] (HealthMetrics& m) { m.lowEndCorrelation = -0.25f; },
           "Bass below 150Hz is not mono (corr -0.2) \xe2\x80\x94 it will weaken on club/vinyl systems" },
         { 2, [] (HealthMetrics& m) { m.correlation = -0.46f; },
           "Negative correlation (-0.5) \xe2\x80\x94 check stereo width / mono compatibility" },
@@ -203,7 +212,7 @@ TEST (HealthMonitor, MessagesByteForByte)
         HealthMonitor monitor;
         auto metrics = quietlyHealthy();
         c.set (metrics);
-        evaluateTimes (monitor, metrics, 3, 5000);
+        evaluateTimes (monitor, metrics, programmeEvaluations, 5000);
 
         const auto& rule = monitor.rules[(size_t) c.rule];
         EXPECT_TRUE (rule.active) << c.text;
@@ -214,16 +223,17 @@ TEST (HealthMonitor, MessagesByteForByte)
         ASSERT_EQ (findings.size(), 1u) << c.text;
         EXPECT_EQ (findings[0].text, utf8 (c.text));
         EXPECT_EQ (findings[0].severity, rule.severity);
-        EXPECT_EQ (findings[0].timeMs, 5003);
+        EXPECT_EQ (findings[0].timeMs, rule.basis == HealthMonitor::Basis::anyMoment || rule.judgesWholeProgramme()
+                                           ? 5003 : 5000 + programmeEvaluations);
     }
 }
 
 TEST (HealthMonitor, HysteresisOnAtTheThirdTrueOffAtTheEighthFalse)
 {
     HealthMonitor monitor;
-    auto& rule = monitor.rules[2];
+    auto& rule = monitor.rules[HealthMonitor::loudMasterRule];
     auto bad = quietlyHealthy();
-    bad.correlation = -0.5f;
+    bad.integratedLufs = -6.0f;
     auto good = quietlyHealthy();
 
     monitor.evaluate (bad, 1);
@@ -234,29 +244,29 @@ TEST (HealthMonitor, HysteresisOnAtTheThirdTrueOffAtTheEighthFalse)
 
     // While active the text follows the values; while switching off it keeps following
     // until the eighth false evaluation, and then keeps its last value.
-    bad.correlation = -0.7f;
+    bad.integratedLufs = -5.0f;
     monitor.evaluate (bad, 4);
-    EXPECT_TRUE (rule.text.contains ("(-0.7)"));
+    EXPECT_TRUE (rule.text.contains ("(-5.0 LUFS)"));
 
     for (int i = 1; i <= 7; ++i)
     {
-        good.correlation = 0.1f * (float) i;
+        good.integratedLufs = -9.0f - 0.1f * (float) i;
         monitor.evaluate (good, 10 + i);
         EXPECT_TRUE (rule.active) << i;
     }
 
-    EXPECT_TRUE (rule.text.contains ("(0.7)"));
-    good.correlation = 0.5f;
+    EXPECT_TRUE (rule.text.contains ("(-9.7 LUFS)"));
+    good.integratedLufs = -14.0f;
     monitor.evaluate (good, 18);
     EXPECT_FALSE (rule.active);
-    EXPECT_TRUE (rule.text.contains ("(0.7)"));
+    EXPECT_TRUE (rule.text.contains ("(-9.7 LUFS)"));
     EXPECT_EQ (monitor.copyFindings().size(), 1u);
 
     // A false in between restarts the count: true, true, false, true, true never raises.
     HealthMonitor flicker;
     for (const bool isBad : { true, true, false, true, true, false, true, true })
         flicker.evaluate (isBad ? bad : good, 0);
-    EXPECT_FALSE (flicker.rules[2].active);
+    EXPECT_FALSE (flicker.rules[HealthMonitor::loudMasterRule].active);
     EXPECT_TRUE (flicker.copyFindings().empty());
 
     // A rule that comes back after switching off logs a new finding.
@@ -295,10 +305,10 @@ TEST (HealthMonitor, TheLogKeepsTheNewest200)
 {
     HealthMonitor monitor;
     auto bad = quietlyHealthy();
-    bad.balance = 0.9f;
+    bad.integratedLufs = -6.0f;
     const auto good = quietlyHealthy();
 
-    // Each cycle raises the balance rule once (3 true) and clears it (8 false).
+    // Each cycle raises the loud-master rule once (3 true) and clears it (8 false).
     for (int cycle = 0; cycle < 201; ++cycle)
     {
         evaluateTimes (monitor, bad, 3, cycle * 1000);
@@ -324,9 +334,9 @@ TEST (HealthMonitor, QueriesAndReadout)
     // order is on top.
     auto metrics = quietlyHealthy();
     metrics.balance = 0.5f;
-    metrics.bassCorrelation = 0.1f;
+    metrics.lowEndCorrelation = -0.5f;
     metrics.maxTruePeakDb = 0.5f;
-    evaluateTimes (monitor, metrics, 3);
+    evaluateTimes (monitor, metrics, programmeEvaluations);
 
     EXPECT_EQ (monitor.getMaxActiveSeverity(), Severity::critical);
     EXPECT_EQ (monitor.getActiveCount(), 3);
@@ -340,6 +350,58 @@ TEST (HealthMonitor, QueriesAndReadout)
     evaluateTimes (single, quiet, 3);
     EXPECT_EQ (single.getMaxActiveSeverity(), Severity::information);
     EXPECT_EQ (single.getReadoutText(), "Quiet master (-30.0 LUFS) vs -14 streaming target");
+}
+
+TEST (HealthMonitor, QuietMasterComparesWithTheTarget)
+{
+    struct Case
+    {
+        float targetLufs, integratedLufs;
+        bool raises;
+        const char* text;
+    };
+
+    // Quiet is more than 6 LU under the target; the streaming reference keeps its words.
+    const Case cases[] = {
+        { -14.0f, -20.0f, false, "" },
+        { -14.0f, -20.1f, true, "Quiet master (-20.1 LUFS) vs -14 streaming target" },
+        { -23.0f, -24.3f, false, "" },
+        { -23.0f, -29.0f, false, "" },
+        { -23.0f, -30.0f, true, "Quiet master (-30.0 LUFS) vs -23.0 LUFS meter target" },
+        { -16.0f, -22.5f, true, "Quiet master (-22.5 LUFS) vs -16.0 LUFS meter target" },
+        { -9.0f, -16.0f, true, "Quiet master (-16.0 LUFS) vs -9.0 LUFS meter target" },
+        { -30.0f, -59.0f, true, "Quiet master (-59.0 LUFS) vs -30.0 LUFS meter target" },
+        { -30.0f, -60.0f, false, "" },         // no programme to speak of
+    };
+
+    for (const auto& c : cases)
+    {
+        HealthMonitor monitor;
+        monitor.setTargetLufs (c.targetLufs);
+        EXPECT_EQ (monitor.getTargetLufs(), c.targetLufs);
+        auto metrics = quietlyHealthy();
+        metrics.integratedLufs = c.integratedLufs;
+        evaluateTimes (monitor, metrics, 3);
+
+        const auto& rule = monitor.rules[HealthMonitor::quietMasterRule];
+        EXPECT_EQ (rule.active, c.raises) << c.targetLufs << " / " << c.integratedLufs;
+
+        if (c.raises)
+            EXPECT_EQ (rule.text, c.text);
+    }
+
+    // A new target applies at the next evaluation, and the text follows it.
+    HealthMonitor monitor;
+    auto metrics = quietlyHealthy();
+    metrics.integratedLufs = -21.0f;
+    evaluateTimes (monitor, metrics, 3);
+    ASSERT_TRUE (monitor.rules[HealthMonitor::quietMasterRule].active);
+    monitor.setTargetLufs (-18.0f);
+    monitor.evaluate (metrics, 10);
+    EXPECT_EQ (monitor.rules[HealthMonitor::quietMasterRule].text, "Quiet master (-21.0 LUFS) vs -18.0 LUFS meter target");
+    monitor.setTargetLufs (-23.0f);
+    evaluateTimes (monitor, metrics, HealthMonitor::evaluationsToClear, 20);
+    EXPECT_FALSE (monitor.rules[HealthMonitor::quietMasterRule].active);
 }
 
 TEST (HealthMetrics, BassCorrelationFromTheTwoLowestBands)

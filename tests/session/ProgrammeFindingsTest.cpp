@@ -1,5 +1,6 @@
 #include "plugin/PluginEditor.h"
 #include "support/OpenEditor.h"
+#include "session/StateKeys.h"
 #include "views/LoudnessMeterComponent.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,34 @@ TEST (ProgrammeFindings, ResetRestartsTheProgrammeTheRulesRestOn)
     programme.playUntil (75.5);
     EXPECT_TRUE (programme.active (HealthMonitor::quietMasterRule));
     EXPECT_FALSE (programme.active (HealthMonitor::lowRangeRule));
+}
+
+TEST (ProgrammeFindings, TheQuietMasterRuleComparesWithTheMetersTarget)
+{
+    // The programme is about -23 LUFS: quiet against the default -14, on target for
+    // EBU R 128's -23, quiet again against -16 (more than 6 LU under it).
+    const auto quietAfter12s = [] (double targetLufs, juce::String& text)
+    {
+        SteppedProgramme programme;
+
+        if (targetLufs > -99.0)
+        {
+            juce::ValueTree state ("KorvelState");
+            state.setProperty (StateKeys::targetLufs, targetLufs, nullptr);
+            programme.processor.setPersistentState (state);
+        }
+
+        programme.playUntil (12.0);
+        text = programme.processor.healthMonitor.rules[HealthMonitor::quietMasterRule].text;
+        return programme.active (HealthMonitor::quietMasterRule);
+    };
+
+    juce::String text;
+    EXPECT_TRUE (quietAfter12s (-100.0, text));
+    EXPECT_TRUE (text.endsWith (" LUFS) vs -14 streaming target")) << text;
+    EXPECT_FALSE (quietAfter12s (-23.0, text));
+    EXPECT_TRUE (quietAfter12s (-16.0, text));
+    EXPECT_TRUE (text.endsWith (" LUFS) vs -16.0 LUFS meter target")) << text;
 }
 
 TEST (ProgrammeFindings, RESETAndTheMeterRestartTheReportedProgramme)

@@ -48,6 +48,30 @@ TEST (SessionRecorder, ThinsTwoToOneWhenFull)
     EXPECT_EQ (recorder.msPerFrame, 400);
 }
 
+TEST (SessionRecorder, FramesKeepTheMomentsTruePeakAndThinningKeepsThePairsHigher)
+{
+    SessionRecorder recorder;
+
+    for (int i = 0; i < SessionRecorder::maxFrames; ++i)
+    {
+        auto m = metricsNumbered (i);
+        m.truePeakDb = i == 3 ? -0.5f : -10.0f - (float) (i % 7);
+        m.maxTruePeakDb = -0.5f;
+        recorder.record (m, Severity::none, noGrid);
+    }
+
+    EXPECT_EQ (recorder.frames[3].truePeakDb, -0.5f);
+    EXPECT_EQ (recorder.frames[4].truePeakDb, -14.0f);
+    EXPECT_EQ (recorder.frames[4].maxTruePeakDb, -0.5f);
+
+    // Frame 1 now stands for the old frames 2 and 3: the peak of frame 3 stays.
+    recorder.record (metricsNumbered (SessionRecorder::maxFrames), Severity::none, noGrid);
+    EXPECT_EQ (recorder.frames[1].shortTermLufs, 2.0f);
+    EXPECT_EQ (recorder.frames[1].truePeakDb, -0.5f);
+    EXPECT_EQ (recorder.frames[2].truePeakDb, std::max (-14.0f, -15.0f));
+    EXPECT_EQ (recorder.frames.back().truePeakDb, -100.0f);
+}
+
 TEST (SessionRecorder, SnapshotsEveryTenthRecordingWithAGridThinnedWithTheFrames)
 {
     SessionRecorder recorder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/HealthMonitor.h"
+#include "session/StereoProgramme.h"
 
 namespace HealthFindings
 {
@@ -12,11 +13,15 @@ namespace HealthFindings
         metrics.integratedLufs = -14.0f;
         metrics.maxTruePeakDb = 0.3f;
         metrics.loudnessRange = 6.0f;
+        metrics.momentaryLufs = -14.0f;
         metrics.correlation = 0.5f;
         metrics.balance = -0.6f;
-        metrics.bassCorrelation = 0.1f;
+        metrics.bassCorrelation = -0.5f;
+        metrics.lowEndCorrelation = -0.5f;
+        metrics.bassLevelDb = -24.0f;
 
-        for (int i = 0; i < 3; ++i)
+        // The stereo rules judge 15 s of loud programme, then switch on at the third step.
+        for (int i = 0; i < StereoProgramme::minimumSteps + HealthMonitor::evaluationsToRaise - 1; ++i)
             monitor.evaluate (metrics, atMs);
     }
 }

@@ -84,8 +84,8 @@ juce::String TimelineGeometry::readout (const SessionRecorder::Frame& frame, int
     };
 
     char text[128];
-    std::snprintf (text, sizeof (text), "%d:%04.1f  S %s  TP %s  \xcf\x86 %.2f", (int) (seconds / 60.0),
-                   std::fmod (seconds, 60.0), level (frame.shortTermLufs).c_str(), level (frame.maxTruePeakDb).c_str(),
-                   (double) frame.correlation);
+    std::snprintf (text, sizeof (text), "%d:%04.1f  S %s  TP %s (max %s)  \xcf\x86 %.2f", (int) (seconds / 60.0),
+                   std::fmod (seconds, 60.0), level (frame.shortTermLufs).c_str(), level (frame.truePeakDb).c_str(),
+                   level (frame.maxTruePeakDb).c_str(), (double) frame.correlation);
     return juce::String (juce::CharPointer_UTF8 (text));
 }

@@ -40,7 +40,7 @@ struct TimelineGeometry
     /** The REPORT, CLR and LIVE buttons' bounds, in the right-hand column. */
     juce::Rectangle<int> reportButton, clearButton, liveButton;
 
-    /** The readout of frame `index` at `msPerFrame`: "3:05.2  S -13.8  TP -0.9  φ 0.42"; a level
-        at -99 or below reads "-inf". */
+    /** The readout of frame `index` at `msPerFrame`: "3:05.2  S -13.8  TP -4.1 (max -0.9)  φ 0.42",
+        the moment's true peak beside the held maximum; a level at -99 or below reads "-inf". */
     static juce::String readout (const SessionRecorder::Frame& frame, int index, int msPerFrame);
 };

@@ -102,18 +102,22 @@ TEST (TimelineGeometry, ReadoutAndButtons)
 {
     Frame frame;
     frame.shortTermLufs = -13.84f;
+    frame.truePeakDb = -4.06f;
     frame.maxTruePeakDb = -0.93f;
     frame.correlation = 0.4249f;
 
-    EXPECT_EQ (TimelineGeometry::readout (frame, 1852, 100), juce::String (juce::CharPointer_UTF8 ("3:05.2  S -13.8  TP -0.9  \xcf\x86 0.42")));
-    EXPECT_EQ (TimelineGeometry::readout (frame, 0, 100), juce::String (juce::CharPointer_UTF8 ("0:00.0  S -13.8  TP -0.9  \xcf\x86 0.42")));
-    EXPECT_EQ (TimelineGeometry::readout (frame, 9000, 400), juce::String (juce::CharPointer_UTF8 ("60:00.0  S -13.8  TP -0.9  \xcf\x86 0.42")));
+    // The moment's true peak, then the held maximum.
+    EXPECT_EQ (TimelineGeometry::readout (frame, 1852, 100), juce::String (juce::CharPointer_UTF8 ("3:05.2  S -13.8  TP -4.1 (max -0.9)  \xcf\x86 0.42")));
+    EXPECT_EQ (TimelineGeometry::readout (frame, 0, 100), juce::String (juce::CharPointer_UTF8 ("0:00.0  S -13.8  TP -4.1 (max -0.9)  \xcf\x86 0.42")));
+    EXPECT_EQ (TimelineGeometry::readout (frame, 9000, 400), juce::String (juce::CharPointer_UTF8 ("60:00.0  S -13.8  TP -4.1 (max -0.9)  \xcf\x86 0.42")));
 
-    // No value reads "-inf", as in the meters.
+    // No value reads "-inf", as in the meters: a silent moment after a loud one keeps its maximum.
     auto silent = frame;
     silent.shortTermLufs = -100.0f;
+    silent.truePeakDb = -100.0f;
+    EXPECT_EQ (TimelineGeometry::readout (silent, 0, 100), juce::String (juce::CharPointer_UTF8 ("0:00.0  S -inf  TP -inf (max -0.9)  \xcf\x86 0.42")));
     silent.maxTruePeakDb = -99.0f;
-    EXPECT_EQ (TimelineGeometry::readout (silent, 0, 100), juce::String (juce::CharPointer_UTF8 ("0:00.0  S -inf  TP -inf  \xcf\x86 0.42")));
+    EXPECT_EQ (TimelineGeometry::readout (silent, 0, 100), juce::String (juce::CharPointer_UTF8 ("0:00.0  S -inf  TP -inf (max -inf)  \xcf\x86 0.42")));
 
     const TimelineGeometry g (588, 42);
     EXPECT_EQ (g.reportButton, juce::Rectangle<int> (530, 3, 56, 11));
@@ -216,7 +220,7 @@ TEST (TimelineComponent, ALongSessionDrawsEveryColumnsSwing)
         return pixel.getBlue() > 0x80 && pixel.getBlue() > pixel.getRed() + 0x40;
     };
 
-    for (int x = 230; x < 510; x += 23)   // right of the readout box
+    for (int x = 300; x < 510; x += 21)   // right of the readout box
     {
         EXPECT_TRUE (isTrace (x, 13)) << x;
         EXPECT_TRUE (isTrace (x, 20)) << x;
