@@ -224,7 +224,7 @@ void NimbrelAudioProcessorEditor::showSnapshotForFrame (int frame)
             recorded = recorder.spectra[index];
     }
 
-    spectrum->showRecorded (std::move (recorded));
+    spectrum->showRecorded (std::move (recorded), (double) frame * recorder.msPerFrame / 1000.0);
 }
 
 void NimbrelAudioProcessorEditor::updateHealthReadout()

@@ -100,7 +100,6 @@ void SpectrumComponent::showSmoothing()
                            viewState.comparisonSmoothing);
 }
 
-//==============================================================================
 void SpectrumComponent::setViewState (const SpectrumViewState& state)
 {
     viewState = state;
@@ -109,10 +108,11 @@ void SpectrumComponent::setViewState (const SpectrumViewState& state)
     repaint();
 }
 
-void SpectrumComponent::showRecorded (std::vector<float> grid)
+void SpectrumComponent::showRecorded (std::vector<float> grid, double replayedAtSeconds)
 {
     frozen = true;
     frozenGrid = std::move (grid);
+    replaySeconds = replayedAtSeconds;
     repaint();
 }
 
@@ -384,7 +384,8 @@ void SpectrumComponent::applyStateTree (const juce::ValueTree& state)
 SpectrumOverlayLayout::HeaderTexts SpectrumComponent::headerTexts() const
 {
     SpectrumOverlayLayout::HeaderTexts header;
-    header.title = SpectrumHeaderPainter::title (isToneMatchShown(), (SpectrumViewState::Averaging) analyser.averagingMode.load());
+    header.title = frozen && replaySeconds >= 0.0 ? SpectrumHeaderPainter::replayTitle (replaySeconds)
+                                                  : SpectrumHeaderPainter::title (isToneMatchShown(), (SpectrumViewState::Averaging) analyser.averagingMode.load());
 
     if (! refCurve.empty() && (viewState.showReference || isToneMatchShown()))
         header.reference = SpectrumHeaderPainter::referenceText (refName);
@@ -421,7 +422,12 @@ void SpectrumComponent::paint (juce::Graphics& g)
     bool overlays = false;
 
     if (frozen)
+    {
         FrozenCurvePainter::paint (g, plot(), frozenGrid);
+
+        if (! refCurve.empty() && (viewState.showReference || isToneMatchShown()))
+            ReferencePainter::paint (g, plot(), curves.getReference(), curves.getCorridorMin(), curves.getCorridorMax());
+    }
     else if (toneMatchShown)
         overlays = ! layers.paintToneMatch (g, scene());
     else if (magnitudesDb.empty())

@@ -69,8 +69,10 @@ public:
     void setViewState (const SpectrumViewState& state);
 
     /** Shows a recorded display grid (empty: nothing was recorded there) instead of the
-        live spectrum, until `showLive`. Not persisted. */
-    void showRecorded (std::vector<float> grid);
+        live spectrum, until `showLive`, with the reference curve shown as before and the
+        title "REPLAY m:ss" for `replayedAtSeconds` into the session (none when negative).
+        Not persisted. */
+    void showRecorded (std::vector<float> grid, double replayedAtSeconds = -1.0);
     void showLive();
     bool isFrozen() const noexcept { return frozen; }
     const std::vector<float>& getRecordedGrid() const noexcept { return frozenGrid; }
@@ -212,6 +214,7 @@ private:
     std::vector<float> lensCurve;
     bool frozen = false;
     std::vector<float> frozenGrid;
+    double replaySeconds = -1.0;
 
     CursorGestures cursorGestures;
     ReferenceClearUndo clearUndo;

@@ -39,3 +39,12 @@ void SpectrumHeaderPainter::paint (juce::Graphics& g, const SpectrumOverlayLayou
                     text.withAlpha ((juce::uint8) 0x99), juce::Justification::centredRight);
     }
 }
+
+juce::String SpectrumHeaderPainter::replayTitle (double seconds)
+{
+    const auto whole = (juce::int64) std::max (0.0, std::floor (seconds));
+    const auto hours = whole / 3600, minutes = (whole / 60) % 60, secs = whole % 60;
+    const auto twoDigits = [] (juce::int64 n) { return juce::String (n).paddedLeft ('0', 2); };
+
+    return "REPLAY " + (hours > 0 ? juce::String (hours) + ":" + twoDigits (minutes) : juce::String (minutes)) + ":" + twoDigits (secs);
+}

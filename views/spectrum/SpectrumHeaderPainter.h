@@ -19,6 +19,10 @@ struct SpectrumHeaderPainter
         tone-match title while that view is shown. */
     static juce::String title (bool toneMatchShown, SpectrumViewState::Averaging averaging);
 
+    /** The title over a recorded spectrum: "REPLAY 1:23" for 83.4 s into the session
+        (whole seconds; hours as "1:02:03"). */
+    static juce::String replayTitle (double seconds);
+
     /** "REF: " and the reference's name. */
     static juce::String referenceText (const juce::String& referenceName);
 

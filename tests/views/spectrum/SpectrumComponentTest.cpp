@@ -1,6 +1,7 @@
 #include "views/spectrum/SpectrumComponent.h"
 #include "views/spectrum/SpectrumColours.h"
 #include "views/spectrum/HoverPainter.h"
+#include "views/spectrum/SpectrumHeaderPainter.h"
 #include "support/ViewTesting.h"
 
 #include <gtest/gtest.h>
@@ -382,6 +383,26 @@ TEST_F (SpectrumPane, MessagesWithoutDataAndTheFrozenView)
     play ({ { 1000.0, -20.0 } });
     changeView (view, [] (auto& state) { state.showPeakHold = false; });
     EXPECT_GT (countPixels (paint(), { 180, 33, 104, 8 }, greyText), 10);
+}
+
+TEST_F (SpectrumPane, AReplayIsMarkedWithItsTimeAndKeepsItsReference)
+{
+    const std::pair<double, const char*> titles[] = { { 0.0, "REPLAY 0:00" }, { 83.4, "REPLAY 1:23" }, { 3723.0, "REPLAY 1:02:03" }, { -4.0, "REPLAY 0:00" } };
+
+    for (const auto& [seconds, text] : titles)
+        EXPECT_EQ (SpectrumHeaderPainter::replayTitle (seconds), text) << seconds;
+
+    view.setReference (std::vector<float> (480, -30.0f), "MIX FINAL");
+    const auto isReference = [] (juce::Colour c) { return viewtesting::near (c.withAlpha (1.0f), juce::Colour (SpectrumColours::referenceArgb), 40) && c.getGreen() > 0xA0; };
+
+    view.showRecorded (std::vector<float> (480, -60.0f), 83.4);
+    const auto image = paint();
+    viewtesting::keepImage (image, "replay");
+    EXPECT_GT (countPixels (image, view.getPlotArea(), isReference), 100);
+
+    // The title reads the replayed time, in the title's place at the top left.
+    const auto isText = [] (juce::Colour c) { return c.getBrightness() > 0.45f; };
+    EXPECT_GT (countPixels (image, { 4, 2, 90, 12 }, isText), 20);
 }
 
 // Every tool on in panes from nothing to a sliver: every overlay finds a place or is
