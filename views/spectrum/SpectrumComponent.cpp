@@ -1,5 +1,4 @@
 #include "SpectrumComponent.h"
-#include "../paint/NumberText.h"
 
 #include "CursorPainter.h"
 #include "FrozenCurvePainter.h"
@@ -9,7 +8,6 @@
 #include "MaskingRadar.h"
 #include "ReferencePainter.h"
 #include "SpectrumHeaderPainter.h"
-#include "SpectrumMeasurements.h"
 #include "SpectrumStateTree.h"
 #include "TranslationLens.h"
 
@@ -48,12 +46,8 @@ void SpectrumComponent::wireToolbar()
     toolbar.onDelta = [this] (bool shown) { viewState.showDelta = shown; notifyStateChanged(); };
     toolbar.onSlot = [this] (int slot)
     {
-        if (! references.select (slot))
-            return;
-
-        showActiveReference();
-        toolbar.showSlots (references);
-        notifyStateChanged();
+        if (references.select (slot))
+            referencesChanged();
     };
     toolbar.onClear = [this] { clearReferences(); };
     toolbar.onUndo = [this] { undoClear(); };
@@ -69,12 +63,9 @@ void SpectrumComponent::clearReferences()
     // At once, with UNDO offered for a few seconds instead of a question first.
     clearUndo.offer ({ references, viewState.showReference, viewState.showDelta }, steadyNowMs());
     references.clear();
-    showActiveReference();
     viewState.showReference = viewState.showDelta = false;
-    showReferenceFlags();
-    toolbar.showSlots (references);
     toolbar.showUndo (clearUndo.isOffered (steadyNowMs()));
-    notifyStateChanged();
+    referencesChanged();
 }
 
 void SpectrumComponent::undoClear()
@@ -88,6 +79,11 @@ void SpectrumComponent::undoClear()
     references = std::move (cleared->references);
     viewState.showReference = cleared->showReference;
     viewState.showDelta = cleared->showDelta;
+    referencesChanged();
+}
+
+void SpectrumComponent::referencesChanged()
+{
     showActiveReference();
     showReferenceFlags();
     toolbar.showSlots (references);
@@ -189,10 +185,10 @@ std::vector<SpectrumMeasurements::MaskBand> SpectrumComponent::computeBarkBands(
 void SpectrumComponent::refresh()
 {
     if (toolbar.getButton (SpectrumToolbar::undoButton).isVisible() && ! clearUndo.isOffered (steadyNowMs()))
-    {
-        clearUndo.withdraw();
         toolbar.showUndo (false);
-    }
+
+    if (notice.expire (steadyNowMs()))
+        repaint();
 
     if (! analyser.newFrame.load())
         return;
@@ -260,6 +256,7 @@ void SpectrumComponent::mouseDown (const juce::MouseEvent& event)
 
     analyser.cycleAveragingMode();
     analyser.resetPeakHold();
+    notice.show ("AVERAGING: " + SpectrumViewState::speedName ((SpectrumViewState::Averaging) analyser.averagingMode.load()), steadyNowMs());
     notifyStateChanged();
 }
 
@@ -319,12 +316,13 @@ void SpectrumComponent::setReference (std::vector<float> grid, const juce::Strin
 {
     clearUndo.withdraw();
     toolbar.showUndo (false);
+
+    if (references.slots.size() >= (size_t) ReferenceSlots::maxSlots)
+        notice.show ("REPLACED " + references.slots.front().name, steadyNowMs());
+
     references.add (std::move (grid), name);
-    showActiveReference();
     viewState.showReference = true;
-    showReferenceFlags();
-    toolbar.showSlots (references);
-    notifyStateChanged();
+    referencesChanged();
 }
 
 void SpectrumComponent::captureReference()
@@ -487,6 +485,7 @@ void SpectrumComponent::paint (juce::Graphics& g)
         CursorPainter::paint (g, plot(), cursors, shownGrid(), places.readout, places.labelA, places.labelB, texts);
 
     SpectrumHeaderPainter::paint (g, header, headerShown, tiltReadingDbPerOct, sharpnessReading, texts);
+    notice.paint (g, plot(), steadyNowMs());
 
     if (mouseInPlot)
         HoverPainter::paint (g, plot(), mousePos, hover.text, getHeight(), places.hover);

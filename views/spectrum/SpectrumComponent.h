@@ -6,6 +6,7 @@
 #include "LiveCurvePainter.h"
 #include "MaskingCalloutHold.h"
 #include "ReferenceClearUndo.h"
+#include "SpectrumNotice.h"
 #include "ReferenceLoader.h"
 #include "ReferenceSlots.h"
 #include "SpectrumBackdropPainter.h"
@@ -202,6 +203,8 @@ private:
     void notifyStateChanged();
     void showActiveReference();
     void showReferenceFlags();
+    /** After the slots or the REF / DELTA flags changed: the active curve, the flags, the slot buttons, the state. */
+    void referencesChanged();
     void wireToolbar();
 
     SpectrumAnalyzer& analyser;
@@ -217,6 +220,7 @@ private:
     double replaySeconds = -1.0;
 
     CursorGestures cursorGestures;
+    SpectrumNotice notice;
     ReferenceClearUndo clearUndo;
 
     std::vector<float> magnitudesDb;
