@@ -63,7 +63,7 @@ void EditorChromePainter::paintChrome (juce::Graphics& g, int width, const Areas
     else
     {
         g.setColour (KorvelLookAndFeel::accent);
-        g.setFont (juce::Font (14.0f * areas.scale, juce::Font::bold));
+        g.setFont (juce::Font (14.0f * areas.textScale(), juce::Font::bold));
         g.drawText (titleText, juce::Rectangle<int> (header.getX() + px (areas, 10), header.getY(),
                                                      std::max (0, header.getWidth() - 2 * px (areas, 10)), header.getHeight()),
                     juce::Justification::centredLeft, true);
@@ -76,7 +76,7 @@ void EditorChromePainter::paintChrome (juce::Graphics& g, int width, const Areas
         g.fillRect (0, strip.getY(), width, 1);
 
     g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0x66));
-    g.setFont (juce::Font (9.0f * areas.scale, juce::Font::plain));
+    g.setFont (juce::Font (9.0f * areas.textScale(), juce::Font::plain));
     g.drawText (versionText, juce::Rectangle<int> (areas.makerLogo.getX() - px (areas, 52), strip.getY(), px (areas, 48), strip.getHeight()),
                 juce::Justification::centredRight, true);
 
@@ -94,11 +94,79 @@ void EditorChromePainter::paintChrome (juce::Graphics& g, int width, const Areas
         g.drawRoundedRectangle (pane.expanded (1).toFloat(), 5.0f, 1.0f);
 }
 
-void EditorChromePainter::paintFrozenNotice (juce::Graphics& g, const Areas& areas)
+int EditorChromePainter::logoRight (const Areas& areas) const
 {
+    const auto& header = areas.header;
+    const int left = header.getX() + px (areas, 10);
+
+    if (productLogo.isValid() && productLogo.getWidth() >= 1 && productLogo.getHeight() >= 1)
+    {
+        const auto h = (float) std::max (0, header.getHeight() - 2 * px (areas, 6));
+        return left + (int) std::ceil ((float) productLogo.getWidth() / (float) productLogo.getHeight() * h);
+    }
+
+    const juce::Font titleFont (14.0f * areas.textScale(), juce::Font::bold);
+    return left + (int) std::ceil (titleFont.getStringWidthFloat (titleText));
+}
+
+EditorChromePainter::FrozenNotice EditorChromePainter::frozenNoticeFor (const Areas& areas) const
+{
+    constexpr float smallestPx = 8.0f;
+    const int margin = std::max (2, px (areas, 4));
+    const int left = logoRight (areas) + margin;
+    const int right = areas.header.getRight() - margin;
+    const float preferred = 10.0f * areas.textScale();
+
+    // Over the FREEZE button, in the header's margin above the buttons.
+    const int above = areas.freezeButton.getY() - areas.header.getY();
+    const float aboveHeight = std::min (preferred, 0.8f * (float) above);
+
+    if (aboveHeight >= smallestPx && right > left)
+    {
+        const juce::Font font (aboveHeight, juce::Font::bold);
+        const int width = std::min ((int) std::ceil (font.getStringWidthFloat (frozenText)) + 2, right - left);
+        const int x = juce::jlimit (left, std::max (left, right - width), areas.freezeButton.getCentreX() - width / 2);
+        return { { x, areas.header.getY(), width, above }, aboveHeight, false };
+    }
+
+    // Between the logo and the first button, on two lines, as large as fits.
+    const auto gap = juce::Rectangle<int> (left, areas.header.getY(), std::max (0, areas.firstButton.getX() - margin - left),
+                                           areas.header.getHeight());
+
+    // As large as the strip's readout at least, which keeps 9 px in the smallest window.
+    for (float h = std::max (preferred, 9.0f); h >= smallestPx; h -= 0.5f)
+    {
+        const juce::Font font (h, juce::Font::bold);
+        const float lineWidth = std::max (font.getStringWidthFloat (frozenLines[0]), font.getStringWidthFloat (frozenLines[1]));
+
+        if (lineWidth + 2.0f <= (float) gap.getWidth() && 2.0f * font.getHeight() <= (float) gap.getHeight())
+            return { gap, h, true };
+    }
+
+    return {};
+}
+
+void EditorChromePainter::paintFrozenNotice (juce::Graphics& g, const Areas& areas) const
+{
+    const auto notice = frozenNoticeFor (areas);
+
+    if (notice.box.isEmpty())
+        return;
+
+    const juce::Font font (notice.fontHeight, juce::Font::bold);
     g.setColour (juce::Colours::orange.withAlpha ((juce::uint8) 0xE6));
-    g.setFont (juce::Font (10.0f * areas.scale, juce::Font::bold));
-    g.drawText (frozenText, areas.header, juce::Justification::centred, true);
+    g.setFont (font);
+
+    if (! notice.twoLines)
+    {
+        g.drawText (frozenText, notice.box, juce::Justification::centred, false);
+        return;
+    }
+
+    const int lineHeight = (int) std::ceil (font.getHeight());
+    auto lines = notice.box.withSizeKeepingCentre (notice.box.getWidth(), 2 * lineHeight);
+    g.drawText (frozenLines[0], lines.removeFromTop (lineHeight), juce::Justification::centred, false);
+    g.drawText (frozenLines[1], lines, juce::Justification::centred, false);
 }
 
 void EditorChromePainter::paintStripState (juce::Graphics& g, const Areas& areas, Severity severity, int instances)
@@ -115,7 +183,7 @@ void EditorChromePainter::paintStripState (juce::Graphics& g, const Areas& areas
     if (instances > 1)
     {
         g.setColour (KorvelLookAndFeel::accent.withAlpha ((juce::uint8) 0xD9));
-        g.setFont (juce::Font (9.0f * areas.scale, juce::Font::bold));
+        g.setFont (juce::Font (9.0f * areas.textScale(), juce::Font::bold));
         g.drawText (juce::String (instances) + " INST", areas.instancesBadge, juce::Justification::centredRight, true);
     }
 }

@@ -19,14 +19,22 @@ class EditorChromePainter
 public:
     static constexpr const char* titleText = "KORVEL AUDIO  PRISMET";
     static constexpr const char* frozenText = "DISPLAY FROZEN";
+    /** The notice on two lines, where one is too wide. */
+    static constexpr const char* frozenLines[2] = { "DISPLAY", "FROZEN" };
     static constexpr const char* versionText = JucePlugin_VersionString;
 
-    /** Where the window's parts are, in the editor's pixels, and its scale against the
-        600 x 500 design. */
+    /** Where the window's parts are, in the editor's pixels, its scale against the
+        600 x 500 design (the boxes') and its UI scale (the texts', EditorLayout::uiScale). */
     struct Areas
     {
         juce::Rectangle<int> header, healthStrip, makerLogo, healthClick, instancesBadge;
         float scale = 1.0f;
+        float uiScale = 1.0f;
+        /** The FREEZE button and the header's leftmost button (PRESET). */
+        juce::Rectangle<int> freezeButton, firstButton;
+
+        /** The texts' scale: folding with the boxes below the design size, the UI scale above it. */
+        float textScale() const noexcept { return scale < 1.0f ? scale : uiScale; }
     };
 
     /** Loads both logos from the binary resources and recolours them. */
@@ -48,8 +56,26 @@ public:
         (their bounds in the window; none before the window is set up). */
     void paintChrome (juce::Graphics& g, int width, const Areas& areas, const std::vector<juce::Rectangle<int>>& panes);
 
-    /** "DISPLAY FROZEN" across the header. */
-    static void paintFrozenNotice (juce::Graphics& g, const Areas& areas);
+    /** Where "DISPLAY FROZEN" goes and how: its box and font (two lines when `twoLines`).
+        Above the FREEZE button, in the header's margin over the buttons, centred on the
+        button and kept within the header right of the logo; where that margin cannot hold
+        an 8 px text (a window below the design size), on two lines between the logo (or
+        title) and the first button. An empty box when neither holds it. */
+    struct FrozenNotice
+    {
+        juce::Rectangle<int> box;
+        float fontHeight = 0.0f;
+        bool twoLines = false;
+    };
+
+    FrozenNotice frozenNoticeFor (const Areas& areas) const;
+
+    /** "DISPLAY FROZEN" where frozenNoticeFor puts it, never under the header's buttons;
+        nothing where there is no room for it. */
+    void paintFrozenNotice (juce::Graphics& g, const Areas& areas) const;
+
+    /** The right edge of the product logo (or of the title without it) in the header. */
+    int logoRight (const Areas& areas) const;
 
     /** The health dot in `severity`'s colour and, with more than one instance, the
         "N INST" badge. */

@@ -7,6 +7,8 @@ EditorLayout EditorLayout::compute (int width, int height, std::optional<float> 
     if (width < 1 || height < 1)
         return layout;
 
+    layout.uiScale = uiScaleFor (width, height);
+
     const float s = std::min ((float) width / 600.0f, (float) height / 500.0f);
     const auto px = [s] (int k) { return (int) ((float) k * s); };
     const auto nonNegative = [] (int v) { return std::max (0, v); };
@@ -49,7 +51,10 @@ EditorLayout EditorLayout::compute (int width, int height, std::optional<float> 
     layout.instancesBadge = layout.healthClick.withLeft (layout.healthClick.getRight()
                                                          - std::min (layout.healthClick.getWidth(), px (64)));
     layout.healthLabel = layout.healthClick.withTrimmedLeft (px (14)).withTrimmedRight (layout.instancesBadge.getWidth());
-    layout.healthFontHeight = std::max (11.0f * s, 9.0f);   // still readable in the smallest window
+    // Folding with the strip in a small window but still readable there; growing with
+    // the panes' texts in a larger one, never taller than the label.
+    const float textScale = s < 1.0f ? s : layout.uiScale;
+    layout.healthFontHeight = std::min (std::max (11.0f * textScale, 9.0f), (float) std::max (layout.healthLabel.getHeight() - 2, 9));
 
     const auto timelineSlice = body.removeFromBottom (std::min (body.getHeight(), px (46)));
     layout.timeline = timelineSlice.reduced (px (6), px (2));
@@ -77,4 +82,13 @@ EditorLayout EditorLayout::compute (int width, int height, std::optional<float> 
     }
 
     return layout;
+}
+
+float EditorLayout::uiScaleFor (int width, int height) noexcept
+{
+    if (width < 1 || height < 1)
+        return 1.0f;
+
+    const float grown = std::min ((float) width / 600.0f, (float) height / 450.0f);
+    return juce::jlimit (1.0f, maxUiScale, grown);
 }

@@ -50,10 +50,28 @@ void KorvelLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
     g.drawRoundedRectangle (r, cornerSize, 1.0f);
 }
 
+juce::Rectangle<int> KorvelLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                                         juce::Rectangle<int> parentArea)
+{
+    const auto placed = LookAndFeel_V4::getTooltipBounds (tipText, screenPos, parentArea);
+    const int below = screenPos.y + 6;
+
+    if (below + placed.getHeight() <= parentArea.getBottom())
+        return placed.withY (below).constrainedWithin (parentArea);
+
+    return placed;
+}
+
+void KorvelLookAndFeel::setUiScale (float newUiScale) noexcept
+{
+    uiScale = std::isfinite (newUiScale) ? std::max (1.0f, newUiScale) : 1.0f;
+}
+
 juce::Font KorvelLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
-    // 11 px on the header's 24 px buttons at the design size, growing with them in a larger window.
-    const float capPx = 11.0f * std::max (1.0f, (float) buttonHeight / 24.0f);
+    // 11 px on the header's 24 px buttons at the design size, growing with the window's
+    // texts (and with the buttons) in a larger window.
+    const float capPx = 11.0f * std::max (uiScale, (float) buttonHeight / 24.0f);
     return juce::Font (std::min (0.55f * (float) buttonHeight, capPx), juce::Font::bold);
 }
 

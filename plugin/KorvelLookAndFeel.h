@@ -33,13 +33,27 @@ public:
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
-    /** Bold, 0.55 x the button height, at most 11 px on buttons up to 24 px high and
-        11 x height / 24 above that (the header's buttons in a larger window). */
+    /** Bold, 0.55 x the button height, at most 11 px x the larger of the UI scale and
+        height / 24 (the header's buttons in a larger window). */
     juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+
+    /** A tip beside the pointer as the framework places it, but below the pointer
+        wherever it fits within `parentArea` and above it only where it does not: a short
+        tip raised from the bottom band stays off the panes' readouts above it. */
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                           juce::Rectangle<int> parentArea) override;
+
+    /** The window's UI scale (EditorLayout::uiScaleFor), by which the buttons' text may
+        grow; values below 1 or not finite count as 1. [message thread] */
+    void setUiScale (float newUiScale) noexcept;
+    float getUiScale() const noexcept { return uiScale; }
 
     /** The text on one line, with 3 px margins, narrowed down to 60 % of its width
         before it is shortened: a narrow button ("AVG: MED" in the smallest window)
         keeps its whole text. */
     void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
                          bool shouldDrawButtonAsDown) override;
+
+private:
+    float uiScale = 1.0f;
 };

@@ -398,7 +398,7 @@ void NimbrelAudioProcessorEditor::paint (juce::Graphics& g)
     paintChrome (g);
 
     if (displayFrozen)
-        EditorChromePainter::paintFrozenNotice (g, chromeAreas);
+        chrome.paintFrozenNotice (g, chromeAreas);
 
     if (initialised)
         EditorChromePainter::paintStripState (g, chromeAreas, audioProcessor.healthMonitor.getMaxActiveSeverity(),
@@ -567,7 +567,18 @@ void NimbrelAudioProcessorEditor::resized()
 
     const auto layout = EditorLayout::compute (getWidth(), getHeight(), makerAspect);
     chromeAreas = { layout.header, layout.healthStrip, layout.makerLogo, layout.healthClick, layout.instancesBadge,
-                    std::min ((float) getWidth() / (float) designWidth, (float) getHeight() / (float) designHeight) };
+                    std::min ((float) getWidth() / (float) designWidth, (float) getHeight() / (float) designHeight),
+                    layout.uiScale, layout.buttons[EditorLayout::freeze], layout.buttons[EditorLayout::preset] };
+
+    // The texts, rows and lines of the chrome and the panes grow with the window. The
+    // spectrum pane keeps its design size for now.
+    if (lookAndFeel.getUiScale() != layout.uiScale)
+    {
+        lookAndFeel.setUiScale (layout.uiScale);
+
+        for (int b = 0; b < EditorLayout::numButtons; ++b)
+            getButton ((EditorLayout::Button) b).repaint();
+    }
 
     for (int b = 0; b < EditorLayout::numButtons; ++b)
         getButton ((EditorLayout::Button) b).setBounds (layout.buttons[(size_t) b]);
@@ -591,6 +602,19 @@ void NimbrelAudioProcessorEditor::resized()
 
     if (timeline != nullptr)
         timeline->setBounds (layout.timeline);
+
+    // Each pane fits the UI scale to its new size.
+    if (waveform != nullptr)
+        waveform->setUiScale (layout.uiScale);
+
+    if (vectorScope != nullptr)
+        vectorScope->setUiScale (layout.uiScale);
+
+    if (loudnessMeter != nullptr)
+        loudnessMeter->setUiScale (layout.uiScale);
+
+    if (timeline != nullptr)
+        timeline->setUiScale (layout.uiScale);
 
     // The size is part of the view state; the constructor captures it once restored.
     if (constructed)

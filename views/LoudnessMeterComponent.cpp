@@ -1,5 +1,6 @@
 #include "LoudnessMeterComponent.h"
 #include "paint/NumberText.h"
+#include "paint/PaneScale.h"
 
 #include <array>
 
@@ -42,19 +43,48 @@ void LoudnessMeterComponent::refresh()
         repaint();
 }
 
+int LoudnessMeterComponent::px (int k) const noexcept
+{
+    return PaneScale::px (scale, k);
+}
+
+juce::Font LoudnessMeterComponent::fontOf (float height, int style) const
+{
+    return juce::Font (height * scale, style);
+}
+
+void LoudnessMeterComponent::setUiScale (float newUiScale)
+{
+    uiScale = std::isfinite (newUiScale) ? newUiScale : 1.0f;
+    updateScale();
+}
+
+void LoudnessMeterComponent::updateScale()
+{
+    const float fitted = PaneScale::fit (uiScale, getWidth(), getHeight(), designWidth, designHeight);
+
+    if (fitted == scale)
+        return;
+
+    scale = fitted;
+    backdrop.invalidate();
+    litBars.invalidate();
+    repaint();
+}
+
 LoudnessMeterComponent::RowLayout LoudnessMeterComponent::rowLayout() const noexcept
 {
-    const int contentHeight = std::max (getHeight() - 8, 0);
-    const int titleHeight = std::min (contentHeight, 14);
+    const int contentHeight = std::max (getHeight() - 2 * px (4), 0);
+    const int titleHeight = std::min (contentHeight, px (14));
     const int remaining = contentHeight - titleHeight;
-    const int bottomRowHeight = std::min (remaining, 16);
+    const int bottomRowHeight = std::min (remaining, px (16));
     return { titleHeight, bottomRowHeight, remaining - bottomRowHeight };
 }
 
-int LoudnessMeterComponent::barHeightWithin (int barAreaHeight) noexcept
+int LoudnessMeterComponent::barHeightWithin (int barAreaHeight) const noexcept
 {
-    const int valueRowHeight = std::min (barAreaHeight, 12);
-    const int labelRowHeight = std::min (barAreaHeight - valueRowHeight, 12);
+    const int valueRowHeight = std::min (barAreaHeight, px (12));
+    const int labelRowHeight = std::min (barAreaHeight - valueRowHeight, px (12));
     return barAreaHeight - valueRowHeight - labelRowHeight;
 }
 
@@ -84,6 +114,7 @@ void LoudnessMeterComponent::mouseDown (const juce::MouseEvent&)
 
 void LoudnessMeterComponent::resized()
 {
+    updateScale();
 }
 
 void LoudnessMeterComponent::setTargetLufs (float newTargetLufs)
@@ -129,29 +160,31 @@ float LoudnessMeterComponent::scaleFraction (float levelDb) noexcept
 void LoudnessMeterComponent::paint (juce::Graphics& g)
 {
     const int width = getWidth();
+    const int margin = px (4);
 
     // The background, the bars' troughs and outlines and the scale's ticks change only with the size.
     backdrop.draw (g, getLocalBounds(), [this] (juce::Graphics& layer) { paintBackdrop (layer); });
 
-    const int contentWidth = std::max (width - 8, 0);
+    const int contentWidth = std::max (width - 2 * margin, 0);
 
     const auto rows = rowLayout();
-    texts.draw (g, titleText, juce::Rectangle<int> (4, 4, std::min (contentWidth, 140), rows.titleHeight), juce::Font (10.0f),
+    const int titleWidth = std::min (contentWidth, px (140));
+    texts.draw (g, titleText, juce::Rectangle<int> (margin, margin, titleWidth, rows.titleHeight), fontOf (10.0f),
                 juce::Colour (titleArgb), juce::Justification::centredLeft);
 
     // What the chosen service's player would do to the programme, at the right of the title row.
-    const int titleWidth = std::min (contentWidth, 140);
+    if (contentWidth - titleWidth >= px (normalisationMinWidth))
+        texts.draw (g, normalisationText(), juce::Rectangle<int> (margin + titleWidth, margin, contentWidth - titleWidth, rows.titleHeight),
+                    fontOf (9.0f), juce::Colour (targetArgb), juce::Justification::centredRight);
 
-    if (contentWidth - titleWidth >= normalisationMinWidth)
-        texts.draw (g, normalisationText(), juce::Rectangle<int> (4 + titleWidth, 4, contentWidth - titleWidth, rows.titleHeight),
-                    juce::Font (9.0f), juce::Colour (targetArgb), juce::Justification::centredRight);
-
-    const int top = rows.titleHeight + 4;
+    const int top = rows.titleHeight + margin;
     const int bottomRowHeight = rows.bottomRowHeight;
     const int barAreaHeight = rows.barAreaHeight;
     const auto scaleY = [this, &rows] (float levelDb) { return scaleRow (rows, levelDb); };
 
-    const int labelWidth = std::min (contentWidth, 26);
+    const int labelWidth = std::min (contentWidth, px (26));
+    const int labelHeight = px (10);
+    const auto labelBox = [&] (int y) { return juce::Rectangle<int> (margin, y - labelHeight / 2, labelWidth - px (5), labelHeight); };
     static const juce::String scaleLabels[] = { "0", "-10", "-20", "-30", "-40", "-50", "-60" };
 
     for (int level = 0; level >= (int) scaleFloorDb; level -= 10)
@@ -159,18 +192,18 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
         const int y = scaleY ((float) level);
 
         // The target's label takes the place of a scale label it would run into.
-        if (std::abs (y - scaleY (target)) < 8)
+        if (std::abs (y - scaleY (target)) < px (8))
             continue;
 
-        texts.draw (g, scaleLabels[(size_t) (-level / 10)], juce::Rectangle<int> (4, y - 5, labelWidth - 5, 10), juce::Font (8.0f),
+        texts.draw (g, scaleLabels[(size_t) (-level / 10)], labelBox (y), fontOf (8.0f),
                     juce::Colour (scaleTextArgb), juce::Justification::centredRight);
     }
 
     {
         const int y = scaleY (target);
         g.setColour (juce::Colour (targetArgb));
-        g.fillRect (labelWidth - 1, y, 5, 1);
-        texts.draw (g, juce::String ((int) target), juce::Rectangle<int> (4, y - 5, labelWidth - 5, 10), juce::Font (8.0f),
+        g.fillRect (labelWidth + margin - px (5), y, px (5), px (1));
+        texts.draw (g, juce::String ((int) target), labelBox (y), fontOf (8.0f),
                     juce::Colour (targetArgb), juce::Justification::centredRight);
     }
 
@@ -194,52 +227,55 @@ void LoudnessMeterComponent::paint (juce::Graphics& g)
     }
 
     const int y = top + barAreaHeight;
-    const int intWidth = std::min (contentWidth, 22);
-    texts.draw (g, "INT", juce::Rectangle<int> (4, y, intWidth, bottomRowHeight), juce::Font (9.0f), juce::Colour (titleArgb),
+    const int intWidth = std::min (contentWidth, px (22));
+    texts.draw (g, "INT", juce::Rectangle<int> (margin, y, intWidth, bottomRowHeight), fontOf (9.0f), juce::Colour (titleArgb),
                 juce::Justification::centredLeft);
 
-    const int valueX = intWidth + 4;
-    const int valueWidth = std::min (contentWidth - intWidth, 80);
+    // The readout's font follows the row, so a row squeezed by a short pane keeps it whole.
+    const int valueX = intWidth + margin;
+    const int valueWidth = std::min (contentWidth - intWidth, px (80));
+    const float valueFontHeight = std::min (13.0f * scale, (float) bottomRowHeight);
     texts.draw (g, formatLevel (integrated) + " LUFS", juce::Rectangle<int> (valueX, y, valueWidth, bottomRowHeight),
-                juce::Font (13.0f, juce::Font::bold), integrated > target ? juce::Colour (overArgb) : juce::Colours::white,
+                juce::Font (valueFontHeight, juce::Font::bold), integrated > target ? juce::Colour (overArgb) : juce::Colours::white,
                 juce::Justification::centredLeft);
 
     // The line's text ends well within 200 px; its box need be no wider. A narrow meter
     // shows it without units rather than cut short.
     const auto range = fixedText (loudnessRange, 1), peak = formatLevel (maxTruePeak);
-    const int lineWidth = std::min (contentWidth - intWidth - valueWidth, 200);
+    const int lineWidth = std::min (contentWidth - intWidth - valueWidth, px (200));
     auto line = "LRA " + range + " LU" + "   TP " + peak + " dBTP";
 
-    if (juce::Font (10.0f).getStringWidthFloat (line) > (float) lineWidth)
+    if (fontOf (10.0f).getStringWidthFloat (line) > (float) lineWidth)
         line = "LRA " + range + "  TP " + peak;
 
-    texts.draw (g, line, juce::Rectangle<int> (valueX + valueWidth, y, lineWidth, bottomRowHeight), juce::Font (10.0f),
+    texts.draw (g, line, juce::Rectangle<int> (valueX + valueWidth, y, lineWidth, bottomRowHeight), fontOf (10.0f),
                 juce::Colour (textArgb), juce::Justification::centredLeft);
 }
 
-int LoudnessMeterComponent::scaleRow (const RowLayout& rows, float levelDb) noexcept
+int LoudnessMeterComponent::scaleRow (const RowLayout& rows, float levelDb) const noexcept
 {
     // The scale spans the bars' own height, above their label and value rows.
     const int scaleHeight = barHeightWithin (rows.barAreaHeight);
-    return rows.titleHeight + 4 + scaleHeight - (int) (scaleFraction (levelDb) * (float) scaleHeight);
+    return rows.titleHeight + px (4) + scaleHeight - (int) (scaleFraction (levelDb) * (float) scaleHeight);
 }
 
 std::array<juce::Rectangle<int>, 4> LoudnessMeterComponent::barAreas() const noexcept
 {
-    const int contentWidth = std::max (getWidth() - 8, 0);
-    const int contentRight = 4 + contentWidth;
+    const int margin = px (4), gap = px (4);
+    const int contentWidth = std::max (getWidth() - 2 * margin, 0);
+    const int contentRight = margin + contentWidth;
     const auto rows = rowLayout();
-    const int labelWidth = std::min (contentWidth, 26);
-    const int nominalBarWidth = std::max ((contentWidth - labelWidth - 12) / 4, 8);
+    const int labelWidth = std::min (contentWidth, px (26));
+    const int nominalBarWidth = std::max ((contentWidth - labelWidth - 3 * gap) / 4, px (8));
     std::array<juce::Rectangle<int>, 4> areas;
-    int x = labelWidth + 4;
+    int x = labelWidth + margin;
 
     for (auto& area : areas)
     {
         const int barWidth = std::min (std::max (contentRight - x, 0), nominalBarWidth);
-        area = { x, rows.titleHeight + 4, barWidth, rows.barAreaHeight };
+        area = { x, rows.titleHeight + margin, barWidth, rows.barAreaHeight };
         x += barWidth;
-        x += std::min (std::max (contentRight - x, 0), 4);
+        x += std::min (std::max (contentRight - x, 0), gap);
     }
 
     return areas;
@@ -250,12 +286,13 @@ void LoudnessMeterComponent::paintBackdrop (juce::Graphics& g) const
     g.fillAll (juce::Colour (backgroundArgb));
 
     const auto rows = rowLayout();
-    const int labelWidth = std::min (std::max (getWidth() - 8, 0), 26);
+    const int margin = px (4);
+    const int labelWidth = std::min (std::max (getWidth() - 2 * margin, 0), px (26));
 
     g.setColour (juce::Colour (scaleArgb));
 
     for (int level = 0; level >= (int) scaleFloorDb; level -= 10)
-        g.fillRect (labelWidth + 1, scaleRow (rows, (float) level), 3, 1);
+        g.fillRect (labelWidth + margin - px (3), scaleRow (rows, (float) level), px (3), px (1));
 
     for (const auto& area : barAreas())
     {
@@ -264,9 +301,9 @@ void LoudnessMeterComponent::paintBackdrop (juce::Graphics& g) const
 
         const auto barRect = area.withHeight (barHeightWithin (area.getHeight())).toFloat();
         g.setColour (juce::Colour (troughArgb));
-        g.fillRoundedRectangle (barRect, 2.0f);
+        g.fillRoundedRectangle (barRect, 2.0f * scale);
         g.setColour (juce::Colour (outlineArgb));
-        g.drawRoundedRectangle (barRect, 2.0f, 1.0f);
+        g.drawRoundedRectangle (barRect, 2.0f * scale, (float) px (1));
     }
 }
 
@@ -281,7 +318,7 @@ void LoudnessMeterComponent::paintLitBars (juce::Graphics& g) const
         const int barBottom = area.getY() + barHeightWithin (area.getHeight());
         g.setGradientFill (juce::ColourGradient (juce::Colour (fillBottomArgb), (float) area.getX(), (float) barBottom,
                                                  juce::Colour (fillTopArgb), (float) area.getX(), (float) area.getY(), false));
-        g.fillRect (area.withBottom (barBottom).reduced (1));
+        g.fillRect (area.withBottom (barBottom).reduced (px (1)));
     }
 }
 
@@ -293,12 +330,12 @@ void LoudnessMeterComponent::drawMeterBar (juce::Graphics& g, juce::Rectangle<in
     const int w = area.getWidth();
     const int h = area.getHeight();
 
-    const int valueRowHeight = std::min (h, 12);
-    const int labelRowHeight = std::min (h - valueRowHeight, 12);
+    const int valueRowHeight = std::min (h, px (12));
+    const int labelRowHeight = std::min (h - valueRowHeight, px (12));
     const int barHeight = barHeightWithin (h);
     const int barBottom = y + barHeight;
     // Inside the outline the backdrop drew, which stays on top of what is drawn here.
-    const auto inside = juce::Rectangle<int> (x, y, w, barHeight).reduced (1);
+    const auto inside = juce::Rectangle<int> (x, y, w, barHeight).reduced (px (1));
     const auto fillRect = [&g, inside] (int left, int top, int width, int height)
     {
         const auto r = juce::Rectangle<int> (left, top, width, height).getIntersection (inside);
@@ -341,19 +378,19 @@ void LoudnessMeterComponent::drawMeterBar (juce::Graphics& g, juce::Rectangle<in
     if (! isTruePeak)
     {
         g.setColour (juce::Colour (targetArgb).withAlpha ((juce::uint8) 0xCC));
-        fillRect (x, barBottom - (int) (scaleFraction (target) * (float) barHeight), w, 1);
+        fillRect (x, barBottom - (int) (scaleFraction (target) * (float) barHeight), w, px (1));
     }
 
     if (peak > scaleFloorDb)
     {
         g.setColour (juce::Colour (peakMarkerArgb));
-        fillRect (x, barBottom - (int) (scaleFraction (peak) * (float) barHeight) - 1, w, 2);
+        fillRect (x, barBottom - (int) (scaleFraction (peak) * (float) barHeight) - px (1), w, px (2));
     }
 
-    texts.draw (g, label, juce::Rectangle<int> (x, barBottom, w, labelRowHeight), juce::Font (10.0f), juce::Colour (textArgb),
+    texts.draw (g, label, juce::Rectangle<int> (x, barBottom, w, labelRowHeight), fontOf (10.0f), juce::Colour (textArgb),
                 juce::Justification::centred);
 
     const float threshold = isTruePeak ? truePeakWarningDb : target;
-    texts.draw (g, valueText, juce::Rectangle<int> (x, y + h - valueRowHeight, w, valueRowHeight), juce::Font (9.0f),
+    texts.draw (g, valueText, juce::Rectangle<int> (x, y + h - valueRowHeight, w, valueRowHeight), fontOf (9.0f),
                 value > threshold ? juce::Colour (overArgb) : juce::Colours::white, juce::Justification::centred);
 }

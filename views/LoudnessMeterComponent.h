@@ -88,8 +88,19 @@ public:
         `normalisationMinWidth` px beside the title. [message thread] */
     juce::String normalisationText() const;
 
-    /** The narrowest room beside the title that shows the readout, px. */
+    /** The narrowest room beside the title that shows the readout, px at a scale of 1. */
     static constexpr int normalisationMinWidth = 70;
+
+    /** The pane's size at the window's 600 x 500 design size, px. */
+    static constexpr int designWidth = 288, designHeight = 176;
+
+    /** The window's UI scale (EditorLayout::uiScaleFor): fonts, rows, label widths,
+        margins and marks grow with it as far as the pane's size allows (PaneScale).
+        Non-finite values count as 1. [message thread] */
+    void setUiScale (float newUiScale);
+
+    /** The scale the pane paints at now: the UI scale fitted to its size. */
+    float getPaintScale() const noexcept { return scale; }
 
     /** The value with one decimal place, or "-inf" at -99 or below. */
     static juce::String formatLevel (float levelDb);
@@ -126,9 +137,9 @@ private:
 
     RowLayout rowLayout() const noexcept;
     /** A bar's own height in a bar area `barAreaHeight` high, without its label and value rows. */
-    static int barHeightWithin (int barAreaHeight) noexcept;
+    int barHeightWithin (int barAreaHeight) const noexcept;
     /** The row of a level on the scale for these rows. */
-    static int scaleRow (const RowLayout& rows, float levelDb) noexcept;
+    int scaleRow (const RowLayout& rows, float levelDb) const noexcept;
     /** The four bars' areas (M, S, I, TP): bar, label and value rows; a bar squeezed out has no width. */
     std::array<juce::Rectangle<int>, 4> barAreas() const noexcept;
     /** The M, S and I bars' gradient over their whole height. */
@@ -136,7 +147,14 @@ private:
     /** What changes only with the size: the background, the scale's ticks, the bars' troughs and outlines. */
     void paintBackdrop (juce::Graphics& g) const;
 
+    /** `k` design pixels at the paint scale. */
+    int px (int k) const noexcept;
+    /** A font of `height` design pixels at the paint scale. */
+    juce::Font fontOf (float height, int style = juce::Font::plain) const;
+    void updateScale();
+
     LoudnessAnalyzer& analyzer;
+    float uiScale = 1.0f, scale = 1.0f;
     float momentary = LoudnessAnalyzer::noValue;
     float shortTerm = LoudnessAnalyzer::noValue;
     float integrated = LoudnessAnalyzer::noValue;

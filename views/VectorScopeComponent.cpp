@@ -1,5 +1,6 @@
 #include "VectorScopeComponent.h"
 #include "paint/NumberText.h"
+#include "paint/PaneScale.h"
 #include "stereo/ChipColours.h"
 #include "stereo/DomePainter.h"
 #include "stereo/StereoColours.h"
@@ -26,7 +27,7 @@ VectorScopeComponent::VectorScopeComponent (StereoImageAnalyzer& source)
 
 juce::Rectangle<int> VectorScopeComponent::scopeAndScaleArea() const noexcept
 {
-    return scopeArea.expanded (10).getIntersection (getLocalBounds());   // the scale's labels sit outside the scope
+    return scopeArea.expanded (PaneScale::px (scale, 10)).getIntersection (getLocalBounds());   // the scale's labels sit outside the scope
 }
 
 VectorScopeComponent::Shown VectorScopeComponent::shownReadings() const
@@ -34,8 +35,8 @@ VectorScopeComponent::Shown VectorScopeComponent::shownReadings() const
     // Quarter pixels for the bars drawn at fractional positions, the texts as written,
     // the chips' colours.
     const auto quarterPixels = [] (float px) { return (int) std::lround (4.0f * px); };
-    const float halfStrip = StereoMetersPainter::correlationBarHalfHeight (correlationStrip);
-    const auto trackWidth = StereoMetersPainter::balanceTrackWidth (balanceRow);
+    const float halfStrip = StereoMetersPainter::correlationBarHalfHeight (correlationStrip, scale);
+    const auto trackWidth = StereoMetersPainter::balanceTrackWidth (balanceRow, scale);
     const auto& r = readings;
 
     Shown shown;
@@ -117,24 +118,40 @@ void VectorScopeComponent::mouseDown (const juce::MouseEvent& event)
     repaint();
 }
 
+void VectorScopeComponent::setUiScale (float newUiScale)
+{
+    uiScale = std::isfinite (newUiScale) ? newUiScale : 1.0f;
+    resized();
+}
+
 void VectorScopeComponent::resized()
 {
     const int w = getWidth();
     const int h = getHeight();
+    const float fitted = PaneScale::fit (uiScale, w, h, designWidth, designHeight);
 
-    const int stripWidth = std::min (w, 60);
+    if (fitted != scale)
+    {
+        scale = fitted;
+        background.invalidate();
+        repaint();
+    }
+
+    const auto px = [this] (int k) { return PaneScale::px (scale, k); };
+    const int stripWidth = std::min (w, px (60));
     correlationStrip = { w - stripWidth, 0, stripWidth, h };
     const int leftWidth = w - stripWidth;
 
-    const int bandHeight = std::min (h, 16);
+    const int bandHeight = std::min (h, px (16));
     bandRow = { 0, h - bandHeight, leftWidth, bandHeight };
 
     int remaining = h - bandHeight;
-    const int balanceHeight = std::min (remaining, 26);
+    const int balanceHeight = std::min (remaining, px (26));
     remaining -= balanceHeight;
     balanceRow = { 0, remaining, leftWidth, balanceHeight };
 
-    scopeArea = { 10, 10, std::max (leftWidth - 20, 0), std::max (remaining - 20, 0) };
+    const int margin = px (10);
+    scopeArea = { margin, margin, std::max (leftWidth - 2 * margin, 0), std::max (remaining - 2 * margin, 0) };
 }
 
 void VectorScopeComponent::paintBackdrop (juce::Graphics& g) const
@@ -144,21 +161,23 @@ void VectorScopeComponent::paintBackdrop (juce::Graphics& g) const
     if (scopeArea.getWidth() >= 1 && scopeArea.getHeight() >= 1)
     {
         if (viewMode == ScopeView::dome)
-            DomePainter::paintGrid (g, scopeArea);
+            DomePainter::paintGrid (g, scopeArea, scale);
         else
-            LissajousPainter::paintGrid (g, scopeArea);
+            LissajousPainter::paintGrid (g, scopeArea, scale);
     }
 
     if (scopeArea.isEmpty())
         return;
 
     g.setColour (juce::Colour (StereoColours::titleArgb));
-    g.setFont (10.0f);
+    g.setFont (10.0f * scale);
     g.drawText (viewMode == ScopeView::dome ? "VECTORSCOPE  [POLAR]" : "VECTORSCOPE  [M/S]",
-                juce::Rectangle<int> (scopeArea.getX() + 4, scopeArea.getY() + 2, scopeArea.getWidth(), 12), juce::Justification::centredLeft, true);
+                juce::Rectangle<int> (scopeArea.getX() + PaneScale::px (scale, 4), scopeArea.getY() + PaneScale::px (scale, 2),
+                                      scopeArea.getWidth(), PaneScale::px (scale, 12)),
+                juce::Justification::centredLeft, true);
 
     if (viewMode != ScopeView::dome)
-        LissajousPainter::paintScale (g, scopeArea);
+        LissajousPainter::paintScale (g, scopeArea, scale);
 }
 
 void VectorScopeComponent::paint (juce::Graphics& g)
@@ -199,7 +218,7 @@ void VectorScopeComponent::paint (juce::Graphics& g)
         }
 
         if (viewMode == ScopeView::dome)
-            DomePainter::paint (g, scopeArea, points, dots);
+            DomePainter::paint (g, scopeArea, points, dots, scale);
         else
             lissajous.paint (g, scopeArea, points, dots);
     }
@@ -211,14 +230,14 @@ void VectorScopeComponent::paint (juce::Graphics& g)
     const auto drawable = [] (juce::Rectangle<int> r) { return r.getWidth() >= 1 && r.getHeight() >= 1; };
 
     if (drawable (correlationStrip))
-        StereoMetersPainter::paintCorrelationStrip (g, correlationStrip, readings, texts);
+        StereoMetersPainter::paintCorrelationStrip (g, correlationStrip, readings, texts, scale);
 
     if (drawable (balanceRow))
-        StereoMetersPainter::paintBalanceRow (g, balanceRow, readings, texts);
+        StereoMetersPainter::paintBalanceRow (g, balanceRow, readings, texts, scale);
 
     if (drawable (bandRow))
-        StereoMetersPainter::paintBandRow (g, bandRow, readings, texts);
+        StereoMetersPainter::paintBandRow (g, bandRow, readings, texts, scale);
 
     if (! scopeArea.isEmpty() && viewMode != ScopeView::dome)
-        StereoMetersPainter::paintReadouts (g, scopeArea, readings, texts);
+        StereoMetersPainter::paintReadouts (g, scopeArea, readings, texts, scale);
 }

@@ -50,6 +50,17 @@ public:
     void resized() override;
     void paint (juce::Graphics& g) override;
 
+    /** The pane's size at the window's 600 x 500 design size, px. */
+    static constexpr int designWidth = 288, designHeight = 176;
+
+    /** The window's UI scale (EditorLayout::uiScaleFor): the correlation strip, balance
+        and chip rows, margins, fonts and lines grow with it as far as the pane's size
+        allows (PaneScale). Non-finite values count as 1. [message thread] */
+    void setUiScale (float newUiScale);
+
+    /** The scale the pane paints at now: the UI scale fitted to its size. */
+    float getPaintScale() const noexcept { return scale; }
+
     /** The picture shown. Setting it fires no callback; any code is kept as it is
         (anything but the dome's paints the M/S picture). */
     ScopeView getViewMode() const noexcept { return viewMode; }
@@ -89,6 +100,7 @@ private:
     void paintBackdrop (juce::Graphics& g) const;
 
     StereoImageAnalyzer& analyzer;
+    float uiScale = 1.0f, scale = 1.0f;
     std::vector<VectorPoint> points;
     StereoReadings readings;
     ScopeView viewMode = ScopeView::midSide;

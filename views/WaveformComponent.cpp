@@ -1,4 +1,5 @@
 #include "WaveformComponent.h"
+#include "paint/PaneScale.h"
 
 WaveformComponent::WaveformComponent (WaveformBuffer& source)
     : buffer (source)
@@ -139,6 +140,26 @@ void WaveformComponent::appendFromRing (int firstSlot, int count)
 
 void WaveformComponent::resized()
 {
+    updateScale();
+}
+
+void WaveformComponent::setUiScale (float newUiScale)
+{
+    uiScale = std::isfinite (newUiScale) ? newUiScale : 1.0f;
+    updateScale();
+}
+
+void WaveformComponent::updateScale()
+{
+    const float fitted = PaneScale::fit (uiScale, getWidth(), getHeight(), designWidth, designHeight);
+
+    if (fitted == scale)
+        return;
+
+    scale = fitted;
+    title.invalidate();
+    laneLabels.invalidate();
+    repaint();
 }
 
 void WaveformComponent::paintBackground (juce::Graphics& g) const
@@ -177,17 +198,19 @@ void WaveformComponent::paint (juce::Graphics& g)
     else
         paintBackground (g);
 
-    title.draw (g, juce::Rectangle<int> (4, 2, 100, 12).getIntersection (getLocalBounds()), [] (juce::Graphics& layer)
+    const auto px = [this] (int k) { return PaneScale::px (scale, k); };
+    const auto titleBox = juce::Rectangle<int> (px (100), px (12));
+    title.draw (g, titleBox.withPosition (px (4), px (2)).getIntersection (getLocalBounds()), [this, titleBox] (juce::Graphics& layer)
     {
         layer.setColour (juce::Colour (0xB2D3D3D3));
-        layer.setFont (10.0f);
-        layer.drawText ("WAVEFORM", juce::Rectangle<int> (0, 0, 100, 12), juce::Justification::centredLeft, true);
+        layer.setFont (10.0f * scale);
+        layer.drawText ("WAVEFORM", titleBox, juce::Justification::centredLeft, true);
     });
 
     if (! hasData)
     {
         g.setColour (juce::Colour (0xFF808080));
-        g.setFont (14.0f);
+        g.setFont (14.0f * scale);
         g.drawText (noAudioText, getLocalBounds(), juce::Justification::centred, true);
         return;
     }
@@ -205,13 +228,16 @@ void WaveformComponent::paint (juce::Graphics& g)
     }
 
     if (envelopeShown || ! leftSamples.empty())
-        laneLabels.draw (g, juce::Rectangle<int> (0, 0, std::min (w, 20), h), [upper, lower] (juce::Graphics& layer)
+    {
+        const int labelWidth = std::min (w, px (20));
+        laneLabels.draw (g, juce::Rectangle<int> (0, 0, labelWidth, h), [this, upper, lower, labelWidth] (juce::Graphics& layer)
         {
             layer.setColour (juce::Colour (0xB2FFFFFF));
-            layer.setFont (10.0f);
-            layer.drawText ("L", upper.withWidth (std::min (upper.getWidth(), 20)), juce::Justification::centredLeft, true);
-            layer.drawText ("R", lower.withWidth (std::min (lower.getWidth(), 20)), juce::Justification::centredLeft, true);
+            layer.setFont (10.0f * scale);
+            layer.drawText ("L", upper.withWidth (labelWidth), juce::Justification::centredLeft, true);
+            layer.drawText ("R", lower.withWidth (labelWidth), juce::Justification::centredLeft, true);
         });
+    }
 }
 
 void WaveformComponent::paintEnvelopes (juce::Graphics& g, juce::Rectangle<int> upper, juce::Rectangle<int> lower)
@@ -361,7 +387,7 @@ void WaveformComponent::drawWaveform (juce::Graphics& g, const std::vector<float
     g.fillPath (fill);
 
     g.setColour (colour);
-    g.strokePath (stroke, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (stroke, juce::PathStrokeType (1.5f * scale, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1A));
     g.fillRect (x, centreY, w, 1);

@@ -54,6 +54,17 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** The pane's size at the window's 600 x 500 design size, px. */
+    static constexpr int designWidth = 288, designHeight = 176;
+
+    /** The window's UI scale (EditorLayout::uiScaleFor): the title, the lane labels, the
+        "No audio input" text and the trace's stroke grow with it as far as the pane's
+        size allows (PaneScale). Non-finite values count as 1. [message thread] */
+    void setUiScale (float newUiScale);
+
+    /** The scale the pane paints at now: the UI scale fitted to its size. */
+    float getPaintScale() const noexcept { return scale; }
+
     /** Draws one channel's trace into `area`: linear interpolation across the
         columns, values clamped to +-1, full scale at 80 % of the half height. */
     void drawWaveform (juce::Graphics& g, const std::vector<float>& samples, juce::Rectangle<int> area,
@@ -63,7 +74,10 @@ public:
     const std::vector<float>& getRightSamples() const noexcept { return rightSamples; }
 
 private:
+    void updateScale();
+
     WaveformBuffer& buffer;
+    float uiScale = 1.0f, scale = 1.0f;
     const juce::Colour leftColour { leftColourArgb };
     const juce::Colour rightColour { rightColourArgb };
     const juce::Colour backgroundColour { backgroundArgb };

@@ -65,3 +65,30 @@ TEST (EditorLayout, ScalesDownAndDropsTheGridWhenTooSmall)
     EXPECT_FALSE (flat.cells[EditorLayout::waveform].has_value());
     EXPECT_FALSE (flat.cells[EditorLayout::vectorScope].has_value());
 }
+
+TEST (EditorLayout, UiScaleGrowsFromTheDesignSizeToTwiceItAtTheLargestWindow)
+{
+    EXPECT_FLOAT_EQ (EditorLayout::uiScaleFor (600, 500), 1.0f);
+    EXPECT_FLOAT_EQ (EditorLayout::uiScaleFor (1200, 900), 2.0f);
+    EXPECT_FLOAT_EQ (EditorLayout::uiScaleFor (800, 600), 800.0f / 600.0f);
+    EXPECT_FLOAT_EQ (EditorLayout::uiScaleFor (1200, 500), 500.0f / 450.0f);   // the shorter side wins
+    EXPECT_FLOAT_EQ (EditorLayout::uiScaleFor (900, 900), 1.5f);
+
+    // Smaller windows fold their panes instead of shrinking the texts.
+    EXPECT_FLOAT_EQ (EditorLayout::uiScaleFor (400, 300), 1.0f);
+    EXPECT_FLOAT_EQ (EditorLayout::uiScaleFor (600, 400), 1.0f);
+    EXPECT_FLOAT_EQ (EditorLayout::uiScaleFor (0, 0), 1.0f);
+
+    // Beyond the largest window (a host ignoring the limits) it stays at 2.
+    EXPECT_FLOAT_EQ (EditorLayout::uiScaleFor (2400, 1800), 2.0f);
+
+    EXPECT_FLOAT_EQ (EditorLayout::compute (1200, 900, 1.5f).uiScale, 2.0f);
+    EXPECT_FLOAT_EQ (EditorLayout::compute (600, 500, 1.5f).uiScale, 1.0f);
+}
+
+TEST (EditorLayout, TheHealthReadoutGrowsWithTheUiScaleWithinItsLabel)
+{
+    const auto large = EditorLayout::compute (1200, 900, 1.5f);
+    EXPECT_FLOAT_EQ (large.healthFontHeight, 22.0f);
+    EXPECT_LE (large.healthFontHeight, (float) large.healthLabel.getHeight());
+}

@@ -105,8 +105,9 @@ namespace
                                                                        (float) plot.getY() + 0.3f * (float) plot.getHeight() }));
         }
 
+        // As a click does, at once (triggerClick would wait for a message loop).
         if (tools.freeze)
-            editor.getButton (EditorLayout::freeze).triggerClick();
+            editor.getButton (EditorLayout::freeze).setToggleState (true, juce::sendNotificationSync);
     }
 
     void tick (NimbrelAudioProcessorEditor& editor)
@@ -159,7 +160,8 @@ TEST_P (EditorReadability, EveryTextIsClearAndWholeAtEverySize)
     const auto known = knownProblems();
     std::set<std::string> found;
 
-    for (const Size size : { Size { 400, 300, 1.0f }, Size { 600, 500, 1.0f }, Size { 1200, 900, 1.0f }, Size { 600, 500, 2.0f } })
+    for (const Size size : { Size { 400, 300, 1.0f }, Size { 600, 500, 1.0f }, Size { 800, 600, 1.0f }, Size { 1200, 900, 1.0f },
+                             Size { 600, 500, 2.0f } })
     {
         const auto where = juce::String (size.width) + "x" + juce::String (size.height) + "@" + juce::String (size.scale, 0) + "x";
         SCOPED_TRACE (where.toStdString());

@@ -2,6 +2,8 @@
 #include "plugin/KorvelLookAndFeel.h"
 #include "plugin/PluginEditor.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -92,6 +94,14 @@ TEST (KorvelLookAndFeel, ButtonFontHeight)
     EXPECT_FLOAT_EQ (lookAndFeel.getTextButtonFont (button, 16).getHeight(), 8.8f);
     // The header's buttons in a larger window: the text grows with them.
     EXPECT_FLOAT_EQ (lookAndFeel.getTextButtonFont (button, 43).getHeight(), 11.0f * 43.0f / 24.0f);
+
+    // With the window's texts at twice their design size the cap is 22 px; a short
+    // button still keeps its text within 0.55 x its height.
+    lookAndFeel.setUiScale (2.0f);
+    EXPECT_FLOAT_EQ (lookAndFeel.getTextButtonFont (button, 43).getHeight(), 22.0f);
+    EXPECT_FLOAT_EQ (lookAndFeel.getTextButtonFont (button, 16).getHeight(), 8.8f);
+    lookAndFeel.setUiScale (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ (lookAndFeel.getUiScale(), 1.0f);
 }
 
 TEST (RecolourForDarkTheme, SilhouetteInTheTint)

@@ -541,3 +541,43 @@ TEST (EditorInstances, TheBadgeOpensThePanelOfEveryLiveInstance)
     EXPECT_TRUE (listsFirst);
     EXPECT_TRUE (listsSecond);
 }
+
+// The timeline's help is one line raised over its title only: never after a scrub, and
+// never over the meter's readouts, the REPORT button or the health readout.
+TEST (PluginEditor, TheTimelinesTooltipKeepsClearOfTheReadouts)
+{
+    NimbrelAudioProcessor processor;
+    OpenEditor open (processor);
+    auto& editor = open.editor;
+    auto& timeline = *editor.getTimelineView();
+
+    for (const auto size : { juce::Point<int> (600, 500), juce::Point<int> (1200, 900) })
+    {
+        editor.setSize (size.x, size.y);
+        const auto title = timeline.getTitleArea();
+        timeline.mouseMove (viewtesting::mouseEventAt (timeline, title.getCentre().toFloat()));
+        const auto tip = timeline.getTooltip();
+        ASSERT_EQ (tip, TimelineComponent::tooltipText);
+
+        const auto pointer = editor.getLocalPoint (&timeline, title.getCentre());
+        const auto bounds = editor.getLookAndFeel().getTooltipBounds (tip, pointer, editor.getLocalBounds());
+        const auto meter = editor.getLoudnessMeterView()->getBounds();
+        const auto report = editor.getLocalArea (&timeline, timeline.getReportButton().getBounds());
+
+        EXPECT_FALSE (bounds.intersects (meter)) << bounds.toString();
+        EXPECT_FALSE (bounds.intersects (report)) << bounds.toString();
+        EXPECT_FALSE (bounds.intersects (editor.getHealthLabel().getBounds())) << bounds.toString();
+
+        // Over the plot, and after a press there until the pointer leaves, no help.
+        timeline.mouseMove (viewtesting::mouseEventAt (timeline, { 200.0f, (float) timeline.getHeight() - 5.0f }));
+        EXPECT_TRUE (timeline.getTooltip().isEmpty());
+        timeline.mouseMove (viewtesting::mouseEventAt (timeline, title.getCentre().toFloat()));
+        timeline.mouseDown (viewtesting::mouseEventAt (timeline, title.getCentre().toFloat()));
+        timeline.mouseDrag (viewtesting::mouseEventAt (timeline, { 200.0f, 10.0f }));
+        timeline.mouseMove (viewtesting::mouseEventAt (timeline, title.getCentre().toFloat()));
+        EXPECT_TRUE (timeline.getTooltip().isEmpty());
+        timeline.mouseExit (viewtesting::mouseEventAt (timeline, { -1.0f, -1.0f }));
+        timeline.mouseMove (viewtesting::mouseEventAt (timeline, title.getCentre().toFloat()));
+        EXPECT_EQ (timeline.getTooltip(), TimelineComponent::tooltipText);
+    }
+}

@@ -182,6 +182,33 @@ namespace
         }
     }
 
+    /** A visible component in the order of painting (a parent before its children, a
+        child before its later siblings), with how far its subtree reaches in that order. */
+    struct Painted
+    {
+        juce::String name;
+        juce::Rectangle<float> bounds;   // in the image's pixels
+        bool covers = false;             // a control or an opaque component: what lies under it is not seen
+        size_t lastDescendant = 0;
+    };
+
+    void collectPainted (juce::Component& root, juce::Component& c, float scale, std::vector<Painted>& painted)
+    {
+        const size_t index = painted.size();
+        const auto* button = dynamic_cast<const juce::Button*> (&c);
+        const auto name = button != nullptr ? "control \"" + button->getButtonText() + "\""
+                        : isControl (c)     ? "control \"" + c.getName() + "\""
+                                            : "pane " + root.getLocalArea (&c, c.getLocalBounds()).toString();
+        painted.push_back ({ name, root.getLocalArea (&c, c.getLocalBounds()).toFloat() * scale,
+                             &c != &root && (isControl (c) || c.isOpaque()), index });
+
+        for (auto* child : c.getChildren())
+            if (child->isVisible() && child->getWidth() > 0 && child->getHeight() > 0)
+                collectPainted (root, *child, scale, painted);
+
+        painted[index].lastDescendant = painted.size() - 1;
+    }
+
     /** How far two boxes overlap, as the smaller of the overlap's sides. */
     float overlapOf (juce::Rectangle<float> a, juce::Rectangle<float> b)
     {
@@ -234,14 +261,46 @@ std::vector<juce::String> LayoutRecorder::findProblems (juce::Component& root, f
                 problems.push_back (describe (texts[a]) + " overlaps " + describe (texts[b]));
         }
 
+    // Text under a control or an opaque component painted after the one that drew it
+    // (the last in painting order whose bounds hold the text's clip) is hidden, wholly
+    // or in fragments, whatever its clip.
+    std::vector<Painted> painted;
+    collectPainted (root, root, scale, painted);
+
+    for (const auto& text : texts)
+    {
+        size_t painter = 0;
+
+        for (size_t i = 0; i < painted.size(); ++i)
+            if (painted[i].bounds.expanded (1.0f).contains (text.clip.toFloat()))
+                painter = i;
+
+        for (size_t i = painter + 1; i < painted.size(); ++i)
+        {
+            if (! painted[i].covers)
+                continue;
+
+            bool hidden = false;
+
+            for (int k = text.firstGlyph; k < text.firstGlyph + text.numGlyphs && ! hidden; ++k)
+                hidden = overlapOf (glyphs[(size_t) k].ink.getIntersection (glyphs[(size_t) k].clip.toFloat()), painted[i].bounds) > tolerance;
+
+            if (hidden)
+                problems.push_back (describe (text) + " is hidden under the " + painted[i].name + ", painted after it");
+        }
+    }
+
     std::vector<std::pair<juce::String, juce::Rectangle<float>>> controls;
     collectControls (root, root, scale, controls);
 
     for (const auto& text : texts)
         for (const auto& [name, bounds] : controls)
         {
-            // A control's own painting is clipped to it; anything drawn with a wider clip is someone else's.
-            if (bounds.expanded (1.0f).contains (text.clip.toFloat()))
+            // A control's own painting is clipped to it; anything drawn with a wider clip is
+            // someone else's (under it, it was reported hidden above).
+            if (bounds.expanded (1.0f).contains (text.clip.toFloat())
+                || std::any_of (problems.begin(), problems.end(), [&] (const juce::String& p)
+                                { return p.startsWith ("\"" + text.characters + "\"") && p.contains (" is hidden under the control \"" + name + "\""); }))
                 continue;
 
             bool covered = false;

@@ -13,9 +13,11 @@
     each starting where the one before ended, form a text.
 
     `findProblems` then checks a painted window as a reader would: no two texts
-    overlap, no text is cut by its clip or shortened with "...", and no text lies
+    overlap, no text is cut by its clip or shortened with "...", no text lies
     over a control (a button, slider, combo box or text field) unless that control
-    drew it.
+    drew it, and no text is hidden: painted by a component beneath a control or an
+    opaque component painted after it (a parent's text under its child's button or
+    pane).
 */
 class LayoutRecorder : public juce::LowLevelGraphicsContext
 {

@@ -1,5 +1,6 @@
 #include "DomePainter.h"
 #include "StereoColours.h"
+#include "../paint/PaneScale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +11,9 @@ namespace
 
     struct Geometry { float cx, cy, radius; };
 
-    Geometry geometryOf (juce::Rectangle<int> area) noexcept
+    Geometry geometryOf (juce::Rectangle<int> area, float scale) noexcept
     {
-        return { (float) (area.getX() + area.getWidth() / 2), (float) (area.getY() + area.getHeight() - 14),
+        return { (float) (area.getX() + area.getWidth() / 2), (float) (area.getY() + area.getHeight() - PaneScale::px (scale, 14)),
                  std::min ((float) area.getHeight() * 0.85f, (float) area.getWidth() * 0.48f) };
     }
 
@@ -26,9 +27,10 @@ namespace
     }
 }
 
-void DomePainter::paintGrid (juce::Graphics& g, juce::Rectangle<int> area)
+void DomePainter::paintGrid (juce::Graphics& g, juce::Rectangle<int> area, float scale)
 {
-    const auto geometry = geometryOf (area);
+    const auto px = [scale] (int k) { return PaneScale::px (scale, k); };
+    const auto geometry = geometryOf (area, scale);
     const float cx = geometry.cx, cy = geometry.cy, radius = geometry.radius;
 
     if (radius <= 8.0f)
@@ -37,31 +39,32 @@ void DomePainter::paintGrid (juce::Graphics& g, juce::Rectangle<int> area)
     const juce::Colour grid (StereoColours::gridArgb);
 
     g.setColour (grid);
-    strokeUpperArc (g, cx, cy, radius, 1.0f);
-    g.drawLine (cx - radius, cy, cx + radius, cy, 1.0f);
+    strokeUpperArc (g, cx, cy, radius, 1.0f * scale);
+    g.drawLine (cx - radius, cy, cx + radius, cy, 1.0f * scale);
 
     g.setColour (grid.withAlpha ((juce::uint8) 0x66));
-    strokeUpperArc (g, cx, cy, 0.33f * radius, 0.5f);
-    strokeUpperArc (g, cx, cy, 0.66f * radius, 0.5f);
+    strokeUpperArc (g, cx, cy, 0.33f * radius, 0.5f * scale);
+    strokeUpperArc (g, cx, cy, 0.66f * radius, 0.5f * scale);
 
     // The pure-left and pure-right directions.
     g.setColour (juce::Colour (StereoColours::guideArgb));
-    g.drawLine (cx, cy, cx - inverseSqrt2 * radius, cy - inverseSqrt2 * radius, 1.0f);
-    g.drawLine (cx, cy, cx + inverseSqrt2 * radius, cy - inverseSqrt2 * radius, 1.0f);
+    g.drawLine (cx, cy, cx - inverseSqrt2 * radius, cy - inverseSqrt2 * radius, 1.0f * scale);
+    g.drawLine (cx, cy, cx + inverseSqrt2 * radius, cy - inverseSqrt2 * radius, 1.0f * scale);
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xCC));
-    g.setFont (10.0f);
-    g.drawText ("L", juce::Rectangle<int> ((int) (cx - radius) - 4, (int) cy + 2, 14, 12), juce::Justification::centred, true);
-    g.drawText ("R", juce::Rectangle<int> ((int) (cx + radius) - 10, (int) cy + 2, 14, 12), juce::Justification::centred, true);
+    g.setFont (10.0f * scale);
+    g.drawText ("L", juce::Rectangle<int> ((int) (cx - radius) - px (4), (int) cy + px (2), px (14), px (12)), juce::Justification::centred, true);
+    g.drawText ("R", juce::Rectangle<int> ((int) (cx + radius) - px (10), (int) cy + px (2), px (14), px (12)), juce::Justification::centred, true);
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x80));
-    g.setFont (8.0f);
-    g.drawText ("MONO", juce::Rectangle<int> ((int) cx - 15, (int) (cy - radius) - 11, 30, 10), juce::Justification::centred, true);
+    g.setFont (8.0f * scale);
+    g.drawText ("MONO", juce::Rectangle<int> ((int) cx - px (15), (int) (cy - radius) - px (11), px (30), px (10)), juce::Justification::centred, true);
 }
 
-void DomePainter::paint (juce::Graphics& g, juce::Rectangle<int> area, const std::vector<VectorPoint>& points, ScopeDots& dots)
+void DomePainter::paint (juce::Graphics& g, juce::Rectangle<int> area, const std::vector<VectorPoint>& points, ScopeDots& dots,
+                         float scale)
 {
-    const auto geometry = geometryOf (area);
+    const auto geometry = geometryOf (area, scale);
     const float cx = geometry.cx, cy = geometry.cy, radius = geometry.radius;
 
     if (radius <= 8.0f)

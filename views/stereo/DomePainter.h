@@ -18,9 +18,13 @@ struct DomePainter
 {
     using VectorPoint = StereoImageAnalyzer::VectorPoint;
 
-    /** The arcs, the baseline, the left and right guides and the "L", "R" and "MONO" labels. */
-    static void paintGrid (juce::Graphics& g, juce::Rectangle<int> scopeArea);
+    /** The arcs, the baseline, the left and right guides and the "L", "R" and "MONO"
+        labels; `scale` is the pane's paint scale, by which the baseline's margin, the
+        lines, fonts and offsets grow. */
+    static void paintGrid (juce::Graphics& g, juce::Rectangle<int> scopeArea, float scale = 1.0f);
 
-    /** The points into `dots` (begun by the caller), then `dots` and the centre dot onto `g`. */
-    static void paint (juce::Graphics& g, juce::Rectangle<int> scopeArea, const std::vector<VectorPoint>& points, ScopeDots& dots);
+    /** The points into `dots` (begun by the caller), then `dots` and the centre dot onto
+        `g`, on the dome paintGrid drew at the same `scale`. */
+    static void paint (juce::Graphics& g, juce::Rectangle<int> scopeArea, const std::vector<VectorPoint>& points, ScopeDots& dots,
+                       float scale = 1.0f);
 };

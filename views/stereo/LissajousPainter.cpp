@@ -1,5 +1,6 @@
 #include "LissajousPainter.h"
 #include "StereoColours.h"
+#include "../paint/PaneScale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +22,9 @@ float LissajousPainter::densityDiameter (float cellValue, float cellSize) noexce
     return std::min (std::max (3.0f * cellValue, 1.0f), std::max (2.0f * cellSize, onePointDiameter));
 }
 
-void LissajousPainter::paintGrid (juce::Graphics& g, juce::Rectangle<int> area)
+void LissajousPainter::paintGrid (juce::Graphics& g, juce::Rectangle<int> area, float scale)
 {
+    const auto px = [scale] (int k) { return PaneScale::px (scale, k); };
     const auto geometry = geometryOf (area);
     const float cx = geometry.cx, cy = geometry.cy, radius = geometry.radius;
     const juce::Colour grid (StereoColours::gridArgb);
@@ -32,47 +34,52 @@ void LissajousPainter::paintGrid (juce::Graphics& g, juce::Rectangle<int> area)
     for (float ring : { 0.25f, 0.5f, 0.75f, 1.0f })
     {
         const float r = ring * radius;
-        g.drawEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r, 1.0f);
+        g.drawEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r, 1.0f * scale);
     }
 
     for (int degrees = 0; degrees < 360; degrees += 30)
     {
         const float angle = juce::degreesToRadians ((float) degrees);
         g.drawLine (cx + 0.3f * radius * std::cos (angle), cy + 0.3f * radius * std::sin (angle),
-                    cx + radius * std::cos (angle), cy + radius * std::sin (angle), 0.5f);
+                    cx + radius * std::cos (angle), cy + radius * std::sin (angle), 0.5f * scale);
     }
 
     g.setColour (grid.brighter (0.4f));
-    g.drawLine (cx - radius, cy, cx + radius, cy, 1.5f);
-    g.drawLine (cx, cy - radius, cx, cy + radius, 1.0f);
+    g.drawLine (cx - radius, cy, cx + radius, cy, 1.5f * scale);
+    g.drawLine (cx, cy - radius, cx, cy + radius, 1.0f * scale);
 
     g.setColour (juce::Colour (StereoColours::guideArgb));
-    g.drawLine (cx - radius, cy, cx + radius, cy, 2.0f);
-    g.drawLine (cx, cy - radius, cx, cy + radius, 2.0f);
+    g.drawLine (cx - radius, cy, cx + radius, cy, 2.0f * scale);
+    g.drawLine (cx, cy - radius, cx, cy + radius, 2.0f * scale);
 
     // Clear of the axes they name, in a grey the grid does not swallow; left out of a
     // scope too small to hold them beside the title and the axes' labels.
-    if (radius < 40.0f)
+    if (radius < 40.0f * scale)
         return;
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x8C));
-    g.setFont (8.0f);
-    g.drawText ("MONO", juce::Rectangle<int> ((int) (cx + 0.7f * radius) - 15, (int) (cy - 13.0f), 30, 10), juce::Justification::centred, true);
-    g.drawText ("ANTI", juce::Rectangle<int> ((int) (cx + 3.0f), (int) (cy - 0.7f * radius - 5.0f), 30, 10), juce::Justification::centredLeft, true);
+    g.setFont (8.0f * scale);
+    g.drawText ("MONO", juce::Rectangle<int> ((int) (cx + 0.7f * radius) - px (15), (int) (cy - (float) px (13)), px (30), px (10)),
+                juce::Justification::centred, true);
+    g.drawText ("ANTI", juce::Rectangle<int> ((int) (cx + (float) px (3)), (int) (cy - 0.7f * radius - (float) px (5)), px (30), px (10)),
+                juce::Justification::centredLeft, true);
 }
 
-void LissajousPainter::paintScale (juce::Graphics& g, juce::Rectangle<int> area)
+void LissajousPainter::paintScale (juce::Graphics& g, juce::Rectangle<int> area, float scale)
 {
+    const auto px = [scale] (int k) { return PaneScale::px (scale, k); };
     const int cx = area.getX() + area.getWidth() / 2;
     const int cy = area.getY() + area.getHeight() / 2;
     const float radius = (float) std::min (area.getWidth(), area.getHeight()) * 0.45f;
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xCC));
-    g.setFont (10.0f);
-    g.drawText ("-M", juce::Rectangle<int> ((int) ((float) cx - radius - 21.0f), cy - 6, 18, 12), juce::Justification::centredRight, true);
-    g.drawText ("+M", juce::Rectangle<int> ((int) ((float) cx + radius + 3.0f), cy - 6, 18, 12), juce::Justification::centredLeft, true);
-    g.drawText ("+S", juce::Rectangle<int> (cx - 6, (int) ((float) cy - radius - 15.0f), 12, 12), juce::Justification::centred, true);
-    g.drawText ("-S", juce::Rectangle<int> (cx - 6, (int) ((float) cy + radius + 3.0f), 12, 12), juce::Justification::centred, true);
+    g.setFont (10.0f * scale);
+    const int w = px (18), h = px (12);
+    g.drawText ("-M", juce::Rectangle<int> ((int) ((float) cx - radius - (float) px (21)), cy - h / 2, w, h), juce::Justification::centredRight, true);
+    g.drawText ("+M", juce::Rectangle<int> ((int) ((float) cx + radius + (float) px (3)), cy - h / 2, w, h), juce::Justification::centredLeft, true);
+    // As wide as the M labels' boxes: a 12 px box only just holds "+S" at 10 px.
+    g.drawText ("+S", juce::Rectangle<int> (cx - w / 2, (int) ((float) cy - radius - (float) px (15)), w, h), juce::Justification::centred, true);
+    g.drawText ("-S", juce::Rectangle<int> (cx - w / 2, (int) ((float) cy + radius + (float) px (3)), w, h), juce::Justification::centred, true);
 }
 
 void LissajousPainter::paint (juce::Graphics& g, juce::Rectangle<int> area, const std::vector<VectorPoint>& points, ScopeDots& dots)

@@ -25,11 +25,12 @@ public:
     LissajousPainter();
 
     /** The rings, spokes and axes, and "MONO" and "ANTI" where the circle's radius is
-        40 px or more. */
-    static void paintGrid (juce::Graphics& g, juce::Rectangle<int> scopeArea);
+        40 px or more; `scale` is the pane's paint scale, by which the lines, fonts,
+        offsets and that limit grow. */
+    static void paintGrid (juce::Graphics& g, juce::Rectangle<int> scopeArea, float scale = 1.0f);
 
-    /** The axes' labels "-M", "+M", "+S" and "-S" outside the circle. */
-    static void paintScale (juce::Graphics& g, juce::Rectangle<int> scopeArea);
+    /** The axes' labels "-M", "+M", "+S" and "-S" outside the circle, at the pane's paint `scale`. */
+    static void paintScale (juce::Graphics& g, juce::Rectangle<int> scopeArea, float scale = 1.0f);
 
     /** The points as density spots and dots into `dots` (begun by the caller), then
         `dots` and the centre dot onto `g`. */

@@ -1,6 +1,7 @@
 #include "TimelineComponent.h"
 
 #include "../SaveLocations.h"
+#include "../paint/PaneScale.h"
 
 #include "../../session/MixReport.h"
 
@@ -55,18 +56,56 @@ void TimelineComponent::refresh()
         repaint();
 }
 
+void TimelineComponent::setUiScale (float newUiScale)
+{
+    uiScale = std::isfinite (newUiScale) ? newUiScale : 1.0f;
+    resized();
+}
+
 void TimelineComponent::resized()
 {
-    const TimelineGeometry geometry (getWidth(), getHeight());
-    reportButton.setBounds (geometry.reportButton);
-    clearButton.setBounds (geometry.clearButton);
-    liveButton.setBounds (geometry.liveButton);
+    const float fitted = PaneScale::fit (uiScale, getWidth(), getHeight(), TimelineGeometry::designWidth, TimelineGeometry::designHeight);
+
+    if (fitted != scale)
+    {
+        scale = fitted;
+        repaint();
+    }
+
+    const auto layout = geometry();
+    reportButton.setBounds (layout.reportButton);
+    clearButton.setBounds (layout.clearButton);
+    liveButton.setBounds (layout.liveButton);
+}
+
+juce::Rectangle<int> TimelineComponent::getTitleArea() const
+{
+    const auto layout = geometry();
+    const int titleWidth = juce::roundToInt (juce::Font (9.0f * scale).getStringWidthFloat (titleText));
+    return { layout.px (3), layout.px (2), titleWidth + layout.px (6), layout.px (12) };
+}
+
+void TimelineComponent::mouseMove (const juce::MouseEvent& event)
+{
+    pointerOnTitle = getTitleArea().contains (event.getPosition());
+}
+
+void TimelineComponent::mouseExit (const juce::MouseEvent&)
+{
+    pointerOnTitle = false;
+    pressedSinceEntering = false;
+}
+
+juce::String TimelineComponent::getTooltip()
+{
+    return pointerOnTitle && ! pressedSinceEntering ? juce::String (tooltipText) : juce::String();
 }
 
 void TimelineComponent::paint (juce::Graphics& g)
 {
-    const TimelineGeometry geometry (getWidth(), getHeight());
-    const auto& plot = geometry.plot;
+    const auto layout = geometry();
+    const auto& plot = layout.plot;
+    const auto px = [&layout] (int k) { return layout.px (k); };
     const auto& frames = recorder.frames;
     const int count = (int) frames.size();
     shownFrames = count;
@@ -74,27 +113,28 @@ void TimelineComponent::paint (juce::Graphics& g)
 
     g.fillAll (juce::Colour (backgroundArgb));
 
-    const auto drawTitle = [&g]
+    const juce::Font titleFont (9.0f * scale);
+    const auto drawTitle = [&]
     {
         g.setColour (juce::Colour (0xB2D3D3D3));
-        g.setFont (9.0f);
-        g.drawText (titleText, 6, 3, 120, 10, juce::Justification::topLeft, false);
+        g.setFont (titleFont);
+        g.drawText (titleText, px (6), px (3), px (120), px (10), juce::Justification::topLeft, false);
     };
 
-    if (geometry.showsReference())
+    if (layout.showsReference())
     {
         g.setColour (juce::Colour (targetArgb).withAlpha ((juce::uint8) 0x80));
-        const float y = geometry.referenceY();
+        const float y = layout.referenceY();
 
-        for (int x = plot.getX(); x < plot.getRight(); x += 6)
-            g.fillRect ((float) x, y, 3.0f, 1.0f);
+        for (int x = plot.getX(); x < plot.getRight(); x += px (6))
+            g.fillRect ((float) x, y, (float) px (3), (float) px (1));
     }
 
     if (count == 0)
     {
         drawTitle();
         g.setColour (juce::Colour (0xFF808080));
-        g.setFont (11.0f);
+        g.setFont (11.0f * scale);
         g.drawText (juce::String (juce::CharPointer_UTF8 (emptyText)), plot, juce::Justification::centred, false);
         return;
     }
@@ -105,12 +145,12 @@ void TimelineComponent::paint (juce::Graphics& g)
             continue;
 
         g.setColour (juce::Colour (frames[(size_t) i].maxSeverity == Severity::critical ? 0xB2D23B2E : 0xB2E8A33D));
-        g.fillRect (juce::Rectangle<float> (geometry.xOfFrame (i, count), (float) plot.getY(), 1.0f, (float) plot.getHeight()));
+        g.fillRect (juce::Rectangle<float> (layout.xOfFrame (i, count), (float) plot.getY(), (float) px (1), (float) plot.getHeight()));
     }
 
     const auto pointOf = [&] (int i)
     {
-        return juce::Point<float> (geometry.xOfFrame (i, count), geometry.yOfLoudness (frames[(size_t) i].shortTermLufs));
+        return juce::Point<float> (layout.xOfFrame (i, count), layout.yOfLoudness (frames[(size_t) i].shortTermLufs));
     };
 
     g.setColour (juce::Colour (traceArgb));
@@ -124,7 +164,7 @@ void TimelineComponent::paint (juce::Graphics& g)
         for (int i = 1; i < count; ++i)
             curveColumns.addSegment (pointOf (i - 1), pointOf (i));
 
-        curveColumns.buildBand (0.6f, curve);
+        curveColumns.buildBand (0.6f * scale, curve);
         g.fillPath (curve);
     }
     else
@@ -136,37 +176,38 @@ void TimelineComponent::paint (juce::Graphics& g)
         for (int i = 1; i < count; ++i)
             curve.lineTo (pointOf (i));
 
-        g.strokePath (curve, juce::PathStrokeType (1.2f));
+        g.strokePath (curve, juce::PathStrokeType (1.2f * scale));
     }
 
     const bool live = scrubIndex < 0;
     const int playhead = live ? count - 1 : std::min (scrubIndex, count - 1);
-    const float playheadX = count < 2 ? 5.5f : geometry.xOfFrame (playhead, count) - 0.5f;
+    const float playheadX = count < 2 ? (float) plot.getX() - 0.5f : layout.xOfFrame (playhead, count) - 0.5f;
     g.setColour (live ? juce::Colours::white.withAlpha ((juce::uint8) 0x66) : juce::Colours::white);
-    g.fillRect (juce::Rectangle<float> (playheadX, (float) plot.getY(), 1.0f, (float) plot.getHeight()));
+    g.fillRect (juce::Rectangle<float> (playheadX, (float) plot.getY(), (float) px (1), (float) plot.getHeight()));
 
     // The title over the line, on the readout's dark backing, where the line runs
     // through it (a loud session, a short band); the readout starts right of it.
-    static const float titleWidth = juce::Font (9.0f).getStringWidthFloat (titleText);
+    const float titleWidth = titleFont.getStringWidthFloat (titleText);
+    const float corner = 2.0f * scale;
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8C));
-    g.fillRoundedRectangle ({ 3.0f, 2.0f, titleWidth + 6.0f, 12.0f }, 2.0f);
+    g.fillRoundedRectangle (getTitleArea().toFloat().withWidth (titleWidth + (float) px (6)), corner);
     drawTitle();
 
     const auto readout = TimelineGeometry::readout (frames[(size_t) playhead], playhead, recorder.msPerFrame);
-    const juce::Font readoutFont (9.5f);
-    const float boxX = 6.0f + titleWidth + 6.0f;
-    const float boxWidth = std::min (readoutFont.getStringWidthFloat (readout) + 6.0f, (float) plot.getRight() - boxX);
-    const juce::Rectangle<float> box (boxX, 2.0f, std::max (boxWidth, 0.0f), 12.0f);
+    const juce::Font readoutFont (9.5f * scale);
+    const float boxX = (float) px (6) + titleWidth + (float) px (6);
+    const float boxWidth = std::min (readoutFont.getStringWidthFloat (readout) + (float) px (6), (float) plot.getRight() - boxX);
+    const juce::Rectangle<float> box (boxX, (float) px (2), std::max (boxWidth, 0.0f), (float) px (12));
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8C));
-    g.fillRoundedRectangle (box, 2.0f);
+    g.fillRoundedRectangle (box, corner);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xE6));
     g.setFont (readoutFont);
-    g.drawText (readout, box.withTrimmedLeft (3.0f), juce::Justification::centredLeft, false);
+    g.drawText (readout, box.withTrimmedLeft ((float) px (3)), juce::Justification::centredLeft, false);
 }
 
 void TimelineComponent::scrubTo (float x)
 {
-    scrubIndex = TimelineGeometry::frameAt (x, (int) recorder.frames.size(), TimelineGeometry (getWidth(), getHeight()).plot);
+    scrubIndex = TimelineGeometry::frameAt (x, (int) recorder.frames.size(), geometry().plot);
 
     if (onScrub)
         onScrub (scrubIndex);
@@ -176,9 +217,10 @@ void TimelineComponent::scrubTo (float x)
 
 void TimelineComponent::mouseDown (const juce::MouseEvent& event)
 {
-    const TimelineGeometry geometry (getWidth(), getHeight());
+    // No help raised over the readouts after a press, until the pointer leaves the band.
+    pressedSinceEntering = true;
 
-    if (geometry.plot.contains (event.getPosition()))
+    if (geometry().plot.contains (event.getPosition()))
         scrubTo (event.position.x);
 }
 

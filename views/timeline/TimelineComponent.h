@@ -30,10 +30,9 @@ public:
 
     static constexpr const char* titleText = "FLIGHT RECORDER";
     static constexpr const char* emptyText = "Recording\xe2\x80\xa6 play audio to log the session";
-    static constexpr const char* tooltipText =
-        "Flight Recorder: short-term loudness over the whole session. Click/drag to scrub and read the values at that "
-        "moment; ticks mark incidents. Scrubbing also replays the spectrum shape at that moment (sampled ~once/second). "
-        "REPORT exports an HTML mix report.";
+    /** The band's help, one short line shown over its title only: a tip raised over the
+        plot, where the user scrubs, would cover the readouts around the band. */
+    static constexpr const char* tooltipText = "Click or drag to scrub; ticks mark incidents";
     static constexpr const char* reportFileName = "KorvelAudio-MixReport.html";
 
     explicit TimelineComponent (SessionRecorder& recorderToShow);
@@ -42,6 +41,23 @@ public:
     void resized() override;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+
+    /** `tooltipText` while the pointer rests on the title (and has not pressed since it
+        came into the band), else nothing. [message thread] */
+    juce::String getTooltip() override;
+
+    /** Where the title (with its dark backing) is drawn, in the pane's pixels. */
+    juce::Rectangle<int> getTitleArea() const;
+
+    /** The window's UI scale (EditorLayout::uiScaleFor): the title, the readout and its
+        box, the buttons' rows and the margins grow with it as far as the band's size
+        allows (PaneScale). Non-finite values count as 1. [message thread] */
+    void setUiScale (float newUiScale);
+
+    /** The scale the band paints at now: the UI scale fitted to its size. */
+    float getPaintScale() const noexcept { return scale; }
 
     /** Repaints when the recorder's frames changed since the last paint. [message thread] */
     void refresh();
@@ -80,9 +96,12 @@ public:
 private:
     void scrubTo (float x);
     void returnToLiveEdge();
+    TimelineGeometry geometry() const noexcept { return TimelineGeometry (getWidth(), getHeight(), scale); }
 
     SessionRecorder& recorder;
     int scrubIndex = -1;
+    float uiScale = 1.0f, scale = 1.0f;
+    bool pointerOnTitle = false, pressedSinceEntering = false;
     juce::TextButton reportButton { "REPORT" };
     juce::TextButton clearButton { "CLR" };
     juce::TextButton liveButton { "LIVE" };

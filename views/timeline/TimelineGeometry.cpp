@@ -1,48 +1,57 @@
 #include "TimelineGeometry.h"
+#include "../paint/PaneScale.h"
 
 #include <string>
 
 #include <cmath>
 #include <cstdio>
 
-TimelineGeometry::TimelineGeometry (int paneWidth, int paneHeight) noexcept
+TimelineGeometry::TimelineGeometry (int paneWidth, int paneHeight, float paintScale) noexcept
     : width (paneWidth),
-      height (paneHeight)
+      height (paneHeight),
+      scale (paintScale)
 {
-    const int innerHeight = std::max (height - 6, 0);
-    constexpr int minRowHeight = 11;
+    const int innerHeight = std::max (height - px (6), 0);
+    const int minRowHeight = px (11);
+    const int left = px (6), top = px (4);
 
     // A band too short for two rows of buttons (the smallest window) puts REPORT, CLR
     // and LIVE side by side rather than squeezing CLR and cutting LIVE off.
-    if (innerHeight < 2 * minRowHeight + 2)
+    if (innerHeight < 2 * minRowHeight + px (2))
     {
-        constexpr int reportWidth = 44, smallWidth = 28, gap = 2;
-        const int column = std::min (width, reportWidth + 2 * smallWidth + 2 * gap + 4);
-        const int innerWidth = std::max (width - 12, column + 4);
-        plot = { 6, 4, innerWidth - column - 4, std::max (height - 8, 0) };
+        const int reportWidth = px (44), smallWidth = px (28), gap = px (2);
+        const int column = std::min (width, reportWidth + 2 * smallWidth + 2 * gap + px (4));
+        const int innerWidth = std::max (width - 2 * left, column + px (4));
+        plot = { left, top, innerWidth - column - px (4), std::max (height - 2 * top, 0) };
 
-        const int rowHeight = std::min (innerHeight, 13);
-        const int y = 3 + (innerHeight - rowHeight) / 2;
-        const int x = width - column + 2;
+        const int rowHeight = std::min (innerHeight, px (13));
+        const int y = px (3) + (innerHeight - rowHeight) / 2;
+        const int x = width - column + px (2);
         reportButton = { x, y, reportWidth, rowHeight };
         clearButton = { x + reportWidth + gap, y, smallWidth, rowHeight };
         liveButton = { x + reportWidth + smallWidth + 2 * gap, y, smallWidth, rowHeight };
         return;
     }
 
-    const int innerWidth = std::max (width - 12, 64);
-    plot = { 6, 4, innerWidth - 64, std::max (height - 8, 0) };
+    const int innerWidth = std::max (width - 2 * left, px (64));
+    plot = { left, top, innerWidth - px (64), std::max (height - 2 * top, 0) };
 
-    const int column = std::min (width, 60);
-    const int rowHeight = std::max ((innerHeight - 4) / 3, minRowHeight);
+    const int column = std::min (width, px (60));
+    const int rowHeight = std::max ((innerHeight - px (4)) / 3, minRowHeight);
     const int firstRow = std::min (innerHeight, rowHeight);
     const int rest = innerHeight - firstRow;
-    const int gap = std::min (rest, 2);
-    const int secondRowY = 3 + firstRow + gap;
+    const int gap = std::min (rest, px (2));
+    const int secondRowY = px (3) + firstRow + gap;
+    const int smallWidth = px (28);
 
-    reportButton = { width - column + 2, 3, std::max (column - 4, 0), firstRow };
-    clearButton = { width - column + 2, secondRowY, std::min (std::max (column - 4, 0), 28), std::min (rest - gap, rowHeight) };
-    liveButton = { width - column + 32, secondRowY, 28, rowHeight };
+    reportButton = { width - column + px (2), px (3), std::max (column - px (4), 0), firstRow };
+    clearButton = { width - column + px (2), secondRowY, std::min (std::max (column - px (4), 0), smallWidth), std::min (rest - gap, rowHeight) };
+    liveButton = { width - column + px (32), secondRowY, smallWidth, rowHeight };
+}
+
+int TimelineGeometry::px (int k) const noexcept
+{
+    return PaneScale::px (scale, k);
 }
 
 float TimelineGeometry::xOfFrame (int index, int count) const noexcept

@@ -9,13 +9,23 @@
     frame and a loudness land in it, which frame a pointer position scrubs to, where
     the three buttons go and what the readout says. Pure functions. [any thread]
 
-    The plot: x 6, width PW = max(W - 12, 64) - 64, y 4, height PH = max(H - 8, 0).
+    The plot: x 6, width PW = max(W - 12, 64) - 64, y 4, height PH = max(H - 8, 0), all
+    these design pixels times the pane's paint scale (PaneScale), as are the buttons'
+    column, rows and gaps.
 */
 struct TimelineGeometry
 {
-    explicit TimelineGeometry (int paneWidth, int paneHeight) noexcept;
+    /** The pane's size at the window's 600 x 500 design size, px. */
+    static constexpr int designWidth = 588, designHeight = 42;
+
+    explicit TimelineGeometry (int paneWidth, int paneHeight, float paintScale = 1.0f) noexcept;
 
     int width, height;
+    /** The paint scale the geometry was made for (1 at the design size). */
+    float scale;
+
+    /** `k` design pixels at the paint scale. */
+    int px (int k) const noexcept;
     /** The plot area. */
     juce::Rectangle<int> plot;
 
@@ -29,8 +39,8 @@ struct TimelineGeometry
     /** y of the -14 LUFS reference line. */
     float referenceY() const noexcept { return yOfLoudness (-14.0f); }
 
-    /** The reference line is drawn only when W - 12 is at least 65. */
-    bool showsReference() const noexcept { return width - 12 >= 65; }
+    /** The reference line is drawn only when the plot is at least a pixel wide (W - 12 at least 65 at a scale of 1). */
+    bool showsReference() const noexcept { return width - 2 * px (6) >= px (64) + 1; }
 
     /** The frame a pointer at `x` scrubs to: 0 with fewer than two frames; otherwise
         the nearest frame to the clamped position (halves away from zero). */
