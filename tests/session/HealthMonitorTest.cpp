@@ -1,32 +1,15 @@
 #include "session/HealthMonitor.h"
 #include "session/StereoProgramme.h"
+#include "support/HealthFindings.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+using HealthFindings::healthyMoment;
+
 namespace
 {
-    /** Metrics in which no rule is true: a healthy, moderately loud, wide-ish mix. */
-    HealthMetrics quietlyHealthy()
-    {
-        HealthMetrics m;
-        m.hasSignal = true;
-        m.integratedLufs = -14.0f;
-        m.shortTermLufs = -14.0f;
-        m.momentaryLufs = -14.0f;
-        m.maxTruePeakDb = -3.0f;
-        m.loudnessRange = 6.0f;
-        m.correlation = 0.5f;
-        m.balance = 0.0f;
-        m.bassCorrelation = 0.9f;
-        m.lowEndCorrelation = 0.9f;
-        m.bassLevelDb = -24.0f;
-        m.gatedSeconds = 600.0f;
-        m.rangeSeconds = 600.0f;
-        return m;
-    }
-
     juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 
     /** Evaluates `metrics` `times` times, with time stamps 1, 2, 3 ... ms after `startMs`. */
@@ -64,7 +47,7 @@ TEST (HealthMonitor, BuildsEightRulesWithTheirSeverities)
         EXPECT_TRUE (monitor.rules[i].text.isEmpty());
     }
 
-    EXPECT_FALSE (monitor.rules[0].condition (quietlyHealthy()));
+    EXPECT_FALSE (monitor.rules[0].condition (healthyMoment()));
 }
 
 TEST (HealthMonitor, EveryRuleAtAndBesideItsThreshold)
@@ -103,7 +86,7 @@ TEST (HealthMonitor, EveryRuleAtAndBesideItsThreshold)
     for (const auto& c : cases)
     {
         HealthMonitor monitor;
-        auto metrics = quietlyHealthy();
+        auto metrics = healthyMoment();
         c.set (metrics);
         evaluateTimes (monitor, metrics, programmeEvaluations);
 
@@ -137,7 +120,7 @@ TEST (HealthMonitor, ProgrammeRulesWaitForEnoughProgramme)
     for (const auto& c : cases)
     {
         HealthMonitor monitor;
-        auto metrics = quietlyHealthy();
+        auto metrics = healthyMoment();
         c.set (metrics);
         evaluateTimes (monitor, metrics, 3);
 
@@ -149,7 +132,7 @@ TEST (HealthMonitor, ProgrammeRulesWaitForEnoughProgramme)
 TEST (HealthMonitor, AResetOfTheLoudnessSwitchesTheProgrammeRulesOffAndKeepsTheirText)
 {
     HealthMonitor monitor;
-    auto metrics = quietlyHealthy();
+    auto metrics = healthyMoment();
     metrics.integratedLufs = -23.0f;
     evaluateTimes (monitor, metrics, 3);
     ASSERT_TRUE (monitor.rules[HealthMonitor::quietMasterRule].active);
@@ -168,7 +151,7 @@ TEST (HealthMonitor, ADisabledRuleNeverHolds)
 {
     HealthMonitor monitor;
     monitor.setRuleEnabled (HealthMonitor::quietMasterRule, false);
-    auto metrics = quietlyHealthy();
+    auto metrics = healthyMoment();
     metrics.integratedLufs = -30.0f;
     evaluateTimes (monitor, metrics, 10);
     EXPECT_FALSE (monitor.rules[HealthMonitor::quietMasterRule].active);
@@ -210,7 +193,7 @@ TEST (HealthMonitor, MessagesByteForByte)
     for (const auto& c : cases)
     {
         HealthMonitor monitor;
-        auto metrics = quietlyHealthy();
+        auto metrics = healthyMoment();
         c.set (metrics);
         evaluateTimes (monitor, metrics, programmeEvaluations, 5000);
 
@@ -232,9 +215,9 @@ TEST (HealthMonitor, HysteresisOnAtTheThirdTrueOffAtTheEighthFalse)
 {
     HealthMonitor monitor;
     auto& rule = monitor.rules[HealthMonitor::loudMasterRule];
-    auto bad = quietlyHealthy();
+    auto bad = healthyMoment();
     bad.integratedLufs = -6.0f;
-    auto good = quietlyHealthy();
+    auto good = healthyMoment();
 
     monitor.evaluate (bad, 1);
     monitor.evaluate (bad, 2);
@@ -288,7 +271,7 @@ TEST (HealthMonitor, HysteresisOnAtTheThirdTrueOffAtTheEighthFalse)
 TEST (HealthMonitor, HeldTruePeakStaysOnUntilTheLoudnessIsReset)
 {
     HealthMonitor monitor;
-    auto metrics = quietlyHealthy();
+    auto metrics = healthyMoment();
     metrics.maxTruePeakDb = -0.9f;
 
     evaluateTimes (monitor, metrics, 50);
@@ -304,9 +287,9 @@ TEST (HealthMonitor, HeldTruePeakStaysOnUntilTheLoudnessIsReset)
 TEST (HealthMonitor, TheLogKeepsTheNewest200)
 {
     HealthMonitor monitor;
-    auto bad = quietlyHealthy();
+    auto bad = healthyMoment();
     bad.integratedLufs = -6.0f;
-    const auto good = quietlyHealthy();
+    const auto good = healthyMoment();
 
     // Each cycle raises the loud-master rule once (3 true) and clears it (8 false).
     for (int cycle = 0; cycle < 201; ++cycle)
@@ -332,7 +315,7 @@ TEST (HealthMonitor, QueriesAndReadout)
 
     // Severities 2 (balance), 3 (bass), 3 (true peak): the first severity-3 rule in rule
     // order is on top.
-    auto metrics = quietlyHealthy();
+    auto metrics = healthyMoment();
     metrics.balance = 0.5f;
     metrics.lowEndCorrelation = -0.5f;
     metrics.maxTruePeakDb = 0.5f;
@@ -345,7 +328,7 @@ TEST (HealthMonitor, QueriesAndReadout)
 
     // One active rule: no suffix.
     HealthMonitor single;
-    auto quiet = quietlyHealthy();
+    auto quiet = healthyMoment();
     quiet.integratedLufs = -30.0f;
     evaluateTimes (single, quiet, 3);
     EXPECT_EQ (single.getMaxActiveSeverity(), Severity::information);
@@ -379,7 +362,7 @@ TEST (HealthMonitor, QuietMasterComparesWithTheTarget)
         HealthMonitor monitor;
         monitor.setTargetLufs (c.targetLufs);
         EXPECT_EQ (monitor.getTargetLufs(), c.targetLufs);
-        auto metrics = quietlyHealthy();
+        auto metrics = healthyMoment();
         metrics.integratedLufs = c.integratedLufs;
         evaluateTimes (monitor, metrics, 3);
 
@@ -392,7 +375,7 @@ TEST (HealthMonitor, QuietMasterComparesWithTheTarget)
 
     // A new target applies at the next evaluation, and the text follows it.
     HealthMonitor monitor;
-    auto metrics = quietlyHealthy();
+    auto metrics = healthyMoment();
     metrics.integratedLufs = -21.0f;
     evaluateTimes (monitor, metrics, 3);
     ASSERT_TRUE (monitor.rules[HealthMonitor::quietMasterRule].active);

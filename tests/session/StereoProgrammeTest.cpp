@@ -1,5 +1,6 @@
 #include "session/HealthMonitor.h"
 #include "session/StereoProgramme.h"
+#include "support/HealthFindings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,29 +8,10 @@
 #include <functional>
 #include <vector>
 
+using HealthFindings::healthyMoment;
+
 namespace
 {
-    /** A loud, healthy stereo moment: -14 LUFS, correlation 0.5, centred, mono bass
-        8 dB under the programme. No rule holds on it. */
-    HealthMetrics healthyMoment()
-    {
-        HealthMetrics m;
-        m.hasSignal = true;
-        m.integratedLufs = -14.0f;
-        m.shortTermLufs = -14.0f;
-        m.momentaryLufs = -14.0f;
-        m.maxTruePeakDb = -3.0f;
-        m.loudnessRange = 6.0f;
-        m.gatedSeconds = 600.0f;
-        m.rangeSeconds = 600.0f;
-        m.correlation = 0.5f;
-        m.balance = 0.0f;
-        m.bassCorrelation = 0.9f;
-        m.lowEndCorrelation = 0.9f;
-        m.bassLevelDb = -24.0f;
-        return m;
-    }
-
     /** A stretch of programme: this many seconds of health steps (96 ms each) with the
         healthy moment changed by `change`. */
     struct Stretch

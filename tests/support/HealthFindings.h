@@ -5,6 +5,28 @@
 
 namespace HealthFindings
 {
+    /** A loud, healthy stereo moment on which no rule holds: -14 LUFS over ten minutes
+        of programme, true peak -3 dBTP, range 6 LU, correlation 0.5, centred, mono bass
+        8 dB under the programme. */
+    inline HealthMetrics healthyMoment()
+    {
+        HealthMetrics m;
+        m.hasSignal = true;
+        m.integratedLufs = -14.0f;
+        m.shortTermLufs = -14.0f;
+        m.momentaryLufs = -14.0f;
+        m.maxTruePeakDb = -3.0f;
+        m.loudnessRange = 6.0f;
+        m.gatedSeconds = 600.0f;
+        m.rangeSeconds = 600.0f;
+        m.correlation = 0.5f;
+        m.balance = 0.0f;
+        m.bassCorrelation = 0.9f;
+        m.lowEndCorrelation = 0.9f;
+        m.bassLevelDb = -24.0f;
+        return m;
+    }
+
     /** Raises rules of a warning (balance) and two critical findings (bass, true peak) in `monitor`. */
     inline void raiseThreeFindings (HealthMonitor& monitor, juce::int64 atMs)
     {
