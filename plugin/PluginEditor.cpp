@@ -7,7 +7,6 @@
 
 namespace
 {
-    constexpr const char* healthTooltip = "Mix Health \xe2\x80\x94 click for the full feed of findings";
 }
 
 NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor& processorToEdit)
@@ -48,13 +47,7 @@ NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor&
     actions.win = [this] { cycleTimeWindow(); };
     headerButtons.attach (*this, std::move (actions));
 
-    healthLabel.setText ("Mix health: OK", juce::dontSendNotification);
-    healthLabel.setFont (juce::Font (12.0f, juce::Font::plain));
-    healthLabel.setJustificationType (juce::Justification::centredLeft);
-    healthLabel.setColour (juce::Label::textColourId, juce::Colours::lightgrey);
-    healthLabel.setInterceptsMouseClicks (false, false);
-    healthLabel.setTooltip (juce::String (juce::CharPointer_UTF8 (healthTooltip)));
-    addAndMakeVisible (healthLabel);
+    healthReadout.attach (*this);
 
 
     presetMenu.onResult = [this] (int result) { handlePresetMenuResult (result); };
@@ -182,17 +175,14 @@ void NimbrelAudioProcessorEditor::tick (bool withHealthStep)
 
         // The strip's own drawing (the dot's colour, the instances badge) changes only
         // with these; the readout label repaints itself when its text changes.
-        const auto shown = std::make_pair (audioProcessor.healthMonitor.getMaxActiveSeverity(), audioProcessor.registry->count());
         const auto strip = chromeAreas.healthStrip.getIntersection (getLocalBounds());
 
-        if (shown != shownStripState && ! strip.isEmpty())
+        if (healthReadout.stripChanged (audioProcessor.healthMonitor.getMaxActiveSeverity(), audioProcessor.registry->count()) && ! strip.isEmpty())
             repaint (strip);
-
-        shownStripState = shown;
     }
 
     pickUpHostState();
-    updateHealthReadout();
+    healthReadout.show (audioProcessor.healthMonitor);
 
     if (undoOffer.expire ((juce::int64) juce::Time::getMillisecondCounter()))
         undoButton.setVisible (false);
@@ -225,17 +215,6 @@ void NimbrelAudioProcessorEditor::showSnapshotForFrame (int frame)
     }
 
     spectrum->showRecorded (std::move (recorded), (double) frame * recorder.msPerFrame / 1000.0);
-}
-
-void NimbrelAudioProcessorEditor::updateHealthReadout()
-{
-    const auto& monitor = audioProcessor.healthMonitor;
-    const auto text = monitor.getReadoutText();
-
-    if (healthLabel.getText() != text)
-        healthLabel.setText (text, juce::dontSendNotification);
-
-    healthLabel.setColour (juce::Label::textColourId, KorvelLookAndFeel::severityColour (monitor.getMaxActiveSeverity()));
 }
 
 void NimbrelAudioProcessorEditor::pickUpHostState()
@@ -583,13 +562,12 @@ void NimbrelAudioProcessorEditor::resized()
     for (int b = 0; b < EditorLayout::numButtons; ++b)
         getButton ((EditorLayout::Button) b).setBounds (layout.buttons[(size_t) b]);
 
-    healthLabel.setBounds (layout.healthLabel);
+    healthReadout.setBounds (layout.healthLabel, layout.healthFontHeight);
 
     // The UNDO chip sits at the right end of the readout, over its tail while shown.
     const int chipHeight = std::max (layout.healthLabel.getHeight() - 4, 12);
     const int chipWidth = std::min (layout.healthLabel.getWidth(), juce::roundToInt (7.5f * (float) chipHeight));
     undoButton.setBounds (layout.healthLabel.withLeft (layout.healthLabel.getRight() - chipWidth).withSizeKeepingCentre (chipWidth, chipHeight));
-    healthLabel.setFont (juce::Font (layout.healthFontHeight, juce::Font::plain));
 
     const std::pair<juce::Component*, EditorLayout::Cell> views[] = {
         { waveform.get(), EditorLayout::waveform }, { vectorScope.get(), EditorLayout::vectorScope },

@@ -6,6 +6,7 @@
 #include "HeaderButtons.h"
 #include "UndoOffer.h"
 #include "HealthFeedComponent.h"
+#include "HealthReadout.h"
 #include "InstancesPanelComponent.h"
 #include "KorvelLookAndFeel.h"
 #include "PluginProcessor.h"
@@ -144,7 +145,7 @@ public:
         (or the pane's "nothing recorded" message). [message thread] */
     void showSnapshotForFrame (int frame);
     juce::TextButton& getButton (EditorLayout::Button button) noexcept;
-    const juce::Label& getHealthLabel() const noexcept { return healthLabel; }
+    const juce::Label& getHealthLabel() const noexcept { return healthReadout.getLabel(); }
     bool isDisplayFrozen() const noexcept { return displayFrozen; }
 
     /** The UNDO chip: shown for a few seconds after a loudness reset (RESET or a click
@@ -161,7 +162,6 @@ public:
 
 private:
     void pickUpHostState();
-    void updateHealthReadout();
     void toggleFreeze();
     void resetMeasurements();
     void resetLoudnessUndoably();
@@ -180,7 +180,7 @@ private:
     std::unique_ptr<SpectrumComponent> spectrum;
     std::unique_ptr<LoudnessMeterComponent> loudnessMeter;
     std::unique_ptr<TimelineComponent> timeline;
-    juce::Label healthLabel;
+    HealthReadout healthReadout;
     HeaderButtons headerButtons;
     UndoOffer undoOffer;
     juce::TextButton undoButton;
@@ -191,7 +191,6 @@ private:
     FrameClock frameClock;
     int displayFramesSeen = 0;
     juce::VBlankAttachment frameAttachment;
-    std::pair<Severity, int> shownStripState { Severity::none, -1 };   // the dot's severity and the instance count last painted
     int lastStateGeneration = -1;
     bool applyingState = false;
     EditorChromePainter chrome;
