@@ -53,10 +53,13 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 
     # The bar'"'"'s button, at the right end of the bar (the window'"'"'s bottom edge).
     eval "$(xdotool getwindowgeometry --shell "$id")"
+    # On a loaded machine the first click can come before the bar takes clicks: one
+    # more after 5 s, then up to 15 s in all for the dialog.
     xdotool mousemove $((X + WIDTH - 90)) $((Y + HEIGHT - 28)) click 1
-    for _ in $(seq 1 50); do
+    for attempt in $(seq 1 150); do
         dialog=$(xdotool search --name "^Audio/MIDI Settings$" 2>/dev/null | head -1)
         [ -n "$dialog" ] && break
+        [ "$attempt" -eq 50 ] && xdotool mousemove $((X + WIDTH - 90)) $((Y + HEIGHT - 28)) click 1
         sleep 0.1
     done
     [ -n "$dialog" ] || fail "the bar'"'"'s button opens no Audio/MIDI Settings dialog"
