@@ -57,17 +57,29 @@ int HealthFeedList::heightFor (int width) const
     return height;
 }
 
+void HealthFeedList::resized()
+{
+    rowLines.clear();
+
+    for (const auto* list : { &active, &logged })
+        for (const auto& finding : *list)
+            rowLines.push_back (linesFor (finding.text, getWidth()));
+}
+
 void HealthFeedList::paint (juce::Graphics& g)
 {
     g.setFont (rowFont());
     const auto visible = g.getClipBounds();
     int y = 0;
+    size_t row = 0;
 
     const auto paintAll = [&] (const std::vector<HealthMonitor::Finding>& findings, bool areActive)
     {
         for (const auto& finding : findings)
         {
-            const int height = rowHeight + lineHeight * (linesFor (finding.text, getWidth()) - 1);
+            const int lines = row < rowLines.size() ? rowLines[row] : 1;
+            ++row;
+            const int height = rowHeight + lineHeight * (lines - 1);
 
             if (y < visible.getBottom() && y + height > visible.getY())
                 paintRow (g, finding, y, height, areActive ? juce::String (activeTag) : HealthFeedComponent::ageText (nowMs, finding.timeMs));

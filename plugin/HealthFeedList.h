@@ -35,10 +35,14 @@ public:
     const std::vector<HealthMonitor::Finding>& getLogged() const noexcept { return logged; }
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
 private:
     void paintRow (juce::Graphics& g, const HealthMonitor::Finding& finding, int y, int height, const juce::String& right) const;
 
     std::vector<HealthMonitor::Finding> active, logged;
+    /** Each row's lines at the current width, active rows first: laying text out is
+        kept out of the repaints the moving ages cause. */
+    std::vector<int> rowLines;
     juce::int64 nowMs = 0;
 };
