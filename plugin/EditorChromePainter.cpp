@@ -76,7 +76,7 @@ void EditorChromePainter::paintChrome (juce::Graphics& g, int width, const Areas
         g.fillRect (0, strip.getY(), width, 1);
 
     g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0x66));
-    g.setFont (juce::Font (9.0f * areas.textScale(), juce::Font::plain));
+    g.setFont (juce::Font (std::max (9.0f * areas.textScale(), 8.0f), juce::Font::plain));   // readable in the smallest window too
     g.drawText (versionText, juce::Rectangle<int> (areas.makerLogo.getX() - px (areas, 52), strip.getY(), px (areas, 48), strip.getHeight()),
                 juce::Justification::centredRight, true);
 

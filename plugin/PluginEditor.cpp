@@ -549,8 +549,7 @@ void NimbrelAudioProcessorEditor::resized()
                     std::min ((float) getWidth() / (float) designWidth, (float) getHeight() / (float) designHeight),
                     layout.uiScale, layout.buttons[EditorLayout::freeze], layout.buttons[EditorLayout::preset] };
 
-    // The texts, rows and lines of the chrome and the panes grow with the window. The
-    // spectrum pane keeps its design size for now.
+    // The texts, rows and lines of the chrome and the panes grow with the window.
     if (lookAndFeel.getUiScale() != layout.uiScale)
     {
         lookAndFeel.setUiScale (layout.uiScale);
@@ -582,17 +581,12 @@ void NimbrelAudioProcessorEditor::resized()
         timeline->setBounds (layout.timeline);
 
     // Each pane fits the UI scale to its new size.
-    if (waveform != nullptr)
-        waveform->setUiScale (layout.uiScale);
-
-    if (vectorScope != nullptr)
-        vectorScope->setUiScale (layout.uiScale);
-
-    if (loudnessMeter != nullptr)
-        loudnessMeter->setUiScale (layout.uiScale);
-
-    if (timeline != nullptr)
-        timeline->setUiScale (layout.uiScale);
+    const auto scalePane = [&layout] (auto* pane) { if (pane != nullptr) pane->setUiScale (layout.uiScale); };
+    scalePane (waveform.get());
+    scalePane (vectorScope.get());
+    scalePane (spectrum.get());
+    scalePane (loudnessMeter.get());
+    scalePane (timeline.get());
 
     // The size is part of the view state; the constructor captures it once restored.
     if (constructed)

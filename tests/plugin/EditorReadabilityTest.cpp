@@ -212,3 +212,43 @@ INSTANTIATE_TEST_SUITE_P (ToolCombinations, EditorReadability,
                        Tools { "car", false, false, false, true, TranslationLens::Mode::car, true, false },
                        Tools { "club", true, true, false, true, TranslationLens::Mode::club, true, true }),
     [] (const ::testing::TestParamInfo<Tools>& param) { return std::string (param.param.name); });
+
+TEST (EditorReadability, TheSmallestSpectrumKeepsItsPlotForTheCurvesAndOneHeaderLine)
+{
+    TextStamps::setDrawingDirectly (true);
+    CachedLayer::setDrawingDirectly (true);
+
+    NimbrelAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, 512);
+    OpenEditor open (processor);
+    auto& editor = open.editor;
+    editor.setSize (400, 300);
+    play (processor);
+    tick (editor);
+    switchOn (editor, Tools { "every tool but the pointer's", false, true, false, true, TranslationLens::Mode::club });
+    tick (editor);
+
+    auto& spectrum = *editor.getSpectrumView();
+    ASSERT_TRUE (spectrum.getToolbar().isCompact());
+
+    LayoutRecorder* recorder = nullptr;
+    std::unique_ptr<LayoutRecorder> owner;
+    const auto image = LayoutRecorder::paint (editor, 1.0f, recorder, owner);
+    viewtesting::keepImage (image, "smallest-spectrum");
+    TextStamps::setDrawingDirectly (false);
+    CachedLayer::setDrawingDirectly (false);
+
+    const auto plot = spectrum.getPlotArea() + spectrum.getPosition();
+    const auto buttonRow = spectrum.getToolbar().getButton (SpectrumToolbar::refButton).getBounds() + spectrum.getPosition();
+    int inPane = 0;
+
+    for (const auto& text : recorder->getTexts())
+    {
+        inPane += spectrum.getBounds().toFloat().contains (text.ink.getCentre()) ? 1 : 0;
+
+        if (plot.toFloat().contains (text.ink.getCentre()))
+            EXPECT_LE (text.ink.getBottom(), (float) buttonRow.getBottom() + 0.5f) << text.characters << " over the plot at " << text.ink.toString();
+    }
+
+    EXPECT_GE (inPane, 3) << "the axes' labels";
+}

@@ -32,7 +32,7 @@ namespace
     /** The heights of the texts measured, px. */
     struct Heights
     {
-        int integrated = 0, scaleLabels = 0, correlation = 0;
+        int integrated = 0, scaleLabels = 0, correlation = 0, frequencyLabels = 0;
     };
 
     Heights measureAt (int width, int height)
@@ -78,6 +78,13 @@ namespace
         const int valueTop = strip.getBottom() - PaneScale::px (scope.getPaintScale(), 10) + PaneScale::px (scope.getPaintScale(), 1);
         heights.correlation = inkRows (scopeImage, strip.withTop (valueTop), isLightGrey);
 
+        // The spectrum's frequency labels ("50" ... "10k") in the strip below its plot.
+        auto& spectrum = *editor.getSpectrumView();
+        const auto spectrumImage = snapshot (spectrum);
+        keepImage (spectrumImage, "spectrum-" + where);
+        const auto plot = spectrum.getPlotArea();
+        heights.frequencyLabels = inkRows (spectrumImage, plot.withTop (plot.getBottom() + 1).withBottom (spectrum.getHeight()), isGreyInk);
+
         return heights;
     }
 }
@@ -91,13 +98,15 @@ TEST (EditorScale, TextsGrowWithTheWindow)
     EXPECT_GE (design.integrated, 8);
     EXPECT_GE (design.scaleLabels, 5);
     EXPECT_GE (design.correlation, 5);
+    EXPECT_GE (design.frequencyLabels, 5);
 
     EXPECT_GE ((float) largest.integrated, 1.6f * (float) design.integrated) << largest.integrated << " vs " << design.integrated;
     EXPECT_GE ((float) largest.scaleLabels, 1.6f * (float) design.scaleLabels) << largest.scaleLabels << " vs " << design.scaleLabels;
     EXPECT_GE ((float) largest.correlation, 1.6f * (float) design.correlation) << largest.correlation << " vs " << design.correlation;
+    EXPECT_GE ((float) largest.frequencyLabels, 1.6f * (float) design.frequencyLabels) << largest.frequencyLabels << " vs " << design.frequencyLabels;
 }
 
-TEST (EditorScale, EveryPaneButTheSpectrumTakesTheWindowsUiScale)
+TEST (EditorScale, EveryPaneTakesTheWindowsUiScale)
 {
     NimbrelAudioProcessor processor;
     OpenEditor open (processor);
@@ -108,12 +117,14 @@ TEST (EditorScale, EveryPaneButTheSpectrumTakesTheWindowsUiScale)
     EXPECT_FLOAT_EQ (editor.getVectorScopeView()->getPaintScale(), 1.0f);
     EXPECT_FLOAT_EQ (editor.getWaveformView()->getPaintScale(), 1.0f);
     EXPECT_FLOAT_EQ (editor.getTimelineView()->getPaintScale(), 1.0f);
+    EXPECT_FLOAT_EQ (editor.getSpectrumView()->getPaintScale(), 1.0f);
 
     editor.setSize (1200, 900);
     EXPECT_FLOAT_EQ (editor.getLoudnessMeterView()->getPaintScale(), 2.0f);
     EXPECT_FLOAT_EQ (editor.getVectorScopeView()->getPaintScale(), 2.0f);
     EXPECT_FLOAT_EQ (editor.getWaveformView()->getPaintScale(), 2.0f);
     EXPECT_FLOAT_EQ (editor.getTimelineView()->getPaintScale(), 2.0f);
+    EXPECT_FLOAT_EQ (editor.getSpectrumView()->getPaintScale(), 2.0f);
 
     // The header's buttons: 22 px text on their 43 px height.
     auto& freeze = editor.getButton (EditorLayout::freeze);
@@ -123,4 +134,5 @@ TEST (EditorScale, EveryPaneButTheSpectrumTakesTheWindowsUiScale)
     editor.setSize (600, 500);
     EXPECT_FLOAT_EQ (editor.getLoudnessMeterView()->getPaintScale(), 1.0f);
     EXPECT_FLOAT_EQ (editor.getTimelineView()->getPaintScale(), 1.0f);
+    EXPECT_FLOAT_EQ (editor.getSpectrumView()->getPaintScale(), 1.0f);
 }

@@ -118,6 +118,7 @@ void LayoutRecorder::drawGlyph (int glyphNumber, const juce::AffineTransform& t)
         texts.push_back ({});
         texts.back().firstGlyph = (int) glyphs.size();
         texts.back().clip = clip;
+        texts.back().fontHeight = scaledHeight;
     }
 
     auto& text = texts.back();
@@ -230,6 +231,9 @@ std::vector<juce::String> LayoutRecorder::findProblems (juce::Component& root, f
     {
         if (text.endsInEllipsis)
             problems.push_back (describe (text) + " is shortened with \"...\"");
+
+        if (text.fontHeight < (minFontPx - 0.05f) * scale)
+            problems.push_back (describe (text) + " is set in a font under " + juce::String (minFontPx, 0) + " px");
 
         for (int i = text.firstGlyph; i < text.firstGlyph + text.numGlyphs; ++i)
         {

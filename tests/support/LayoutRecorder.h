@@ -15,7 +15,7 @@
     `findProblems` then checks a painted window as a reader would: no two texts
     overlap, no text is cut by its clip or shortened with "...", no text lies
     over a control (a button, slider, combo box or text field) unless that control
-    drew it, and no text is hidden: painted by a component beneath a control or an
+    drew it, none set in a font under `minFontPx`, and no text is hidden: painted by a component beneath a control or an
     opaque component painted after it (a parent's text under its child's button or
     pane).
 */
@@ -37,7 +37,12 @@ public:
         juce::String characters;   // as far as the font's glyphs tell them apart
         bool endsInEllipsis = false;
         int firstGlyph = 0, numGlyphs = 0;
+        float fontHeight = 0.0f;   // in the image's pixels
     };
+
+    /** The smallest font a text may be set in, component pixels (the font's height:
+        ascent plus descent). */
+    static constexpr float minFontPx = 8.0f;
 
     explicit LayoutRecorder (const juce::Image& target);
     ~LayoutRecorder() override;

@@ -15,7 +15,8 @@ public:
     static void paint (juce::Graphics& g, const SpectrumPlot& plot, const MeasurementCursors& cursors, const std::vector<float>& shownGrid,
                        juce::Rectangle<float> readout, juce::Rectangle<float> labelA, juce::Rectangle<float> labelB, TextStamps& texts);
 
-    /** Where the readout would go with its top at `y`: centred on the plot, at most 220 px wide. */
+    /** Where the readout would go with its top at `y`: centred on the plot, at most 220 px
+        wide at the design scale, `readoutHeight` high at the plot's scale. */
     static juce::Rectangle<float> readoutBox (const SpectrumPlot& plot, float y) noexcept;
 
     /** Where the labels of A and B would go with their row at `top` (text boxes,
@@ -24,6 +25,7 @@ public:
     static std::pair<juce::Rectangle<float>, juce::Rectangle<float>> labelBoxes (const SpectrumPlot& plot, const MeasurementCursors& cursors,
                                                                                   float top);
 
+    /** At the design scale, pixels. */
     static constexpr float readoutHeight = 14.0f, labelHeight = 12.0f;
 
 private:

@@ -25,13 +25,13 @@ void FrozenCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, con
     plot.screenPointsOf (recordedGrid, points);
 
     juce::Path path;
-    g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 0x80), (float) SpectrumPlot::left, (float) SpectrumPlot::top,
-                                             colour.withAlpha ((juce::uint8) 0x14), (float) SpectrumPlot::left,
+    g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 0x80), (float) plot.getArea().getX(), (float) plot.getArea().getY(),
+                                             colour.withAlpha ((juce::uint8) 0x14), (float) plot.getArea().getX(),
                                              (float) plot.getArea().getBottom(), false));
     plot.pathThrough (points, true, path);
     g.fillPath (path);
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xD9));
     plot.pathThrough (points, false, path);
-    g.strokePath (path, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    g.strokePath (path, juce::PathStrokeType (plot.px (1.4f), juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 }

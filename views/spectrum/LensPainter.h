@@ -11,11 +11,13 @@ public:
     /** The runs of the display grid the system does not reproduce, shaded over the plot's height. */
     static void paintShading (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& lensCurve);
 
-    /** The label in `label` (labelBox); nothing when that is empty. */
-    static void paintLabel (juce::Graphics& g, const juce::String& systemName, juce::Rectangle<float> label, TextStamps& texts);
+    /** The label in `label` (labelBox) at the pane's `scale`; nothing when that is empty. */
+    static void paintLabel (juce::Graphics& g, const juce::String& systemName, juce::Rectangle<float> label, TextStamps& texts,
+                            float scale = 1.0f);
 
-    /** The label's text box with its left edge at `left` and its bottom at `bottom`. */
-    static juce::Rectangle<float> labelBox (const juce::String& systemName, float left, float bottom);
+    /** The label's text box with its left edge at `left` and its bottom at `bottom`, its
+        size and gap at the pane's `scale`. */
+    static juce::Rectangle<float> labelBox (const juce::String& systemName, float left, float bottom, float scale = 1.0f);
 
     static juce::String labelText (const juce::String& systemName) { return "LENS: " + systemName + "  (approx.)"; }
 };

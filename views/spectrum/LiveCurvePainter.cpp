@@ -11,24 +11,25 @@
 void LiveCurvePainter::prepare (const SpectrumPlot& plot, juce::Rectangle<int> area, float scale,
                                 const std::function<void (juce::Graphics&)>& paintBackdrop)
 {
-    if (! raster.setArea (area, scale))
+    if (! raster.setArea (area, scale) && ! backdropStale)
         return;
 
     overlayStale = true;
+    backdropStale = false;
 
     // The backdrop: what the pane paints under the curve there.
     raster.paintOver (raster.getBackdrop(), paintBackdrop);
 
     const auto plotArea = plot.getArea();
     const juce::Colour colour (SpectrumColours::spectrumArgb);
-    const juce::ColourGradient fill (colour.withAlpha ((juce::uint8) 0xA6), 0.0f, (float) SpectrumPlot::top,
+    const juce::ColourGradient fill (colour.withAlpha ((juce::uint8) 0xA6), 0.0f, (float) plotArea.getY(),
                                      colour.withAlpha ((juce::uint8) 0x26), 0.0f, (float) plotArea.getBottom(), false);
     std::vector<juce::PixelARGB> fillRows ((size_t) raster.getCanvas().getHeight());
 
     for (size_t row = 0; row < fillRows.size(); ++row)
     {
         const double y = (double) area.getY() + ((double) row + 0.5) / scale;
-        fillRows[row] = fill.getColourAtPosition ((y - SpectrumPlot::top) / std::max (plotArea.getHeight(), 1)).getPixelARGB();
+        fillRows[row] = fill.getColourAtPosition ((y - plotArea.getY()) / std::max (plotArea.getHeight(), 1)).getPixelARGB();
     }
 
     raster.setFill ((float) (plotArea.getBottom() - area.getY()) * scale, fillRows);
@@ -63,16 +64,17 @@ void LiveCurvePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
 
     const juce::Colour colour (SpectrumColours::spectrumArgb);
 
-    // The glow: three soft widths (9, 6.5 and 4 px), the narrower the stronger.
-    const CurveRaster::GlowBand glow[] = { { 4.5f * scale, 0x0D }, { 3.25f * scale, 0x1A }, { 2.0f * scale, 0x26 } };
+    // The glow: three soft widths (9, 6.5 and 4 px at the design scale), the narrower the stronger.
+    const float pixels = plot.getScale() * scale;
+    const CurveRaster::GlowBand glow[] = { { 4.5f * pixels, 0x0D }, { 3.25f * pixels, 0x1A }, { 2.0f * pixels, 0x26 } };
     raster.fillGlow (columns, colour, glow, (int) std::size (glow));
 
-    raster.strokeLine (columns, 1.5f * scale, juce::Colour (SpectrumColours::lineArgb));
+    raster.strokeLine (columns, 1.5f * pixels, juce::Colour (SpectrumColours::lineArgb));
 
     if (peakHoldGrid != nullptr && ! peakHoldGrid->empty())
     {
         columnsOf (plot, *peakHoldGrid);
-        raster.strokeLine (columns, 1.0f * scale, juce::Colour (SpectrumColours::peakHoldArgb));
+        raster.strokeLine (columns, 1.0f * pixels, juce::Colour (SpectrumColours::peakHoldArgb));
     }
 
     if (paintOverlay)
@@ -100,10 +102,10 @@ std::optional<float> LiveCurvePainter::drawnLevelAt (const SpectrumPlot& plot, f
 }
 
 juce::Rectangle<float> LiveCurvePainter::placeTag (juce::Point<float> peak, juce::Rectangle<float> plot,
-                                                  const juce::Rectangle<float>* keepClear, int numKeepClear) noexcept
+                                                  const juce::Rectangle<float>* keepClear, int numKeepClear, float scale) noexcept
 {
-    juce::Rectangle<float> box (std::max (plot.getX(), std::min (peak.x - 24.0f, plot.getRight() - 48.0f)),
-                                std::max (peak.y - 22.0f, plot.getY()), 48.0f, 14.0f);
+    juce::Rectangle<float> box (std::max (plot.getX(), std::min (peak.x - 24.0f * scale, plot.getRight() - 48.0f * scale)),
+                                std::max (peak.y - 22.0f * scale, plot.getY()), 48.0f * scale, 14.0f * scale);
 
     // Each move goes downwards past one rectangle, so this ends within numKeepClear rounds.
     for (bool moved = true; moved;)
@@ -113,7 +115,7 @@ juce::Rectangle<float> LiveCurvePainter::placeTag (juce::Point<float> peak, juce
         for (int i = 0; i < numKeepClear; ++i)
             if (box.intersects (keepClear[i]))
             {
-                box.setY (keepClear[i].getBottom() + 2.0f);
+                box.setY (keepClear[i].getBottom() + 2.0f * scale);
                 moved = true;
             }
     }
@@ -123,7 +125,7 @@ juce::Rectangle<float> LiveCurvePainter::placeTag (juce::Point<float> peak, juce
 
 std::array<juce::Rectangle<float>, LiveCurvePainter::maxKeepClear>
 LiveCurvePainter::placeTags (const std::vector<Peak>& peaks, juce::Rectangle<float> plotArea,
-                             const juce::Rectangle<float>* keepClear, int numKeepClear) noexcept
+                             const juce::Rectangle<float>* keepClear, int numKeepClear, float scale) noexcept
 {
     // The caller's rectangles, then each tag placed so far: a later tag keeps clear of
     // the earlier ones, and one that finds no room inside the plot is left out.
@@ -134,7 +136,7 @@ LiveCurvePainter::placeTags (const std::vector<Peak>& peaks, juce::Rectangle<flo
 
     for (size_t i = 0; i < peaks.size() && i < boxes.size() && numClear < maxKeepClear; ++i)
     {
-        const auto box = placeTag ({ peaks[i].x, peaks[i].y }, plotArea, clear.data(), numClear);
+        const auto box = placeTag ({ peaks[i].x, peaks[i].y }, plotArea, clear.data(), numClear, scale);
 
         if (box.getBottom() > plotArea.getBottom())
             continue;
@@ -149,7 +151,8 @@ LiveCurvePainter::placeTags (const std::vector<Peak>& peaks, juce::Rectangle<flo
 void LiveCurvePainter::paintTags (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<Peak>& peaks,
                                   const juce::Rectangle<float>* keepClear, int numKeepClear, TextStamps& texts)
 {
-    const auto boxes = placeTags (peaks, plot.getArea().toFloat(), keepClear, numKeepClear);
+    const auto boxes = placeTags (peaks, plot.getArea().toFloat(), keepClear, numKeepClear, plot.getScale());
+    const float s = plot.getScale();
 
     for (size_t i = 0; i < peaks.size() && i < boxes.size(); ++i)
     {
@@ -160,17 +163,18 @@ void LiveCurvePainter::paintTags (juce::Graphics& g, const SpectrumPlot& plot, c
             continue;
 
         g.setColour (juce::Colour (SpectrumColours::tagArgb));
-        g.fillRoundedRectangle (box, 3.0f);
+        g.fillRoundedRectangle (box, 3.0f * s);
 
         // The pointer leaves the box on the peak's side: down to it, or up when the box had to go below it.
         juce::Path pointer;
         if (peak.y >= box.getBottom())
-            pointer.addTriangle (peak.x - 3.0f, box.getBottom(), peak.x + 3.0f, box.getBottom(), peak.x, std::min (peak.y, box.getBottom() + 5.0f));
+            pointer.addTriangle (peak.x - 3.0f * s, box.getBottom(), peak.x + 3.0f * s, box.getBottom(), peak.x,
+                                 std::min (peak.y, box.getBottom() + 5.0f * s));
         else
-            pointer.addTriangle (peak.x - 3.0f, box.getY(), peak.x + 3.0f, box.getY(), peak.x, std::max (peak.y, box.getY() - 5.0f));
+            pointer.addTriangle (peak.x - 3.0f * s, box.getY(), peak.x + 3.0f * s, box.getY(), peak.x, std::max (peak.y, box.getY() - 5.0f * s));
         g.fillPath (pointer);
 
-        texts.draw (g, tagLabel (peak.freqHz), box.toNearestInt(), juce::Font (9.0f, juce::Font::bold),
+        texts.draw (g, tagLabel (peak.freqHz), box.toNearestInt(), juce::Font (9.0f * s, juce::Font::bold),
                     juce::Colour (SpectrumColours::tagTextArgb), juce::Justification::centred);
     }
 }
@@ -194,7 +198,7 @@ std::vector<LiveCurvePainter::Peak> LiveCurvePainter::findPeaks (const SpectrumP
 
     std::vector<Peak> peaks;
 
-    for (const int k : SpectrumMeasurements::pickPeaks (levels, xs, tagFloorDb, tagNeighbourhood, tagSpacingPx, maxTags,
+    for (const int k : SpectrumMeasurements::pickPeaks (levels, xs, tagFloorDb, tagNeighbourhood, plot.px (tagSpacingPx), maxTags,
                                                         tagProminenceSpan, tagProminenceDb))
     {
         const auto freqHz = (float) std::min (DisplayGrid::frequencyHz (k), (double) SpectrumPlot::maxDisplayHz);

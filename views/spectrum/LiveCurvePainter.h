@@ -32,7 +32,7 @@ public:
     };
 
     /** Peak tags: candidates need this level (displayed dB), this many grid points of
-        clearance on either side and this distance (pixels) from louder tags. */
+        clearance on either side and this distance (pixels at the design scale) from louder tags. */
     static constexpr float tagFloorDb = -65.0f;
     static constexpr int tagNeighbourhood = 8;
     static constexpr float tagSpacingPx = 50.0f;
@@ -72,13 +72,15 @@ public:
 
     /** The next `paint` with an overlay repaints the overlay's picture. */
     void invalidateOverlay() noexcept { overlayStale = true; }
+    /** The next `paint` repaints the backdrop and the overlay (the pane's scale changed). */
+    void invalidateBackdrop() noexcept { backdropStale = overlayStale = true; }
 
     /** Where a peak's 48 x 14 tag goes: centred over the peak with its bottom 8 px
         above it, inside the plot horizontally and not above its top; then, while it
         overlaps one of the `numKeepClear` rectangles, moved to 2 px below that
-        rectangle. */
+        rectangle. Sizes and gaps are at the design scale, times the pane's `scale`. */
     static juce::Rectangle<float> placeTag (juce::Point<float> peak, juce::Rectangle<float> plot,
-                                            const juce::Rectangle<float>* keepClear, int numKeepClear) noexcept;
+                                            const juce::Rectangle<float>* keepClear, int numKeepClear, float scale = 1.0f) noexcept;
 
     /** At most this many rectangles to keep clear, the tags included. */
     static constexpr int maxKeepClear = 32;
@@ -87,7 +89,8 @@ public:
         placed by `placeTag` clear of the rectangles and of the tags before it; a tag
         pushed below the plot is left out (an empty rectangle). */
     static std::array<juce::Rectangle<float>, maxKeepClear> placeTags (const std::vector<Peak>& peaks, juce::Rectangle<float> plot,
-                                                                       const juce::Rectangle<float>* keepClear, int numKeepClear) noexcept;
+                                                                       const juce::Rectangle<float>* keepClear, int numKeepClear,
+                                                                       float scale = 1.0f) noexcept;
 
     /** A tag's label: "440 Hz" below 1 kHz (whole hertz, truncated), "2.5 kHz" from there. */
     static juce::String tagLabel (float freqHz);
@@ -106,7 +109,7 @@ private:
     CurveRaster raster;
     CurveColumns columns;
     SparseOverlay overlay;
-    bool overlayStale = true;
+    bool overlayStale = true, backdropStale = true;
 
     // Working buffers, kept between frames.
     std::vector<juce::Point<float>> points, envelope, flatPoints;

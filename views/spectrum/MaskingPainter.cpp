@@ -27,26 +27,28 @@ void MaskingPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const s
     if (callout.isEmpty())
         return;
 
+    const float scale = plot.getScale();
+
     if (! named.has_value())
     {
-        texts.draw (g, MaskingRadar::noMaskingText, callout.toNearestInt(), juce::Font (9.0f), juce::Colour (0xFFE8A33D),
+        texts.draw (g, MaskingRadar::noMaskingText, callout.toNearestInt(), juce::Font (9.0f * scale), juce::Colour (0xFFE8A33D),
                     juce::Justification::centredLeft);
         return;
     }
 
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
-    g.fillRoundedRectangle (callout, 2.0f);
+    g.fillRoundedRectangle (callout, 2.0f * scale);
     const auto text = MaskingRadar::callout (*named);
-    const auto box = callout.reduced (3.0f, 0.0f).toNearestInt();
+    const auto box = callout.reduced (3.0f * scale, 0.0f).toNearestInt();
 
-    if (callout.getHeight() < 20.0f)
+    if (callout.getHeight() < 20.0f * scale)
     {
-        texts.draw (g, text, box, calloutFont(), juce::Colour (calloutArgb), juce::Justification::centredLeft);
+        texts.draw (g, text, box, calloutFont (scale), juce::Colour (calloutArgb), juce::Justification::centredLeft);
         return;
     }
 
     g.setColour (juce::Colour (calloutArgb));
-    g.setFont (calloutFont());
+    g.setFont (calloutFont (scale));
     g.drawFittedText (text, box, juce::Justification::centredLeft, 2, 1.0f);
 }
 
@@ -57,7 +59,7 @@ MaskingPainter::Marks MaskingPainter::marksFor (const SpectrumPlot& plot, const 
     const auto across = [&] (float loHz, float hiHz, float height)
     {
         const float x0 = plot.frequencyToX (loHz), x1 = plot.frequencyToX (hiHz);
-        return juce::Rectangle<float> (x0, (float) SpectrumPlot::top, std::max (x1 - x0, 1.0f), height);
+        return juce::Rectangle<float> (x0, (float) area.getY(), std::max (x1 - x0, 1.0f), height);
     };
 
     Marks marks;
@@ -73,29 +75,31 @@ MaskingPainter::Marks MaskingPainter::marksFor (const SpectrumPlot& plot, const 
     const auto& edges = SpectrumMeasurements::barkEdgesHz;
 
     if (named.has_value() && named->masker >= 0 && named->masker + 1 < (int) edges.size())
-        marks.masker = across (edges[(size_t) named->masker], edges[(size_t) named->masker + 1], maskerBarPx);
+        marks.masker = across (edges[(size_t) named->masker], edges[(size_t) named->masker + 1], plot.px (maskerBarPx));
 
     return marks;
 }
 
-juce::Font MaskingPainter::calloutFont()
+juce::Font MaskingPainter::calloutFont (float scale)
 {
-    return { 9.5f, juce::Font::bold };
+    return { 9.5f * scale, juce::Font::bold };
 }
 
-juce::Rectangle<float> MaskingPainter::calloutBox (const std::optional<MaskingRadar::Region>& named, float left, float bottom, float maxWidth)
+juce::Rectangle<float> MaskingPainter::calloutBox (const std::optional<MaskingRadar::Region>& named, float left, float bottom, float maxWidth,
+                                                   float scale)
 {
     if (! named.has_value())
     {
-        const float width = std::min (std::ceil (juce::Font (9.0f).getStringWidthFloat (MaskingRadar::noMaskingText)) + 2.0f, maxWidth);
-        return { left, bottom - 14.0f, width, 12.0f };
+        const float width = std::min (std::ceil (juce::Font (9.0f * scale).getStringWidthFloat (MaskingRadar::noMaskingText) + 2.0f * scale),
+                                      maxWidth);
+        return { left, bottom - 14.0f * scale, width, 12.0f * scale };
     }
 
     // One line where it fits, else two, broken between words.
-    const float textWidth = std::ceil (calloutFont().getStringWidthFloat (MaskingRadar::callout (*named))) + 6.0f;
+    const float textWidth = std::ceil (calloutFont (scale).getStringWidthFloat (MaskingRadar::callout (*named)) + 6.0f * scale);
 
     if (textWidth <= maxWidth)
-        return { left, bottom - 15.0f, textWidth, 13.0f };
+        return { left, bottom - 15.0f * scale, textWidth, 13.0f * scale };
 
-    return { left, bottom - 26.0f, maxWidth, 24.0f };
+    return { left, bottom - 26.0f * scale, maxWidth, 24.0f * scale };
 }

@@ -27,7 +27,7 @@ public:
 
     /** The callout's colour, which the named region's edges and the masker's bar share. */
     static constexpr juce::uint32 calloutArgb = 0xFFFF8A80;
-    /** The masker's bar height, pixels. */
+    /** The masker's bar height at the design scale, pixels. */
     static constexpr float maskerBarPx = 3.0f;
 
     /** `regions`: the live spectrum's masked regions (MaskingRadar::findRegions); the
@@ -36,8 +36,10 @@ public:
                        const std::optional<MaskingRadar::Region>& named, juce::Rectangle<float> callout, TextStamps& texts);
 
     /** The callout's box with its left edge at `left` and its bottom at `bottom`, at most
-        `maxWidth` wide: one line where the text fits, else two lines broken between words. */
-    static juce::Rectangle<float> calloutBox (const std::optional<MaskingRadar::Region>& named, float left, float bottom, float maxWidth);
+        `maxWidth` wide: one line where the text fits, else two lines broken between words;
+        its text at the pane's `scale`. */
+    static juce::Rectangle<float> calloutBox (const std::optional<MaskingRadar::Region>& named, float left, float bottom, float maxWidth,
+                                              float scale = 1.0f);
 
-    static juce::Font calloutFont();
+    static juce::Font calloutFont (float scale = 1.0f);
 };

@@ -29,5 +29,5 @@ void ReferencePainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const
     plot.screenPointsOf (refCurve, points);
     plot.pathThrough (points, false, curve);
     g.setColour (colour.withAlpha ((juce::uint8) 0xE6));
-    g.strokePath (curve, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    g.strokePath (curve, juce::PathStrokeType (plot.px (1.3f), juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 }

@@ -26,7 +26,7 @@ void SpectrumBackdropPainter::paint (juce::Graphics& g, const SpectrumPlot& plot
     }
 
     const auto area = plot.getArea();
-    const juce::Rectangle<int> scaleStrips[] = { { 0, 0, SpectrumPlot::left, area.getBottom() + 1 },
+    const juce::Rectangle<int> scaleStrips[] = { { 0, 0, area.getX(), area.getBottom() + 1 },
                                                  { 0, area.getBottom() + 1, paneBounds.getWidth(), paneBounds.getHeight() - area.getBottom() - 1 } };
 
     for (size_t i = 0; i < std::size (scaleStrips); ++i)
@@ -60,7 +60,7 @@ void SpectrumBackdropPainter::paintUncached (juce::Graphics& g, const SpectrumPl
 void SpectrumBackdropPainter::paintBackground (juce::Graphics& g, const SpectrumPlot& plot)
 {
     const auto area = plot.getArea();
-    const int plotLeft = SpectrumPlot::left, plotTop = SpectrumPlot::top;
+    const int plotLeft = area.getX(), plotTop = area.getY();
     const int plotBottom = area.getBottom();
 
     g.fillAll (juce::Colour (SpectrumColours::backgroundArgb));
@@ -105,13 +105,14 @@ void SpectrumBackdropPainter::paintBackground (juce::Graphics& g, const Spectrum
 
 void SpectrumBackdropPainter::paintAxisLabels (juce::Graphics& g, const SpectrumPlot& plot, bool toneMatchScale)
 {
-    const int plotHeight = plot.getArea().getHeight();
+    const auto area = plot.getArea();
+    const auto px = [&plot] (float k) { return (int) std::lround (plot.px (k)); };
 
     g.setColour (juce::Colour (SpectrumColours::textArgb));
-    g.setFont (9.0f);
+    g.setFont (plot.px (9.0f));
 
     for (size_t i = 0; i < std::size (frequencyLabelHz); ++i)
-        g.drawText (frequencyLabels[i], juce::Rectangle<int> ((int) plot.frequencyToX (frequencyLabelHz[i]) - 15, plotHeight + 3, 30, 12),
+        g.drawText (frequencyLabels[i], juce::Rectangle<int> ((int) plot.frequencyToX (frequencyLabelHz[i]) - px (15), area.getBottom() + px (1), px (30), px (12)),
                     juce::Justification::centred, true);
 
     if (toneMatchScale)
@@ -122,13 +123,13 @@ void SpectrumBackdropPainter::paintAxisLabels (juce::Graphics& g, const Spectrum
 
     for (int k = 1; k <= 4; ++k)
         g.drawText (juce::String (-20 * k),
-                    juce::Rectangle<int> (2, (int) ((float) SpectrumPlot::top + 0.2f * (float) k * (float) plotHeight) - 6, 24, 12),
+                    juce::Rectangle<int> (px (2), (int) ((float) area.getY() + 0.2f * (float) k * (float) area.getHeight()) - px (6), px (24), px (12)),
                     juce::Justification::centredRight, true);
 }
 
 void SpectrumBackdropPainter::writeMessage (juce::Graphics& g, const SpectrumPlot& plot, const char* text)
 {
     g.setColour (juce::Colour (SpectrumColours::textArgb));
-    g.setFont (12.0f);
+    g.setFont (plot.px (12.0f));
     g.drawText (text, plot.getArea(), juce::Justification::centred, true);
 }

@@ -40,6 +40,13 @@ public:
     /** `text` centred in the plot. */
     static void writeMessage (juce::Graphics& g, const SpectrumPlot& plot, const char* text);
 
+    /** The scales' glyphs are drawn again at the next paint (the pane's scale changed). */
+    void invalidate() noexcept
+    {
+        for (auto& layer : scaleLayers)
+            layer.invalidate();
+    }
+
 private:
     std::array<CachedLayer, 2> scaleLayers { CachedLayer (false), CachedLayer (false) };
     bool layersShowToneMatch = false;

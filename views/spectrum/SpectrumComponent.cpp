@@ -6,6 +6,7 @@
 #include "LensPainter.h"
 #include "MaskingPainter.h"
 #include "MaskingRadar.h"
+#include "../paint/PaneScale.h"
 #include "ReferencePainter.h"
 #include "SpectrumHeaderPainter.h"
 #include "SpectrumStateTree.h"
@@ -38,6 +39,12 @@ void SpectrumComponent::wireToolbar()
     toolbar.onLens = [this]
     {
         viewState.lens = TranslationLens::next (viewState.lens);
+        rebuildLensCurve();
+        notifyStateChanged();
+    };
+    toolbar.onLensChosen = [this] (TranslationLens::Mode lens)
+    {
+        viewState.lens = lens;
         rebuildLensCurve();
         notifyStateChanged();
     };
@@ -126,7 +133,7 @@ void SpectrumComponent::setCursors (const MeasurementCursors& newCursors)
 
 const SpectrumPlot& SpectrumComponent::plot() const noexcept
 {
-    plotGeometry.update (getWidth(), getHeight(), viewState.tiltDbPerOct, lensCurve);
+    plotGeometry.update (getWidth(), getHeight(), viewState.tiltDbPerOct, lensCurve, scale);
     return plotGeometry;
 }
 
@@ -212,7 +219,30 @@ void SpectrumComponent::refresh()
 
 void SpectrumComponent::resized()
 {
-    toolbar.layOut (getWidth(), getHeight());
+    updateScale();
+    toolbar.layOut (getWidth(), getHeight(), scale);
+}
+
+void SpectrumComponent::setUiScale (float newUiScale)
+{
+    uiScale = std::isfinite (newUiScale) ? newUiScale : 1.0f;
+    const float before = scale;
+    updateScale();
+
+    if (scale != before)
+        toolbar.layOut (getWidth(), getHeight(), scale);
+}
+
+void SpectrumComponent::updateScale()
+{
+    const float fitted = PaneScale::fit (uiScale, getWidth(), getHeight(), designWidth, designHeight);
+
+    if (fitted == scale)
+        return;
+
+    scale = fitted;
+    layers.invalidate();
+    repaint();
 }
 
 //==============================================================================
@@ -221,9 +251,7 @@ void SpectrumComponent::mouseMove (const juce::MouseEvent& event)
     mousePos = event.position;
     setMouseCursor (cursorGestures.at (plot(), mousePos.x) != MeasurementCursors::Which::none ? juce::MouseCursor::LeftRightResizeCursor
                                                                                               : juce::MouseCursor::NormalCursor);
-    const auto area = getPlotArea();
-    mouseInPlot = mousePos.x >= (float) SpectrumPlot::left && mousePos.y >= (float) SpectrumPlot::top
-               && mousePos.x < (float) area.getRight() && mousePos.y < (float) area.getBottom();
+    mouseInPlot = getPlotArea().toFloat().contains (mousePos);
     repaint();
 }
 
@@ -385,16 +413,20 @@ SpectrumOverlayLayout::HeaderTexts SpectrumComponent::headerTexts() const
     header.title = frozen && replaySeconds >= 0.0 ? SpectrumHeaderPainter::replayTitle (replaySeconds)
                                                   : SpectrumHeaderPainter::title (isToneMatchShown(), (SpectrumViewState::Averaging) analyser.averagingMode.load());
 
-    if (! refCurve.empty() && (viewState.showReference || isToneMatchShown()))
+    // The compact header is one line: the buttons and, where it fits, the title.
+    header.titleOnButtonRow = toolbar.isCompact();
+
+    if (! refCurve.empty() && (viewState.showReference || isToneMatchShown()) && ! toolbar.isCompact())
         header.reference = SpectrumHeaderPainter::referenceText (refName);
 
-    header.balanceShown = ! frozen && ! magnitudesDb.empty();
+    header.balanceShown = ! frozen && ! magnitudesDb.empty() && ! toolbar.isCompact();
     return header;
 }
 
 SpectrumOverlayLayout::HeaderPlaces SpectrumComponent::headerPlaces (const SpectrumOverlayLayout::HeaderTexts& header) const
 {
-    return SpectrumOverlayLayout::placeHeader (header, toolbar.visibleBounds(), getWidth(), getPlotArea().getBottom(), getCursors().bothActive());
+    return SpectrumOverlayLayout::placeHeader (header, toolbar.visibleBounds(), getWidth(), getPlotArea().getBottom(), getCursors().bothActive(),
+                                               scale);
 }
 
 juce::Rectangle<float> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse) const
@@ -402,7 +434,7 @@ juce::Rectangle<float> SpectrumComponent::hoverBoxFor (juce::Point<float> mouse)
     const float headerBottom = headerPlaces (headerTexts()).bottom + 1.0f;
     return SpectrumOverlayLayout::placeHover (plot(), mouse,
                                               getCursors().bothActive() ? CursorPainter::readoutBox (plot(), headerBottom) : juce::Rectangle<float>(),
-                                              headerBottom, HoverPainter::boxWidthFor (hoverReadingAt (mouse.x).curveName));
+                                              headerBottom, HoverPainter::boxWidthFor (hoverReadingAt (mouse.x).curveName, scale));
 }
 
 void SpectrumComponent::paint (juce::Graphics& g)
@@ -453,13 +485,16 @@ void SpectrumComponent::paint (juce::Graphics& g)
 
     const auto buttons = toolbar.visibleBounds();
     const auto headerShown = headerTexts();
-    const auto header = SpectrumOverlayLayout::placeHeader (headerShown, buttons, getWidth(), getPlotArea().getBottom(), getCursors().bothActive());
+    const auto header = headerPlaces (headerShown);
 
     // The hover reads the curve as just painted.
     const auto hover = mouseInPlot ? hoverReadingAt (mousePos.x) : HoverReading();
+    // The compact header leaves the plot to the curves: no callout, labels or tags over it.
+    const bool compact = toolbar.isCompact();
     const SpectrumOverlayLayout::OverlayTexts overlayTexts {
-        &getCursors(), mouseInPlot ? std::optional (mousePos) : std::nullopt, HoverPainter::boxWidthFor (hover.curveName),
-        maskShown ? &namedMasking : nullptr, lensShown ? std::optional (TranslationLens::name (viewState.lens)) : std::nullopt };
+        &getCursors(), mouseInPlot ? std::optional (mousePos) : std::nullopt, HoverPainter::boxWidthFor (hover.curveName, scale),
+        maskShown && ! compact ? &namedMasking : nullptr,
+        lensShown && ! compact ? std::optional (TranslationLens::name (viewState.lens)) : std::nullopt, ! compact };
     const auto places = SpectrumOverlayLayout::placeOverlays (header, plot(), overlayTexts);
 
     if (overlays)
@@ -469,13 +504,14 @@ void SpectrumComponent::paint (juce::Graphics& g)
             ReferencePainter::paint (g, plot(), curves.getReference(), curves.getCorridorMin(), curves.getCorridorMax());
 
         const auto keepClear = SpectrumOverlayLayout::keepClearOfTags (buttons, header, places);
-        LiveCurvePainter::paintTags (g, plot(), findDisplayPeaks(), keepClear.data(), (int) keepClear.size(), texts);
+        if (! compact)
+            LiveCurvePainter::paintTags (g, plot(), findDisplayPeaks(), keepClear.data(), (int) keepClear.size(), texts);
 
         if (lensShown && ! liveCurveShown)
             LensPainter::paintShading (g, plot(), lensCurve);
 
-        if (lensShown)
-            LensPainter::paintLabel (g, *overlayTexts.lensName, places.lens, texts);
+        if (overlayTexts.lensName.has_value())
+            LensPainter::paintLabel (g, *overlayTexts.lensName, places.lens, texts, scale);
 
         if (maskShown)
             MaskingPainter::paint (g, plot(), maskedRegions, namedMasking, places.mask, texts);
@@ -484,7 +520,7 @@ void SpectrumComponent::paint (juce::Graphics& g)
     if (const auto& cursors = getCursors(); cursors.a.active || cursors.b.active)
         CursorPainter::paint (g, plot(), cursors, shownGrid(), places.readout, places.labelA, places.labelB, texts);
 
-    SpectrumHeaderPainter::paint (g, header, headerShown, tiltReadingDbPerOct, sharpnessReading, texts);
+    SpectrumHeaderPainter::paint (g, header, headerShown, tiltReadingDbPerOct, sharpnessReading, texts, scale);
     notice.paint (g, plot(), steadyNowMs());
 
     if (mouseInPlot)

@@ -171,9 +171,19 @@ public:
     /** The 24 critical bands of the copied bins; empty before any bins arrived. */
     std::vector<SpectrumMeasurements::MaskBand> computeBarkBands() const;
 
-    /** The plot's geometry for the current size, tilt and lens. */
+    /** The plot's geometry for the current size, scale, tilt and lens. */
     const SpectrumPlot& plot() const noexcept;
-    juce::Rectangle<int> getPlotArea() const noexcept { return SpectrumPlot::areaFor (getWidth(), getHeight()); }
+    juce::Rectangle<int> getPlotArea() const noexcept { return SpectrumPlot::areaFor (getWidth(), getHeight(), scale); }
+
+    /** The pane's design size, px: the scale grows from 1 there. */
+    static constexpr int designWidth = 288, designHeight = 176;
+
+    /** The window's UI scale (EditorLayout::uiScaleFor): texts, buttons, margins, tags
+        and line widths grow by it as far as the pane's size allows (PaneScale::fit).
+        Non-finite is taken as 1. */
+    void setUiScale (float newUiScale);
+    /** The scale the pane paints at now. */
+    float getPaintScale() const noexcept { return scale; }
 
     SpectrumToolbar& getToolbar() noexcept { return toolbar; }
     const std::vector<float>& getMagnitudesDb() const noexcept { return magnitudesDb; }
@@ -207,7 +217,11 @@ private:
     void referencesChanged();
     void wireToolbar();
 
+    /** Fits the scale to the pane's size; lays out and repaints when it changes. */
+    void updateScale();
+
     SpectrumAnalyzer& analyser;
+    float uiScale = 1.0f, scale = 1.0f;
     SpectrumToolbar toolbar { *this };
     ReferenceLoader loader { *this };
     SpectrumViewState viewState;

@@ -49,6 +49,14 @@ public:
     std::optional<float> drawnLevelAt (const SpectrumPlot& plot, float x) const noexcept { return liveCurve.drawnLevelAt (plot, x); }
     std::optional<float> drawnDifferenceAt (const SpectrumPlot& plot, float x) const noexcept { return toneMatch.drawnDifferenceAt (plot, x); }
 
+    /** Everything cached is painted again at the next paint (the pane's scale changed). */
+    void invalidate() noexcept
+    {
+        backdrop.invalidate();
+        liveCurve.invalidateBackdrop();
+        toneMatch.invalidateBackdrop();
+    }
+
 private:
     /** Brings the copies the overlay picture and the tone match's backdrop are drawn from
         up to date, invalidating those when the curves changed. */

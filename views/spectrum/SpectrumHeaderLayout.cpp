@@ -1,13 +1,17 @@
 #include "SpectrumHeaderLayout.h"
 
+#include <cmath>
+
 std::vector<SpectrumHeaderLayout::PlacedButton> SpectrumHeaderLayout::layButtons (int paneWidth, int paneHeight,
                                                                                   const std::vector<std::vector<ButtonSlot>>& groups,
-                                                                                  int laterRowsLeft)
+                                                                                  int laterRowsLeft, float scale)
 {
+    const auto px = [scale] (int k) { return (int) std::lround ((float) k * scale); };
     std::vector<PlacedButton> placed;
-    int left = edge;
-    const int right = std::max (paneWidth - edge, left);
-    int rowY = firstRowY, height = firstRowHeight;
+    const int margin = px (edge);
+    int left = margin;
+    const int right = std::max (paneWidth - margin, left);
+    int rowY = px (firstRowY), height = px (firstRowHeight);
     bool firstRow = true;
 
     for (const auto& group : groups)
@@ -19,9 +23,9 @@ std::vector<SpectrumHeaderLayout::PlacedButton> SpectrumHeaderLayout::layButtons
         {
             if (! firstRow)
             {
-                rowY += height + rowGap;
-                height = rowHeight;
-                left = std::min (std::max (laterRowsLeft, edge), right);
+                rowY += height + px (rowGap);
+                height = px (rowHeight);
+                left = std::min (std::max (laterRowsLeft, margin), right);
             }
 
             firstRow = false;
@@ -33,14 +37,16 @@ std::vector<SpectrumHeaderLayout::PlacedButton> SpectrumHeaderLayout::layButtons
 
         for (const auto& slot : group)
         {
-            if (! rowEmpty && x - slot.width < left)
+            const int slotWidth = px (slot.width);
+
+            if (! rowEmpty && x - slotWidth < left)
                 newRow();
 
-            const int width = std::min (slot.width, x - left);
+            const int width = std::min (slotWidth, x - left);
             x -= width;
-            placed.push_back ({ slot.id, { x, rowY, width, std::max (std::min (height, paneHeight - rowY - 2), 0) } });
+            placed.push_back ({ slot.id, { x, rowY, width, std::max (std::min (height, paneHeight - rowY - px (2)), 0) } });
             rowEmpty = false;
-            x -= std::min (slot.gapAfter, x - left);
+            x -= std::min (px (slot.gapAfter), x - left);
         }
     }
 

@@ -36,9 +36,10 @@ struct SpectrumHeaderLayout
         `paneHeight`. A row's height is cut to what the pane has left (never below 0); a
         button wider than a whole row takes the row's width. Rows after the first start
         no further left than `laterRowsLeft` (where the level axis's labels lie below
-        the first row). */
+        the first row). The slots' widths and gaps are at the design size; the edge,
+        rows and gaps here grow with them by the pane's `scale`. */
     static std::vector<PlacedButton> layButtons (int paneWidth, int paneHeight, const std::vector<std::vector<ButtonSlot>>& groups,
-                                                 int laterRowsLeft = edge);
+                                                 int laterRowsLeft = edge, float scale = 1.0f);
 
     /** `wanted` moved down, by as little as needed, until it meets none of `taken`. The
         rectangles are texts' and buttons' boxes; a 1 px overlap of their edges (where a

@@ -20,23 +20,41 @@ juce::String SpectrumHeaderPainter::balanceText (std::optional<float> tiltDbPerO
 
 void SpectrumHeaderPainter::paint (juce::Graphics& g, const SpectrumOverlayLayout::HeaderPlaces& places,
                                    const SpectrumOverlayLayout::HeaderTexts& header, std::optional<float> tiltDbPerOct, float sharpness,
-                                   TextStamps& texts)
+                                   TextStamps& texts, float scale)
 {
     const juce::Colour text (SpectrumColours::textArgb);
 
-    texts.draw (g, header.title, places.title.withWidth (std::max (places.title.getWidth(), 160.0f)).toNearestInt(), juce::Font (10.0f),
-                text, juce::Justification::centredLeft);
+    // The text boxes are 1 px taller than the ink; the backing reaches a pixel past
+    // them on each side.
+    const auto back = [&g, scale] (juce::Rectangle<float> box)
+    {
+        g.setColour (juce::Colour (backingArgb));
+        g.fillRoundedRectangle (box.expanded (2.0f * scale, 0.0f), 2.0f * scale);
+    };
+
+    if (! places.title.isEmpty())
+    {
+        back (places.title);
+        texts.draw (g, header.title, places.title.withWidth (std::max (places.title.getWidth(), 160.0f * scale)).toNearestInt(),
+                    juce::Font (10.0f * scale), text, juce::Justification::centredLeft);
+    }
 
     if (! places.ref.isEmpty() && header.reference.has_value())
-        texts.draw (g, *header.reference, places.ref.withWidth (std::max (places.ref.getWidth(), 200.0f)).toNearestInt(), juce::Font (9.0f),
-                    juce::Colour (SpectrumColours::referenceArgb).withAlpha ((juce::uint8) 0xE6), juce::Justification::centredLeft);
+    {
+        back (places.ref);
+        texts.draw (g, *header.reference, places.ref.withWidth (std::max (places.ref.getWidth(), 200.0f * scale)).toNearestInt(),
+                    juce::Font (9.0f * scale), juce::Colour (SpectrumColours::referenceArgb).withAlpha ((juce::uint8) 0xE6),
+                    juce::Justification::centredLeft);
+    }
 
     if (! places.balance.isEmpty())
     {
+        back (places.balance);
         const auto right = places.balance.getRight();
+        const float width = 216.0f * scale;
         texts.draw (g, balanceText (tiltDbPerOct, sharpness),
-                    juce::Rectangle<float> (right - 216.0f, places.balance.getY(), 216.0f, 11.0f).toNearestInt(), juce::Font (9.0f),
-                    text.withAlpha ((juce::uint8) 0x99), juce::Justification::centredRight);
+                    juce::Rectangle<float> (right - width, places.balance.getY(), width, 11.0f * scale).toNearestInt(), juce::Font (9.0f * scale),
+                    text.withAlpha ((juce::uint8) 0xB3), juce::Justification::centredRight);
     }
 }
 

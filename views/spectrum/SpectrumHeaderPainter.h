@@ -31,7 +31,11 @@ struct SpectrumHeaderPainter
     static juce::String balanceText (std::optional<float> tiltDbPerOct, float sharpness);
 
     /** The title, the reference's name (where `places` has a box for it) and the balance
-        line (likewise), each from a text stamp. */
+        line (likewise), each from a text stamp at the pane's `scale`, on a dark backing
+        that keeps it readable over any curve. */
     static void paint (juce::Graphics& g, const SpectrumOverlayLayout::HeaderPlaces& places, const SpectrumOverlayLayout::HeaderTexts& header,
-                       std::optional<float> tiltDbPerOct, float sharpness, TextStamps& texts);
+                       std::optional<float> tiltDbPerOct, float sharpness, TextStamps& texts, float scale = 1.0f);
+
+    /** The backing's colour: black at about 60 %. */
+    static constexpr juce::uint32 backingArgb = 0x99000000;
 };

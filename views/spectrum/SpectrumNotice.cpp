@@ -27,13 +27,13 @@ void SpectrumNotice::paint (juce::Graphics& g, const SpectrumPlot& plot, juce::i
     if (shown.isEmpty())
         return;
 
-    const juce::Font font (12.0f, juce::Font::bold);
+    const juce::Font font (plot.px (12.0f), juce::Font::bold);
     const auto area = plot.getArea().toFloat();
-    const float width = std::min (font.getStringWidthFloat (shown) + 16.0f, area.getWidth());
-    const auto box = juce::Rectangle<float> (width, 20.0f).withCentre ({ area.getCentreX(), area.getY() + area.getHeight() * 0.35f });
+    const float width = std::min (font.getStringWidthFloat (shown) + plot.px (16.0f), area.getWidth());
+    const auto box = juce::Rectangle<float> (width, plot.px (20.0f)).withCentre ({ area.getCentreX(), area.getY() + area.getHeight() * 0.35f });
 
     g.setColour (juce::Colour (0xE0101014));
-    g.fillRoundedRectangle (box, 4.0f);
+    g.fillRoundedRectangle (box, plot.px (4.0f));
     g.setColour (juce::Colours::white);
     g.setFont (font);
     g.drawText (shown, box, juce::Justification::centred, true);

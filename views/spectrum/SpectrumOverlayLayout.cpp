@@ -8,7 +8,8 @@
 namespace
 {
     SpectrumOverlayLayout::HeaderPlaces placeTexts (const SpectrumOverlayLayout::HeaderTexts& texts,
-                                                    const std::vector<juce::Rectangle<float>>& buttons, int paneWidth, bool balanceShown)
+                                                    const std::vector<juce::Rectangle<float>>& buttons, int paneWidth, bool balanceShown,
+                                                    float s)
     {
         std::vector<juce::Rectangle<float>> taken;
         SpectrumOverlayLayout::HeaderPlaces places;
@@ -27,17 +28,27 @@ namespace
             return clear;
         };
 
-        places.title = place ({ 32.0f, 4.0f, std::ceil (juce::Font (10.0f).getStringWidthFloat (texts.title)) + 2.0f, 12.0f });
+        const auto widthOf = [] (const juce::String& text, float fontHeight)
+        {
+            return std::ceil (juce::Font (fontHeight).getStringWidthFloat (text));
+        };
+
+        const juce::Rectangle<float> title { 32.0f * s, 4.0f * s, widthOf (texts.title, 10.0f * s) + 2.0f * s, 12.0f * s };
+
+        if (! texts.titleOnButtonRow)
+            places.title = place (title);
+        else if (SpectrumHeaderLayout::placeClear (title, taken) == title)
+            places.title = place (title);
 
         if (texts.reference.has_value())
-            places.ref = place ({ 32.0f, 17.0f, std::ceil (juce::Font (9.0f).getStringWidthFloat (*texts.reference)) + 2.0f, 11.0f });
+            places.ref = place ({ 32.0f * s, 17.0f * s, widthOf (*texts.reference, 9.0f * s) + 2.0f * s, 11.0f * s });
 
         if (balanceShown)
         {
             // Placed for the widest figures, so that the line does not hop as they change.
-            const float width = std::min (std::ceil (juce::Font (9.0f).getStringWidthFloat ("TILT -00.0 dB/oct   SHARP 00.0 (approx)")), 216.0f);
-            const float right = (float) std::max (paneWidth - 4, 26) - 2.0f;
-            places.balance = place ({ right - width, 31.0f, width, 11.0f });
+            const float width = std::min (widthOf ("TILT -00.0 dB/oct   SHARP 00.0 (approx)", 9.0f * s), 216.0f * s);
+            const float right = std::max ((float) paneWidth - 6.0f * s, 24.0f * s);
+            places.balance = place ({ right - width, 31.0f * s, width, 11.0f * s });
         }
 
         return places;
@@ -45,12 +56,12 @@ namespace
 }
 
 SpectrumOverlayLayout::HeaderPlaces SpectrumOverlayLayout::placeHeader (const HeaderTexts& texts, const std::vector<juce::Rectangle<float>>& buttons,
-                                                                        int paneWidth, int plotBottom, bool cursorReadoutShown)
+                                                                        int paneWidth, int plotBottom, bool cursorReadoutShown, float scale)
 {
-    const auto places = placeTexts (texts, buttons, paneWidth, texts.balanceShown);
+    const auto places = placeTexts (texts, buttons, paneWidth, texts.balanceShown, scale);
 
-    if (texts.balanceShown && cursorReadoutShown && places.bottom + 1.0f + CursorPainter::readoutHeight > (float) plotBottom)
-        return placeTexts (texts, buttons, paneWidth, false);
+    if (texts.balanceShown && cursorReadoutShown && places.bottom + 1.0f + CursorPainter::readoutHeight * scale > (float) plotBottom)
+        return placeTexts (texts, buttons, paneWidth, false, scale);
 
     return places;
 }
@@ -61,6 +72,7 @@ SpectrumOverlayLayout::OverlayPlaces SpectrumOverlayLayout::placeOverlays (const
     jassert (texts.cursors != nullptr);
     const auto& cursors = *texts.cursors;
     const float top = header.bottom + 1.0f;
+    const float s = plot.getScale();
     const auto area = plot.getArea().toFloat().withTop (top);
     std::vector<juce::Rectangle<float>> taken;
 
@@ -88,15 +100,19 @@ SpectrumOverlayLayout::OverlayPlaces SpectrumOverlayLayout::placeOverlays (const
     }
 
     if (texts.maskNamed != nullptr)
-        places.mask = place (MaskingPainter::calloutBox (*texts.maskNamed, 32.0f, area.getBottom(), area.getRight() - 34.0f), true);
+        places.mask = place (MaskingPainter::calloutBox (*texts.maskNamed, 32.0f * s, area.getBottom(), area.getRight() - 34.0f * s, s), true);
 
     const auto labels = CursorPainter::labelBoxes (plot, cursors,
-                                                   (places.readout.isEmpty() ? top + CursorPainter::readoutHeight : places.readout.getBottom()) + 2.0f);
-    places.labelA = place (labels.first, false);
-    places.labelB = place (labels.second, false);
+                                                   (places.readout.isEmpty() ? top + plot.px (CursorPainter::readoutHeight)
+                                                                             : places.readout.getBottom()) + plot.px (2.0f));
+    if (texts.cursorLabels)
+    {
+        places.labelA = place (labels.first, false);
+        places.labelB = place (labels.second, false);
+    }
 
     if (texts.lensName.has_value())
-        places.lens = place (LensPainter::labelBox (*texts.lensName, 32.0f, area.getBottom()), true);
+        places.lens = place (LensPainter::labelBox (*texts.lensName, 32.0f * s, area.getBottom(), s), true);
 
     return places;
 }

@@ -24,6 +24,9 @@ struct SpectrumOverlayLayout
         std::optional<juce::String> reference;
         /** The TILT / SHARP line. */
         bool balanceShown = false;
+        /** The compact header: the title only where it fits beside the buttons on their
+            row, else left out. */
+        bool titleOnButtonRow = false;
     };
 
     /** Where the header's texts went (their text boxes) and the lowest edge of them
@@ -45,6 +48,8 @@ struct SpectrumOverlayLayout
         const std::optional<MaskingRadar::Region>* maskNamed = nullptr;
         /** The lens's system name, while the lens is shown. */
         std::optional<juce::String> lensName;
+        /** The cursors' letter labels (left out in the compact header). */
+        bool cursorLabels = true;
     };
 
     struct OverlayPlaces
@@ -56,9 +61,10 @@ struct SpectrumOverlayLayout
         (32, 4), the reference's name below it, the TILT / SHARP line right-aligned at
         y 31, each moved down clear of the buttons and of the texts before it. Where
         the plot is too short for the cursors' readout (`cursorReadoutShown`) below the
-        whole header, the readout takes the TILT / SHARP line's place. */
+        whole header, the readout takes the TILT / SHARP line's place. Places and sizes
+        are at the design scale, times the pane's `scale`. */
     static HeaderPlaces placeHeader (const HeaderTexts& texts, const std::vector<juce::Rectangle<float>>& buttons, int paneWidth,
-                                     int plotBottom, bool cursorReadoutShown);
+                                     int plotBottom, bool cursorReadoutShown, float scale = 1.0f);
 
     /** The overlays' texts below `header`, in order of what matters most where the
         plot is too small for all of them: the cursors' readout, the hover box, the

@@ -10,19 +10,28 @@ SpectrumPlot::SpectrumPlot()
 {
 }
 
-juce::Rectangle<int> SpectrumPlot::areaFor (int paneWidth, int paneHeight) noexcept
+namespace
 {
-    return { left, top, std::max (paneWidth - 4, 26) - 26, std::max (paneHeight - 4, 14) - 14 };
+    float validScale (float paneScale) noexcept { return std::isfinite (paneScale) ? std::max (paneScale, 1.0f) : 1.0f; }
 }
 
-void SpectrumPlot::update (int paneWidth, int paneHeight, float tiltDbPerOct, const std::vector<float>& lensCurve) noexcept
+juce::Rectangle<int> SpectrumPlot::areaFor (int paneWidth, int paneHeight, float paneScale) noexcept
 {
-    area = areaFor (paneWidth, paneHeight);
+    const float s = validScale (paneScale);
+    const auto inset = [s] (int k) { return (int) std::lround ((float) k * s); };
+    const int x = inset (left), y = inset (top);
+    return { x, y, std::max (paneWidth - x - inset (2), 0), std::max (paneHeight - y - inset (16), 0) };
+}
+
+void SpectrumPlot::update (int paneWidth, int paneHeight, float tiltDbPerOct, const std::vector<float>& lensCurve, float paneScale) noexcept
+{
+    scale = validScale (paneScale);
+    area = areaFor (paneWidth, paneHeight, scale);
     tilt = tiltDbPerOct;
     lens = &lensCurve;
 
-    // Each grid point's x and tilt depend only on the plot's width and the tilt setting.
-    if (geometryWidth == area.getWidth() && geometryTilt == tilt)
+    // Each grid point's x and tilt depend only on the plot's place across and the tilt setting.
+    if (geometryWidth == area.getWidth() && geometryLeft == area.getX() && geometryTilt == tilt)
         return;
 
     for (int i = 0; i < DisplayGrid::size; ++i)
@@ -33,12 +42,13 @@ void SpectrumPlot::update (int paneWidth, int paneHeight, float tiltDbPerOct, co
     }
 
     geometryWidth = area.getWidth();
+    geometryLeft = area.getX();
     geometryTilt = tilt;
 }
 
 float SpectrumPlot::frequencyToX (float freqHz) const noexcept
 {
-    return (float) left + std::log (freqHz / DisplayGrid::startHz) / std::log (1000.0f) * (float) area.getWidth();
+    return (float) area.getX() + std::log (freqHz / DisplayGrid::startHz) / std::log (1000.0f) * (float) area.getWidth();
 }
 
 float SpectrumPlot::xToFrequency (float x) const noexcept
@@ -48,14 +58,14 @@ float SpectrumPlot::xToFrequency (float x) const noexcept
     if (width <= 0)
         return DisplayGrid::startHz;
 
-    const float t = (x - (float) left) / (float) width;
+    const float t = (x - (float) area.getX()) / (float) width;
     return t < 0.0f ? DisplayGrid::startHz : DisplayGrid::startHz * std::pow (1000.0f, std::min (t, 1.0f));
 }
 
 float SpectrumPlot::levelToY (float levelDb) const noexcept
 {
-    const float y = (float) top + (-levelDb / 100.0f) * (float) area.getHeight();
-    return juce::jlimit ((float) top, (float) area.getBottom(), y);
+    const float y = (float) area.getY() + (-levelDb / 100.0f) * (float) area.getHeight();
+    return juce::jlimit ((float) area.getY(), (float) area.getBottom(), y);
 }
 
 float SpectrumPlot::yToLevel (float y) const noexcept
@@ -65,7 +75,7 @@ float SpectrumPlot::yToLevel (float y) const noexcept
     if (height <= 0)
         return SpectrumAnalyzer::floorDb;
 
-    return -100.0f * (juce::jlimit ((float) top, (float) area.getBottom(), y) - (float) top) / (float) height;
+    return -100.0f * (juce::jlimit ((float) area.getY(), (float) area.getBottom(), y) - (float) area.getY()) / (float) height;
 }
 
 float SpectrumPlot::tiltAt (double freqHz) const noexcept
@@ -129,7 +139,7 @@ void SpectrumPlot::pathThrough (const std::vector<juce::Point<float>>& points, b
     if (closed)
     {
         path.lineTo ((float) area.getRight(), (float) area.getBottom());
-        path.lineTo ((float) left, (float) area.getBottom());
+        path.lineTo ((float) area.getX(), (float) area.getBottom());
         path.closeSubPath();
     }
 }

@@ -19,8 +19,9 @@
 class SpectrumPlot
 {
 public:
-    /** Plot insets, pixels: 26 left of the plot for level labels, 14 below it for
-        frequency labels, 2 on every side. */
+    /** Plot insets at the design scale, pixels: 26 left of the plot for level labels,
+        14 below it for frequency labels, 2 on every side. At another scale each inset
+        is that many times as wide; `getArea` has the plot's place. */
     static constexpr int left = 28;
     static constexpr int top = 2;
     static constexpr float maxDisplayHz = 20000.0f;
@@ -28,13 +29,21 @@ public:
 
     SpectrumPlot();
 
-    /** Takes the pane's size, the display tilt (dB per octave) and the lens response
-        (dB per grid point; points beyond its end get 0; it must outlive the plot). */
-    void update (int paneWidth, int paneHeight, float tiltDbPerOct, const std::vector<float>& lensCurve) noexcept;
+    /** Takes the pane's size, the display tilt (dB per octave), the lens response
+        (dB per grid point; points beyond its end get 0; it must outlive the plot) and
+        the pane's scale (PaneScale::fit: 1 at the design size; non-finite or below 1
+        is taken as 1). */
+    void update (int paneWidth, int paneHeight, float tiltDbPerOct, const std::vector<float>& lensCurve, float paneScale = 1.0f) noexcept;
 
-    /** The plot area inside a pane of that size. */
-    static juce::Rectangle<int> areaFor (int paneWidth, int paneHeight) noexcept;
+    /** The plot area inside a pane of that size at that scale: the insets times the
+        scale, rounded to whole pixels; never negative. */
+    static juce::Rectangle<int> areaFor (int paneWidth, int paneHeight, float paneScale = 1.0f) noexcept;
     juce::Rectangle<int> getArea() const noexcept { return area; }
+
+    /** The pane's scale, by which its painters grow texts, boxes and margins. */
+    float getScale() const noexcept { return scale; }
+    /** `designPx` pixels of the design size at the pane's scale. */
+    float px (float designPx) const noexcept { return designPx * scale; }
 
     float frequencyToX (float freqHz) const noexcept;
     /** The frequency at x: 20 Hz left of the plot, 20 kHz right of it. */
@@ -73,9 +82,9 @@ public:
 
 private:
     juce::Rectangle<int> area;
-    float tilt = 0.0f;
+    float tilt = 0.0f, scale = 1.0f;
     const std::vector<float>* lens = nullptr;
     std::vector<float> gridX, gridTiltDb;
-    int geometryWidth = -1;
+    int geometryWidth = -1, geometryLeft = -1;
     float geometryTilt = 0.0f;
 };

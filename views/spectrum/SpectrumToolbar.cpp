@@ -2,6 +2,9 @@
 #include "SpectrumHeaderLayout.h"
 #include "SpectrumPlot.h"
 
+#include <cmath>
+#include <set>
+
 namespace
 {
     struct ButtonSetup
@@ -38,6 +41,7 @@ namespace
                     "so that comparisons read as tonal balance rather than detail. The live curve and the "
                     "comparisons (references, DELTA) have a setting each", false, true, true },
         { "UNDO", "Bring back the references CLR has just cleared", false, false, true },
+        { "MORE", "More spectrum tools: load a reference, the reference slots, CLR, MASK, the lens and smoothing", false, false, true },
     };
 
     void call (const std::function<void()>& callback)
@@ -86,25 +90,114 @@ SpectrumToolbar::SpectrumToolbar (juce::Component& pane)
 
     for (int slot = 0; slot < ReferenceSlots::maxSlots; ++slot)
         getButton ((ButtonId) (slotAButton + slot)).onClick = [this, slot] { call (onSlot, slot); };
+
+    getButton (moreButton).onClick = [this]
+    {
+        SpectrumToolsMenu::build (toolsShown())
+            .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (getButton (moreButton)), [this] (int id) { toolChosen (id); });
+    };
 }
 
-void SpectrumToolbar::layOut (int paneWidth, int paneHeight)
+void SpectrumToolbar::layOut (int paneWidth, int paneHeight, float scale)
 {
     using Slot = SpectrumHeaderLayout::ButtonSlot;
     const std::vector<std::vector<Slot>> rows {
         { { deltaButton, 40, 4 }, { refButton, 32, 4 }, { loadButton, 38, 4 }, { snapButton, 38, 0 } },
         { { clearButton, 28, 4 }, { slotDButton, 18, 3 }, { slotCButton, 18, 3 }, { slotBButton, 18, 3 }, { slotAButton, 18, 3 },
           { lensButton, 58, 3 }, { maskButton, 40, 3 }, { smoothButton, 36, 0 } } };
+    const int laterRowsLeft = (int) std::lround ((float) SpectrumPlot::left * scale);
 
     // The slots and CLR keep their places while hidden, so that the tools beside them
     // stay where the user knows them when references come and go.
-    for (const auto& [id, bounds] : SpectrumHeaderLayout::layButtons (paneWidth, paneHeight, rows, SpectrumPlot::left))
+    const auto placed = SpectrumHeaderLayout::layButtons (paneWidth, paneHeight, rows, laterRowsLeft, scale);
+
+    for (const auto& [id, bounds] : placed)
         buttons[(size_t) id]->setBounds (bounds);
 
-    // UNDO follows a clear, when no slot is left to show beside CLR.
-    const auto clear = getButton (clearButton).getBounds();
-    const auto slotD = getButton (slotDButton).getBounds();
-    getButton (undoButton).setBounds (slotD.getY() == clear.getY() ? clear.withLeft (slotD.getX()) : clear);
+    std::set<int> rowTops;
+
+    for (const auto& button : placed)
+        rowTops.insert (button.bounds.getY());
+
+    compact = rowTops.size() > rows.size();
+
+    if (compact)
+    {
+        const std::vector<std::vector<Slot>> row { { { moreButton, 38, 3 }, { deltaButton, 40, 3 }, { refButton, 32, 3 }, { snapButton, 38, 0 } } };
+
+        for (const auto& [id, bounds] : SpectrumHeaderLayout::layButtons (paneWidth, paneHeight, row, laterRowsLeft, scale))
+            buttons[(size_t) id]->setBounds (bounds);
+
+        // UNDO in SNAP's place while it is offered.
+        getButton (undoButton).setBounds (getButton (snapButton).getBounds());
+    }
+    else
+    {
+        // UNDO follows a clear, when no slot is left to show beside CLR.
+        const auto clear = getButton (clearButton).getBounds();
+        const auto slotD = getButton (slotDButton).getBounds();
+        getButton (undoButton).setBounds (slotD.getY() == clear.getY() ? clear.withLeft (slotD.getX()) : clear);
+    }
+
+    showVisibility();
+}
+
+void SpectrumToolbar::showVisibility()
+{
+    const int slotCount = (int) slotNames.size();
+
+    for (int id = 0; id < numButtons; ++id)
+    {
+        bool visible = ! compact;
+
+        if (id >= slotAButton && id <= slotDButton)
+            visible = ! compact && id - slotAButton < slotCount;
+        else if (id == clearButton)
+            visible = ! compact && slotCount > 0;
+        else if (id == refButton || id == deltaButton)
+            visible = true;
+        else if (id == snapButton)
+            visible = ! (compact && undoOffered);
+        else if (id == undoButton)
+            visible = undoOffered;
+        else if (id == moreButton)
+            visible = compact;
+
+        getButton ((ButtonId) id).setVisible (visible);
+    }
+}
+
+SpectrumToolsMenu::Shown SpectrumToolbar::toolsShown() const
+{
+    SpectrumToolsMenu::Shown shown;
+    shown.loading = ! getButton (loadButton).isEnabled();
+    shown.slotNames = slotNames;
+    shown.activeSlot = activeSlot;
+    shown.mask = getButton (maskButton).getToggleState();
+    shown.lens = lensShown;
+    shown.liveSmoothing = menuLive;
+    shown.comparisonSmoothing = menuComparison;
+    return shown;
+}
+
+void SpectrumToolbar::toolChosen (int menuItemId)
+{
+    using Kind = SpectrumToolsMenu::Choice::Kind;
+    const auto choice = SpectrumToolsMenu::choiceFor (menuItemId);
+
+    switch (choice.kind)
+    {
+        case Kind::load:       call (onLoad); break;
+        case Kind::clear:      call (onClear); break;
+        case Kind::slot:       call (onSlot, choice.slot); break;
+        case Kind::lens:       call (onLensChosen, choice.lens); break;
+        case Kind::smoothing:  smoothingChosen (choice.smoothingItemId); break;
+        case Kind::toggleMask:
+            showMask (! getButton (maskButton).getToggleState());
+            call (onMask, getButton (maskButton).getToggleState());
+            break;
+        case Kind::none:       break;
+    }
 }
 
 juce::PopupMenu SpectrumToolbar::smoothingMenu (OctaveSmoothing::Width live, OctaveSmoothing::Width comparison)
@@ -152,7 +245,8 @@ void SpectrumToolbar::showSmoothing (OctaveSmoothing::Width shown, OctaveSmoothi
 
 void SpectrumToolbar::showUndo (bool offered)
 {
-    getButton (undoButton).setVisible (offered);
+    undoOffered = offered;
+    showVisibility();
 }
 
 void SpectrumToolbar::showReferenceFlags (bool anyReference, bool showReference, bool showDelta)
@@ -167,22 +261,27 @@ void SpectrumToolbar::showSlots (const ReferenceSlots& references)
 {
     const int count = (int) references.slots.size();
     const char* const letters[] = { "A", "B", "C", "D" };
+    slotNames.clear();
+    activeSlot = references.activeRef;
 
     for (int i = 0; i < ReferenceSlots::maxSlots; ++i)
     {
         auto& button = getButton ((ButtonId) (slotAButton + i));
-        button.setVisible (i < count);
         button.setToggleState (references.activeRef == i, juce::dontSendNotification);
 
         if (i < count)
+        {
+            slotNames.push_back (references.slots[(size_t) i].name);
             button.setTooltip ("Reference " + juce::String (letters[i]) + ": " + references.slots[(size_t) i].name);
+        }
     }
 
-    getButton (clearButton).setVisible (count > 0);
+    showVisibility();
 }
 
 void SpectrumToolbar::showLens (TranslationLens::Mode lens)
 {
+    lensShown = lens;
     auto& button = getButton (lensButton);
     const auto text = "LENS: " + TranslationLens::name (lens);
 

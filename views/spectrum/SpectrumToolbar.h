@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReferenceSlots.h"
+#include "SpectrumToolsMenu.h"
 #include "TranslationLens.h"
 #include "../../analysis/OctaveSmoothing.h"
 
@@ -15,7 +16,9 @@
     The spectrum pane's buttons: SNAP, LOAD, REF, DELTA, the reference slots A ... D,
     CLR, MASK, LENS, the smoothing chip and, for a few seconds after CLR, UNDO;
     children of the pane, laid out in two right-aligned rows by
-    SpectrumHeaderLayout. A click reaches the pane only through the `on...` callbacks;
+    SpectrumHeaderLayout. A pane too narrow for those two rows gets one compact row
+    instead: REF, DELTA, SNAP (UNDO in its place while offered) and MORE, whose menu
+    (SpectrumToolsMenu) holds the rest. A click reaches the pane only through the `on...` callbacks;
     what the buttons show (toggles, slot visibility, texts) is set by the pane through
     the `show...` functions, which never call back. [message thread]
 */
@@ -23,7 +26,7 @@ class SpectrumToolbar
 {
 public:
     enum ButtonId { snapButton, loadButton, refButton, deltaButton, slotAButton, slotBButton, slotCButton, slotDButton,
-                    clearButton, maskButton, lensButton, smoothButton, undoButton, numButtons };
+                    clearButton, maskButton, lensButton, smoothButton, undoButton, moreButton, numButtons };
 
     /** Makes the buttons and adds them to `pane` (the slots and CLR hidden, REF and
         DELTA disabled); each is buffered to an image, as the pane repaints 30 times a
@@ -35,6 +38,8 @@ public:
 
     /** SNAP, LOAD, LENS and CLR clicked. */
     std::function<void()> onSnap, onLoad, onLens, onClear;
+    /** A lens picked from the compact row's menu. */
+    std::function<void (TranslationLens::Mode)> onLensChosen;
     /** MASK, REF and DELTA toggled, with their new toggle state. */
     std::function<void (bool)> onMask, onReference, onDelta;
     /** A slot button clicked: 0 for A ... 3 for D. */
@@ -60,9 +65,19 @@ public:
     /** UNDO in CLR's place (and the hidden D slot's beside it), or hidden. */
     void showUndo (bool offered);
 
-    /** Places the buttons for a pane of that size. The slots and CLR keep their places
-        while hidden. */
-    void layOut (int paneWidth, int paneHeight);
+    /** Places the buttons for a pane of that size at the pane's `scale` (widths, rows and
+        gaps grow with it), in the compact row where the two rows would not fit in two.
+        The slots and CLR keep their places while hidden. */
+    void layOut (int paneWidth, int paneHeight, float scale = 1.0f);
+
+    /** The buttons are folded into the compact row. */
+    bool isCompact() const noexcept { return compact; }
+
+    /** Acts on an item of the compact row's menu (0: dismissed, nothing). */
+    void toolChosen (int menuItemId);
+
+    /** What the compact row's menu shows now. */
+    SpectrumToolsMenu::Shown toolsShown() const;
 
     /** REF and DELTA: enabled with any reference, toggled as given. */
     void showReferenceFlags (bool anyReference, bool showReference, bool showDelta);
@@ -84,6 +99,13 @@ public:
     std::vector<juce::Rectangle<float>> visibleBounds() const;
 
 private:
+    /** Shows each button as the mode, the slots and the UNDO offer say. */
+    void showVisibility();
+
     std::array<std::unique_ptr<juce::TextButton>, numButtons> buttons;
+    bool compact = false, undoOffered = false;
+    std::vector<juce::String> slotNames;
+    int activeSlot = -1;
+    TranslationLens::Mode lensShown = TranslationLens::Mode::off;
     OctaveSmoothing::Width menuLive = OctaveSmoothing::Width::off, menuComparison = OctaveSmoothing::Width::sixth;
 };

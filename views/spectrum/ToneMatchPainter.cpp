@@ -14,7 +14,7 @@ namespace
         {
             const float height = (float) plot.getArea().getHeight();
             pixelsPerDb = height / 2.0f / ReferenceSlots::toneMatchRangeDb;
-            mid = (float) SpectrumPlot::top + height / 2.0f;
+            mid = (float) plot.getArea().getY() + height / 2.0f;
         }
 
         float y (float differenceDb) const noexcept { return ReferenceSlots::toneMatchY (differenceDb, mid, pixelsPerDb); }
@@ -30,11 +30,11 @@ void ToneMatchPainter::paintFixedParts (juce::Graphics& g, const SpectrumPlot& p
     if (area.getWidth() > 0)
     {
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x40));
-        g.fillRect (SpectrumPlot::left, (int) scale.mid, area.getWidth(), 1);
+        g.fillRect (area.getX(), (int) scale.mid, area.getWidth(), 1);
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x12));
 
         for (const float db : { 6.0f, -6.0f, 12.0f, -12.0f })
-            g.fillRect (SpectrumPlot::left, (int) (scale.mid - db * scale.pixelsPerDb), area.getWidth(), 1);
+            g.fillRect (area.getX(), (int) (scale.mid - db * scale.pixelsPerDb), area.getWidth(), 1);
     }
 
     const int n = (int) refCurve.size();
@@ -99,7 +99,7 @@ void ToneMatchPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, juce:
     const juce::Colour colour (SpectrumColours::deltaArgb);
     raster.begin();
     raster.fillBetween (columns, (levels.mid - (float) area.getY()) * scale, colour.withAlpha ((juce::uint8) 0x33));
-    raster.strokeLine (columns, 1.5f * scale, colour);
+    raster.strokeLine (columns, plot.px (1.5f) * scale, colour);
 
     CachedLayer::drawOver (g, raster.getCanvas(), area);
 }
@@ -116,12 +116,16 @@ std::optional<float> ToneMatchPainter::drawnDifferenceAt (const SpectrumPlot& pl
 void ToneMatchPainter::paintScale (juce::Graphics& g, const SpectrumPlot& plot)
 {
     const Scale scale (plot);
-    const bool everySixDb = 6.0f * scale.pixelsPerDb >= 11.0f;   // else the labels would touch
+    const bool everySixDb = 6.0f * scale.pixelsPerDb >= plot.px (11.0f);   // else the labels would touch
+    const auto labelBox = [&plot] (float y)
+    {
+        return juce::Rectangle<float> (plot.px (2.0f), y - plot.px (6.0f), plot.px (24.0f), plot.px (12.0f)).toNearestInt();
+    };
 
     g.setColour (juce::Colour (SpectrumColours::textArgb));
-    g.setFont (9.0f);
+    g.setFont (plot.px (9.0f));
 
     for (const auto& [db, label] : { std::pair<float, const char*> { 12.0f, "+12" }, { 6.0f, "+6" }, { 0.0f, "0" }, { -6.0f, "-6" }, { -12.0f, "-12" } })
         if (everySixDb || std::abs (db) != 6.0f)
-            g.drawText (label, juce::Rectangle<int> (2, (int) (scale.mid - db * scale.pixelsPerDb) - 6, 24, 12), juce::Justification::centredRight, true);
+            g.drawText (label, labelBox ((float) (int) (scale.mid - db * scale.pixelsPerDb)), juce::Justification::centredRight, true);
 }

@@ -109,15 +109,18 @@ void StereoMetersPainter::paintBandRow (juce::Graphics& g, juce::Rectangle<int> 
     const int bandsLeft = x + bassWidth + std::min (right - x - bassWidth, px (3));
     const int nominalWidth = std::max ((right - bandsLeft - 5 * px (2)) / numBands, px (10));
 
-    // Readable at 1x (at 7 px the names' letters ran together: "SUB" read "SJB"), and
-    // no larger than lets the widest name fit its chip.
+    // No larger than lets the widest name fit its chip; where that is under 8 px (at 7 px
+    // the names' letters ran together: "SUB" read "SJB", "MB" read "NB") the chips show
+    // their colours without names.
     const float fitsChip = 7.0f * (float) (nominalWidth - px (3)) / juce::Font (7.0f).getStringWidthFloat ("HMD");
-    const float chipFontHeight = juce::jlimit (6.0f, 11.0f * scale, std::min ((float) area.getHeight() * 0.62f, fitsChip));
+    const float chipFontHeight = std::min ({ 11.0f * scale, (float) area.getHeight() * 0.62f, fitsChip });
+    const bool named = chipFontHeight >= minChipFontPx;
     const float corner = 2.0f * scale;
 
     g.setColour (ChipColours::bassChipColour (readings.bassCorrelation));
     g.fillRoundedRectangle (bassChip.toFloat().reduced ((float) px (1)), corner);
-    texts.draw (g, "MB", bassChip, juce::Font (chipFontHeight), juce::Colours::white.withAlpha ((juce::uint8) 0xD9), juce::Justification::centred);
+    if (named)
+        texts.draw (g, "MB", bassChip, juce::Font (chipFontHeight), juce::Colours::white.withAlpha ((juce::uint8) 0xD9), juce::Justification::centred);
 
     x = bandsLeft;
 
@@ -130,8 +133,9 @@ void StereoMetersPainter::paintBandRow (juce::Graphics& g, juce::Rectangle<int> 
 
         g.setColour (ChipColours::bandChipColour (level, readings.bandCorrelations[(size_t) band]));
         g.fillRoundedRectangle (chip.toFloat().reduced (0.5f * scale), corner);
-        texts.draw (g, StereoImageAnalyzer::getBandName (band), chip, juce::Font (chipFontHeight),
-                    juce::Colours::white.withAlpha ((juce::uint8) (silent ? 0x59 : 0xD9)), juce::Justification::centred);
+        if (named)
+            texts.draw (g, StereoImageAnalyzer::getBandName (band), chip, juce::Font (chipFontHeight),
+                        juce::Colours::white.withAlpha ((juce::uint8) (silent ? 0x59 : 0xD9)), juce::Justification::centred);
 
         x += chipWidth;
         x += std::min (right - x, px (2));

@@ -26,6 +26,9 @@ struct StereoMetersPainter
                                        float scale = 1.0f);
     static void paintBalanceRow (juce::Graphics& g, juce::Rectangle<int> row, const StereoReadings& readings, TextStamps& texts,
                                  float scale = 1.0f);
+    /** The band chips' names need a font this tall, px; narrower chips show only their colours. */
+    static constexpr float minChipFontPx = 8.0f;
+
     static void paintBandRow (juce::Graphics& g, juce::Rectangle<int> row, const StereoReadings& readings, TextStamps& texts,
                               float scale = 1.0f);
 

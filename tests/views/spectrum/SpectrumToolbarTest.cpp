@@ -1,4 +1,5 @@
 #include "views/spectrum/SpectrumToolbar.h"
+#include "views/spectrum/SpectrumToolsMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -39,19 +40,109 @@ TEST (SpectrumToolbar, ButtonsArePlacedFromTheRight)
         EXPECT_EQ (button.getParentComponent(), &pane);
     }
 
-    // A narrow pane wraps buttons onto further rows instead of squeezing them, the rows
-    // below the first clear of the level labels left of x 28; a row the pane has no
-    // height for is cut.
-    toolbar.layOut (100, 75);
-    EXPECT_EQ (toolbar.getButton (B::deltaButton).getBounds(), juce::Rectangle<int> (56, 2, 40, 15));
-    EXPECT_EQ (toolbar.getButton (B::refButton).getBounds(), juce::Rectangle<int> (20, 2, 32, 15));
-    EXPECT_EQ (toolbar.getButton (B::loadButton).getBounds(), juce::Rectangle<int> (58, 19, 38, 13));
-    EXPECT_EQ (toolbar.getButton (B::snapButton).getBounds(), juce::Rectangle<int> (58, 34, 38, 13));
-    EXPECT_EQ (toolbar.getButton (B::clearButton).getBounds(), juce::Rectangle<int> (68, 49, 28, 13));
-    EXPECT_EQ (toolbar.getButton (B::slotBButton).getBounds(), juce::Rectangle<int> (57, 64, 18, 9));
-    EXPECT_EQ (toolbar.getButton (B::slotAButton).getBounds(), juce::Rectangle<int> (36, 64, 18, 9));
-    EXPECT_EQ (toolbar.getButton (B::lensButton).getBounds(), juce::Rectangle<int> (38, 79, 58, 0));
-    EXPECT_EQ (toolbar.getButton (B::maskButton).getBounds(), juce::Rectangle<int> (56, 94, 40, 0));
+    EXPECT_FALSE (toolbar.isCompact());
+    EXPECT_FALSE (toolbar.getButton (B::moreButton).isVisible());
+
+    // At twice the scale every place, width, row and gap doubles.
+    toolbar.layOut (576, 352, 2.0f);
+    for (const auto& e : expected)
+        EXPECT_EQ (toolbar.getButton (e.id).getBounds(), (e.bounds * 2).withX (576 - 2 * (288 - e.bounds.getX()))) << e.text;
+}
+
+TEST (SpectrumToolbar, ANarrowPaneGetsOneCompactRowWithTheRestInAMenu)
+{
+    using B = SpectrumToolbar;
+    juce::Component pane;
+    SpectrumToolbar toolbar (pane);
+    ReferenceSlots references;
+    references.add (std::vector<float> (480, -30.0f), "MIX");
+    references.add (std::vector<float> (480, -31.0f), "MASTER");
+    toolbar.showSlots (references);
+
+    // 195 px: the pane's width in the smallest window; the two rows would need four.
+    toolbar.layOut (195, 108);
+    ASSERT_TRUE (toolbar.isCompact());
+    EXPECT_EQ (toolbar.getButton (B::moreButton).getBounds(), juce::Rectangle<int> (153, 2, 38, 15));
+    EXPECT_EQ (toolbar.getButton (B::deltaButton).getBounds(), juce::Rectangle<int> (110, 2, 40, 15));
+    EXPECT_EQ (toolbar.getButton (B::refButton).getBounds(), juce::Rectangle<int> (75, 2, 32, 15));
+    EXPECT_EQ (toolbar.getButton (B::snapButton).getBounds(), juce::Rectangle<int> (34, 2, 38, 15));
+
+    std::vector<juce::String> shown;
+    for (int id = 0; id < B::numButtons; ++id)
+        if (toolbar.getButton ((B::ButtonId) id).isVisible())
+            shown.push_back (toolbar.getButton ((B::ButtonId) id).getButtonText());
+    EXPECT_EQ (shown, (std::vector<juce::String> { "SNAP", "REF", "DELTA", "MORE" }));
+
+    // Slots arriving do not bring their buttons back into the compact row; UNDO takes SNAP's place.
+    references.add (std::vector<float> (480, -32.0f), "RADIO");
+    toolbar.showSlots (references);
+    EXPECT_FALSE (toolbar.getButton (B::slotCButton).isVisible());
+    toolbar.showUndo (true);
+    EXPECT_TRUE (toolbar.getButton (B::undoButton).isVisible());
+    EXPECT_FALSE (toolbar.getButton (B::snapButton).isVisible());
+    EXPECT_EQ (toolbar.getButton (B::undoButton).getBounds(), toolbar.getButton (B::snapButton).getBounds());
+
+    // The menu's choices reach the same callbacks as the buttons.
+    std::vector<juce::String> calls;
+    toolbar.onLoad = [&] { calls.push_back ("load"); };
+    toolbar.onClear = [&] { calls.push_back ("clear"); };
+    toolbar.onSlot = [&] (int slot) { calls.push_back ("slot " + juce::String (slot)); };
+    toolbar.onMask = [&] (bool on) { calls.push_back ("mask " + juce::String ((int) on)); };
+    toolbar.onLensChosen = [&] (TranslationLens::Mode lens) { calls.push_back ("lens " + TranslationLens::name (lens)); };
+    toolbar.onSmoothing = [&] (bool comparison, OctaveSmoothing::Width width)
+    {
+        calls.push_back ("smooth " + juce::String ((int) comparison) + " " + OctaveSmoothing::name (width));
+    };
+
+    for (const int id : { SpectrumToolsMenu::loadItemId, SpectrumToolsMenu::slotItemId (2), SpectrumToolsMenu::clearItemId,
+                          SpectrumToolsMenu::maskItemId, SpectrumToolsMenu::maskItemId, SpectrumToolsMenu::lensItemId (TranslationLens::Mode::car),
+                          SpectrumToolbar::smoothingMenuId (true, OctaveSmoothing::Width::third), 0, 999 })
+        toolbar.toolChosen (id);
+
+    EXPECT_EQ (calls, (std::vector<juce::String> { "load", "slot 2", "clear", "mask 1", "mask 0", "lens CAR", "smooth 1 1/3" }));
+
+    // A pane wide enough again gets its two rows back.
+    toolbar.layOut (288, 176);
+    EXPECT_FALSE (toolbar.isCompact());
+    EXPECT_TRUE (toolbar.getButton (B::slotCButton).isVisible());
+    EXPECT_FALSE (toolbar.getButton (B::moreButton).isVisible());
+}
+
+TEST (SpectrumToolsMenu, ShowsEachToolAsItStands)
+{
+    SpectrumToolsMenu::Shown shown;
+    shown.slotNames = { "MIX", "MASTER" };
+    shown.activeSlot = 1;
+    shown.mask = true;
+    shown.lens = TranslationLens::Mode::club;
+
+    std::vector<juce::String> items;
+    std::function<void (const juce::PopupMenu&, const juce::String&)> list = [&] (const juce::PopupMenu& menu, const juce::String& prefix)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.isSeparator)
+                continue;
+            items.push_back (prefix + (item.isSectionHeader ? "[" + item.text + "]" : item.text) + (item.isTicked ? " *" : "")
+                             + (item.isEnabled ? "" : " (off)"));
+            if (item.subMenu != nullptr && item.text.startsWith ("Lens"))
+                list (*item.subMenu, "  ");
+        }
+    };
+    list (SpectrumToolsMenu::build (shown), "");
+
+    const std::vector<juce::String> expected { "Load reference file...", "[References]", "A: MIX", "B: MASTER *", "Clear all references",
+                                               "Masking radar *", "Lens: CLUB", "  OFF", "  PHONE", "  BUDS", "  CAR", "  CLUB *", "Smoothing" };
+    EXPECT_EQ (items, expected);
+
+    // While a file loads, LOAD is not offered again; without references there is nothing to pick or clear.
+    shown.loading = true;
+    shown.slotNames.clear();
+    items.clear();
+    list (SpectrumToolsMenu::build (shown), "");
+    EXPECT_EQ (items.front(), "Loading a reference... (off)");
+    EXPECT_EQ (std::count (items.begin(), items.end(), "Clear all references"), 0);
 }
 
 TEST (SpectrumToolbar, ClicksReachTheCallbacksAndShowingCallsNothingBack)
