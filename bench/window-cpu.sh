@@ -6,7 +6,7 @@
 # a share of one core.
 #
 # Usage: bench/window-cpu.sh [--material tone|programme] [--tools plain|references|delta|all]
-#                            [APP] [SECONDS] [WIDTHxHEIGHT ...]
+#                            [--desktop-scale 1|2] [APP] [SECONDS] [WIDTHxHEIGHT ...]
 #   --material  tone: JACK's test tone (a sine); programme (default): noise, a tone and
 #               their levels changing every few hundred ms, kicks and hi-hat ticks
 #               (build/bench/prismet_bench_jack_programme)
@@ -14,6 +14,9 @@
 #               corridor); delta: those and the tone-match view; all: the references,
 #               MASK, LENS: PHONE and a pair of cursors. Switched on at 600 x 500 by
 #               clicks on the spectrum pane before the first size.
+#   --desktop-scale  the desktop's scale (2: announced over XSETTINGS, as desktop
+#               environments do, so that the framework draws every window at twice
+#               its size; needs xsettingsd and openbox); sizes stay in window units
 #   APP      default (or ""): build/Prismet_artefacts/RelWithDebInfo/Standalone/Prismet
 #   SECONDS  measuring interval per size, default 20
 #   sizes    editor sizes, default 600x500 1200x900
@@ -23,15 +26,23 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 material=programme
 tools=plain
+desktopScale=1
 while [ $# -gt 0 ]; do
     case $1 in
         --material) material=$2; shift 2 ;;
         --tools) tools=$2; shift 2 ;;
+        --desktop-scale) desktopScale=$2; shift 2 ;;
         *) break ;;
     esac
 done
 case $material in tone|programme) ;; *) echo "unknown material: $material"; exit 1 ;; esac
 case $tools in plain|references|delta|all) ;; *) echo "unknown tools: $tools"; exit 1 ;; esac
+case $desktopScale in 1|2) ;; *) echo "unknown desktop scale: $desktopScale"; exit 1 ;; esac
+if [ "$desktopScale" != 1 ]; then
+    for cmd in xsettingsd openbox; do
+        command -v $cmd >/dev/null || { echo "--desktop-scale needs $cmd (apt-get install $cmd)"; exit 1; }
+    done
+fi
 player=$here/../build/bench/prismet_bench_jack_programme
 [ "$material" = tone ] || [ -x "$player" ] || { echo "no programme player at $player (build it first)"; exit 1; }
 player=$(cd "$(dirname "$player")" 2>/dev/null && pwd)/$(basename "$player")
@@ -45,9 +56,19 @@ app=$(cd "$(dirname "$app")" && pwd)/$(basename "$app")
 
 source "$here/../tests/standalone/jack-dummy.sh"
 
-inVirtualDisplay --screen 1600x1200 '
-    app=$1; seconds=$2; material=$3; tools=$4; player=$5; shift 5
+inVirtualDisplay --screen $((1600 * desktopScale))x$((1200 * desktopScale)) '
+    app=$1; seconds=$2; material=$3; tools=$4; player=$5; k=$6; shift 6
     source "$lib"
+    # Window units to display pixels.
+    at() { echo $(($1 * k)); }
+    if [ "$k" != 1 ]; then
+        # The desktop'"'"'s scale, as a desktop environment announces it; the framework
+        # reads it for a display whose work area a window manager has published.
+        echo "Gdk/WindowScalingFactor $k" > "$HOME/xsettingsd.conf"
+        xsettingsd -c "$HOME/xsettingsd.conf" >/dev/null 2>&1 &
+        openbox >/dev/null 2>&1 &
+        sleep 2
+    fi
     startApp "$app"
 
     if [ "$material" = tone ]; then playTestTone; else playClient "$player" prismet_programme; fi
@@ -57,20 +78,20 @@ inVirtualDisplay --screen 1600x1200 '
 
     if [ "$tools" != plain ]; then
         # The spectrum pane at 600 x 500: (9, 243); SNAP, DELTA, MASK and LENS in its rows.
-        xdotool windowmove "$window" 0 0 windowsize "$window" 600 528
+        xdotool windowmove "$window" 0 0 windowsize "$window" "$(at 600)" "$(at 528)"
         sleep 2
         shot=$(mktemp --suffix .png)
         import -window root "$shot"
         read -r x y <<< "$(python3 "$here/regions.py" origin "$shot")"
         rm -f "$shot"
-        for _ in 1 2 3 4; do clickAt 152 252; sleep 0.5; done       # SNAP x 4
+        for _ in 1 2 3 4; do clickAt "$(at 152)" "$(at 252)"; sleep 0.5; done       # SNAP x 4
         case $tools in
-            delta) clickAt 273 252 ;;                                  # DELTA
+            delta) clickAt "$(at 273)" "$(at 252)" ;;                              # DELTA
             all)
-                clickAt 80 268                                         # MASK
-                clickAt 140 268                                        # LENS: PHONE
+                clickAt "$(at 80)" "$(at 268)"                                     # MASK
+                clickAt "$(at 140)" "$(at 268)"                                    # LENS: PHONE
                 for cx in 150 220; do
-                    xdotool mousemove $((x + cx)) $((y + 330)) keydown shift click 1 keyup shift; sleep 0.5
+                    xdotool mousemove $((x + $(at $cx))) $((y + $(at 330))) keydown shift click 1 keyup shift; sleep 0.5
                 done ;;
         esac
     fi
@@ -79,19 +100,19 @@ inVirtualDisplay --screen 1600x1200 '
     # The message thread (which paints) is the one whose id is the process id.
     paintTicks() { awk "{ print \$14 + \$15 }" "/proc/$pid/task/$pid/stat"; }
 
-    echo "standalone window, $material, tools $tools, ${seconds} s per size, share of one core:"
+    echo "standalone window, $material, tools $tools, desktop scale ${k}x, ${seconds} s per size, share of one core:"
     for size in "$@"; do
         w=${size%x*}; h=${size#*x}
         # The window adds its title and options bar to the editor size.
-        xdotool windowmove "$window" 0 0 windowsize "$window" "$w" "$((h + 28))" mousemove 1599 1199
+        xdotool windowmove "$window" 0 0 windowsize "$window" "$(at "$w")" "$(at $((h + 28)))" mousemove "$(at 1599)" "$(at 1199)"
         sleep 3
         before=$(cpuTicks); beforeUi=$(paintTicks); start=$(date +%s.%N)
         sleep "$seconds"
-        [ -z "${PRISMET_SHOT_PREFIX:-}" ] || import -window root -crop "${w}x$((h + 28))+0+0" +repage "$PRISMET_SHOT_PREFIX-$size.png"
+        [ -z "${PRISMET_SHOT_PREFIX:-}" ] || import -window root -crop "$(at "$w")x$(at $((h + 28)))+0+0" +repage "$PRISMET_SHOT_PREFIX-$size.png"
         after=$(cpuTicks); afterUi=$(paintTicks); end=$(date +%s.%N)
         awk -v t=$((after - before)) -v u=$((afterUi - beforeUi)) -v hz="$ticks" -v s="$start" -v e="$end" -v size="$size" \
             "BEGIN { printf \"  %-10s %5.1f %%   (message thread %4.1f %%, other threads %4.1f %%)\n\", size, 100 * t / hz / (e - s), 100 * u / hz / (e - s), 100 * (t - u) / hz / (e - s) }"
     done
 
     quitApp >/dev/null
-' "$app" "$seconds" "$material" "$tools" "$player" "${sizes[@]}"
+' "$app" "$seconds" "$material" "$tools" "$player" "$desktopScale" "${sizes[@]}"

@@ -36,7 +36,8 @@ public:
     static constexpr const char* tooltipText =
         "Stereo image. Click to switch M/S Lissajous / polar dome view. In the dome: mono points up, "
         "L/R sit on the 45\xc2\xb0 lines, content outside them risks mono-compatibility issues. "
-        "CORR meter: green = in phase, red = out of phase.";
+        "CORR meter: green = in phase, red = out of phase. \"Corr now\" is the correlation of the last 1024 samples "
+        "(about 21 ms); the CORR bar and its \"avg\" figure are the same averaged over about 0.3 s.";
 
     explicit VectorScopeComponent (StereoImageAnalyzer& source);
 

@@ -1,5 +1,6 @@
 // The plug-ins as guests in a host's process: the host's FFTW and X error handler
-// stay the host's while editors open and close.
+// stay the host's while editors open and close, and no program is started from the
+// host's process.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,6 +9,7 @@
 
 #include <fftw3.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cstring>
@@ -173,6 +175,45 @@ TEST_P (PluginXErrors, NeverReachTheHostsHandler)
     for (const auto display : seen)
         EXPECT_TRUE (display == hostHandler.ownDisplay() || display == X11ErrorRecorder::frameworkDisplay())
             << "an error on the plug-in's connection reached the host's handler";
+}
+
+namespace
+{
+    std::atomic<int> forks { 0 };
+}
+
+// A fork of a host's threads may carry a lock another thread held into the child,
+// which then never gets to run its program (an ASan build of this host once kept such
+// a child spinning after the test had ended). Opening and closing either editor, with
+// the host planning FFTs meanwhile, forks nothing. (The framework looked up the desktop
+// theme by running gsettings when the plug-in's first window opened.)
+TEST_P (HostedPlugin, EditorStartsNoProgramInTheHostsProcess)
+{
+    static const int registered = pthread_atfork ([] { ++forks; }, nullptr, nullptr);
+    ASSERT_EQ (registered, 0);
+    HostFftThread hostFfts;
+    juce::Desktop::getInstance();   // this host is an application: its own framework may run gsettings once
+    const int before = forks.load();
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (sampleRate, blockSize);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        juce::DocumentWindow hostWindow ("Host", juce::Colours::black, 0);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        hostWindow.setContentNonOwned (editor.get(), true);
+        hostWindow.setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+        hostWindow.clearContentComponent();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+        editor.reset();
+    }
+
+    instance->releaseResources();
+    EXPECT_EQ (forks.load() - before, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, PluginXErrors, ::testing::Values<size_t> (0, 1),

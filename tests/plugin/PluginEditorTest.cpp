@@ -557,7 +557,7 @@ TEST (PluginEditor, TheTimelinesTooltipKeepsClearOfTheReadouts)
         const auto title = timeline.getTitleArea();
         timeline.mouseMove (viewtesting::mouseEventAt (timeline, title.getCentre().toFloat()));
         const auto tip = timeline.getTooltip();
-        ASSERT_EQ (tip, TimelineComponent::tooltipText);
+        ASSERT_EQ (tip, juce::String (juce::CharPointer_UTF8 (TimelineComponent::tooltipText)));
 
         const auto pointer = editor.getLocalPoint (&timeline, title.getCentre());
         const auto bounds = editor.getLookAndFeel().getTooltipBounds (tip, pointer, editor.getLocalBounds());
@@ -578,6 +578,6 @@ TEST (PluginEditor, TheTimelinesTooltipKeepsClearOfTheReadouts)
         EXPECT_TRUE (timeline.getTooltip().isEmpty());
         timeline.mouseExit (viewtesting::mouseEventAt (timeline, { -1.0f, -1.0f }));
         timeline.mouseMove (viewtesting::mouseEventAt (timeline, title.getCentre().toFloat()));
-        EXPECT_EQ (timeline.getTooltip(), TimelineComponent::tooltipText);
+        EXPECT_EQ (timeline.getTooltip(), juce::String (juce::CharPointer_UTF8 (TimelineComponent::tooltipText)));
     }
 }

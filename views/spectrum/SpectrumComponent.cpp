@@ -142,15 +142,13 @@ void SpectrumComponent::updateCurves() const
     curves.updateLive (magnitudesDb, peakHoldDb, analyser.sampleRate.load(),
                        isToneMatchShown() ? viewState.comparisonSmoothing : viewState.liveSmoothing, isToneMatchShown());
     curves.updateReferences (refCurve, references.corridorMin, references.corridorMax, viewState.comparisonSmoothing);
+    curves.updateRecorded (frozenGrid, viewState.liveSmoothing);
 }
 
 const std::vector<float>& SpectrumComponent::shownGrid() const
 {
-    if (frozen)
-        return frozenGrid;
-
     updateCurves();
-    return curves.getLive();
+    return frozen ? curves.getRecorded() : curves.getLive();
 }
 
 float SpectrumComponent::dbAtFrequency (float freqHz) const
@@ -166,7 +164,7 @@ SpectrumComponent::HoverReading SpectrumComponent::hoverReadingAt (float x) cons
     std::optional<float> drawn;
 
     if (frozen)
-        drawn = FrozenCurvePainter::drawnLevelAt (plot(), frozenGrid, x);
+        drawn = FrozenCurvePainter::drawnLevelAt (plot(), shownGrid(), x);
     else if (toneMatch && ! curves.getLive().empty() && curves.getLive().size() == curves.getReference().size())
         drawn = layers.drawnDifferenceAt (plot(), x);
     else if (live)
@@ -453,7 +451,7 @@ void SpectrumComponent::paint (juce::Graphics& g)
 
     if (frozen)
     {
-        FrozenCurvePainter::paint (g, plot(), frozenGrid);
+        FrozenCurvePainter::paint (g, plot(), curves.getRecorded());
 
         if (! refCurve.empty() && (viewState.showReference || isToneMatchShown()))
             ReferencePainter::paint (g, plot(), curves.getReference(), curves.getCorridorMin(), curves.getCorridorMax());

@@ -48,3 +48,14 @@ void SpectrumCurves::updateReferences (const std::vector<float>& newReference, c
     gridSmoothing.smoothGrid (newMin, width, corridorMin);
     gridSmoothing.smoothGrid (newMax, width, corridorMax);
 }
+
+void SpectrumCurves::updateRecorded (const std::vector<float>& grid, OctaveSmoothing::Width width)
+{
+    if (recordedMade && width == recordedWidth && grid == sourceRecorded)
+        return;
+
+    recordedMade = true;
+    recordedWidth = width;
+    sourceRecorded = grid;
+    recordedSmoothing.smoothGrid (grid, width, recorded);
+}

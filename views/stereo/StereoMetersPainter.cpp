@@ -56,7 +56,8 @@ void StereoMetersPainter::paintCorrelationStrip (juce::Graphics& g, juce::Rectan
                 juce::Justification::centred);
 
     const int valueHeight = std::min (h - titleHeight, px (10));
-    texts.draw (g, fixedText (readings.smoothedCorrelation, 2), juce::Rectangle<int> (x, y + h - valueHeight, w, valueHeight),
+    // The bar's figure is the averaged correlation; the readout beside the scope is the latest one.
+    texts.draw (g, "avg " + fixedText (readings.smoothedCorrelation, 2), juce::Rectangle<int> (x, y + h - valueHeight, w, valueHeight),
                 juce::Font (8.0f * scale), juce::Colours::lightgrey, juce::Justification::centred);
 }
 
@@ -162,6 +163,6 @@ void StereoMetersPainter::paintReadouts (juce::Graphics& g, juce::Rectangle<int>
                     juce::Justification::centredLeft);
 
     if (std::abs (readings.correlation) > 0.1f)
-        texts.draw (g, "Corr: " + fixedText (readings.correlation, 2), readoutArea.withTrimmedLeft (w - readoutWidth), font, colour,
+        texts.draw (g, "Corr now: " + fixedText (readings.correlation, 2), readoutArea.withTrimmedLeft (w - readoutWidth), font, colour,
                     juce::Justification::centredRight);
 }

@@ -9,7 +9,7 @@ TimelineComponent::TimelineComponent (SessionRecorder& recorderToShow)
     : recorder (recorderToShow)
 {
     setOpaque (true);
-    setTooltip (tooltipText);
+    setTooltip (juce::CharPointer_UTF8 (tooltipText));
     onSaveFailed = [this] (const juce::String& title, const juce::String& message) { SaveLocations::showFailure (this, title, message); };
 
     reportButton.setTooltip ("Export a self-contained HTML mix report of this session");
@@ -98,7 +98,7 @@ void TimelineComponent::mouseExit (const juce::MouseEvent&)
 
 juce::String TimelineComponent::getTooltip()
 {
-    return pointerOnTitle && ! pressedSinceEntering ? juce::String (tooltipText) : juce::String();
+    return pointerOnTitle && ! pressedSinceEntering ? juce::String (juce::CharPointer_UTF8 (tooltipText)) : juce::String();
 }
 
 void TimelineComponent::paint (juce::Graphics& g)

@@ -32,7 +32,7 @@ public:
     static constexpr const char* emptyText = "Recording\xe2\x80\xa6 play audio to log the session";
     /** The band's help, one short line shown over its title only: a tip raised over the
         plot, where the user scrubs, would cover the readouts around the band. */
-    static constexpr const char* tooltipText = "Click or drag to scrub; ticks mark incidents";
+    static constexpr const char* tooltipText = "Click or drag to scrub; ticks mark incidents. \xcf\x86: the correlation recorded at that moment";
     static constexpr const char* reportFileName = "KorvelAudio-MixReport.html";
 
     explicit TimelineComponent (SessionRecorder& recorderToShow);

@@ -171,6 +171,36 @@ TEST (SpectrumComparison, HoverReadsTheDrawnCurve)
     }
 }
 
+// A replayed moment is the live curve as it was: smoothed as the live curve is now.
+TEST (SpectrumComparison, AReplayedMomentIsSmoothedAsTheLiveCurve)
+{
+    using Width = OctaveSmoothing::Width;
+    PinkPane p (600);
+    std::vector<float> recorded ((size_t) DisplayGrid::size, -60.0f);
+    const int spike = DisplayGrid::size / 2;
+    recorded[(size_t) spike] = -20.0f;
+    const auto spikeHz = (float) DisplayGrid::frequencyHz (spike);
+    const float tiltDb = p.pane.plot().tiltAt (spikeHz);
+
+    p.pane.showRecorded (recorded, 12.0);
+    EXPECT_NEAR (p.pane.dbAtFrequency (spikeHz), -20.0f + tiltDb, 0.01f);
+
+    p.smooth (Width::third, Width::sixth);
+    std::vector<float> expected;
+    OctaveSmoothing smoothing;
+    smoothing.smoothGrid (recorded, Width::third, expected);
+    ASSERT_LT (expected[(size_t) spike], -25.0f);
+    EXPECT_NEAR (p.pane.dbAtFrequency (spikeHz), expected[(size_t) spike] + tiltDb, 0.01f);
+
+    p.paint ("replayed-smoothed");
+    const auto reading = p.pane.hoverReadingAt (p.pane.plot().frequencyToX (spikeHz));
+    EXPECT_STREQ (reading.curveName, "recorded");
+    EXPECT_NEAR (reading.levelDb, expected[(size_t) spike] + tiltDb, 0.5f);
+
+    // What was recorded stays as it was.
+    EXPECT_EQ (p.pane.getRecordedGrid(), recorded);
+}
+
 // Smoothing runs on every repaint: once its buffers have grown, a new frame and new
 // references allocate nothing.
 TEST (SpectrumComparison, SmoothingTheCurvesAgainAllocatesNothing)
