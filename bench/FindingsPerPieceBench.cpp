@@ -70,7 +70,7 @@ namespace
             juce::AudioBuffer<float> copy (block);
             processor.processBlock (copy, midi);
             const auto metrics = processor.takeHealthSnapshot();
-            monitor.evaluate (metrics, stepMs += NimbrelAudioProcessor::healthStepMs);
+            monitor.evaluate (metrics, stepMs += HealthCadence::stepMs);
             summary.addStep (monitor, metrics, stepMs);
         });
 

@@ -39,18 +39,18 @@ int main (int argc, char** argv)
             audioCpu += bench::cpuSeconds() - start;
         }
 
-        const double audioMsPerStep = audioCpu * 1000.0 / (std::max (1.0, std::floor (m)) * 60.0 * 1000.0 / NimbrelAudioProcessor::healthStepMs);
+        const double audioMsPerStep = audioCpu * 1000.0 / (std::max (1.0, std::floor (m)) * 60.0 * 1000.0 / HealthCadence::stepMs);
 
         const double start = bench::cpuSeconds();
         float sink = 0.0f;
 
         for (int i = 0; i < steps; ++i)
-            sink += processor.runHealthStep (i * NimbrelAudioProcessor::healthStepMs).integratedLufs;
+            sink += processor.runHealthStep (i * HealthCadence::stepMs).integratedLufs;
 
         const double stepMs = (bench::cpuSeconds() - start) * 1000.0 / steps;
 
         std::printf ("%5.0f min  %8.3f ms  %16.3f ms  %10.2f  %10.2f %%   (%g)\n", m, stepMs, audioMsPerStep,
-                     stepMs / audioMsPerStep, 100.0 * stepMs / NimbrelAudioProcessor::healthStepMs, (double) sink);
+                     stepMs / audioMsPerStep, 100.0 * stepMs / HealthCadence::stepMs, (double) sink);
     }
 
     return 0;

@@ -160,7 +160,7 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
     juce::int64 healthStep = 1;
     const auto healthStepPosition = [sampleRate] (juce::int64 step)
     {
-        return (juce::int64) std::ceil ((double) step * NimbrelAudioProcessor::healthStepMs * sampleRate / 1000.0);
+        return (juce::int64) std::ceil ((double) step * HealthCadence::stepMs * sampleRate / 1000.0);
     };
     juce::int64 nextHealthPosition = healthStepPosition (healthStep);
 
@@ -199,7 +199,7 @@ std::optional<OfflineAnalyzer::Result> OfflineAnalyzer::analyse (const juce::Fil
 
         if (position == nextHealthPosition)
         {
-            const juce::int64 stepMs = healthStep * NimbrelAudioProcessor::healthStepMs;
+            const juce::int64 stepMs = healthStep * HealthCadence::stepMs;
             const auto metrics = processor.takeHealthSnapshot();
 
             if (metrics.hasSignal)

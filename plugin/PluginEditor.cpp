@@ -131,10 +131,11 @@ void NimbrelAudioProcessorEditor::onDisplayFrame (double nowMs)
 
     // The health step keeps its period in time (the recorder's frames are that far
     // apart) on any display, whether or not its frames are tick frames as well.
-    const bool healthDue = frameClock.isDue (NimbrelAudioProcessor::healthStepMs);
+    const auto frameMs = (juce::int64) nowMs;
+    const bool healthDue = audioProcessor.getHealthCadence().isDue (HealthCadence::Clock::editorFrame, frameMs, frameClock.getFramePeriodMs());
 
     if (frameClock.isDue (tickMs) || healthDue)
-        tick (healthDue);
+        tick (healthDue, frameMs);
 
     static_assert (VectorScopeComponent::refreshMs == SpectrumComponent::refreshMs
                    && LoudnessMeterComponent::refreshMs == SpectrumComponent::refreshMs);
@@ -155,7 +156,7 @@ void NimbrelAudioProcessorEditor::onDisplayFrame (double nowMs)
         timeline->refresh();
 }
 
-void NimbrelAudioProcessorEditor::tick (bool withHealthStep)
+void NimbrelAudioProcessorEditor::tick (bool withHealthStep, std::optional<juce::int64> nowMs)
 {
     if (! initialised)
         return;
@@ -171,7 +172,7 @@ void NimbrelAudioProcessorEditor::tick (bool withHealthStep)
         if (spectrum != nullptr)
             grid = DisplayGrid::resampleBins (spectrum->getMagnitudesDb(), audioProcessor.spectrumAnalyzer.sampleRate.load());
 
-        audioProcessor.runHealthStep ((juce::int64) juce::Time::getMillisecondCounter(), grid);
+        audioProcessor.runHealthStep (nowMs.value_or ((juce::int64) juce::Time::getMillisecondCounter()), grid);
 
         // The strip's own drawing (the dot's colour, the instances badge) changes only
         // with these; the readout label repaints itself when its text changes.

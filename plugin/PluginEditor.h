@@ -21,6 +21,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 /**
     The plug-in window's content: a header with six buttons, the analysis panes,
@@ -53,11 +54,12 @@ public:
     /** The period of the refresh tick, ms (60 a second). */
     static constexpr int tickMs = 16;
 
-    /** One refresh tick (every tickMs): the waveform; with `withHealthStep` (every
-        healthStepMs, 96 ms, that is every sixth tick at 60 Hz) the health step and the
+    /** One refresh tick (every tickMs): the waveform; with `withHealthStep` (when the
+        processor's HealthCadence says, every sixth frame at 60 Hz) the health step at
+        `nowMs` (the frame's time; the millisecond counter's now without one) and the
         bottom strip; a host state restore; the health readout. Public so that tests
         can step it. [message thread] */
-    void tick (bool withHealthStep = false);
+    void tick (bool withHealthStep = false, std::optional<juce::int64> nowMs = std::nullopt);
 
     /** One frame of the display the window is on, at `nowMs`
         (juce::Time::getMillisecondCounterHiRes). On the frames a FrameClock gives each:

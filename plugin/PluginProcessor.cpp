@@ -19,7 +19,7 @@ NimbrelAudioProcessor::NimbrelAudioProcessor()
 
     // A command-line run has no message loop; the caller steps the monitor itself.
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        healthTimer.startTimer (healthStepMs);
+        healthTimer.startTimer (HealthCadence::stepMs);
 }
 
 NimbrelAudioProcessor::~NimbrelAudioProcessor()
@@ -198,7 +198,7 @@ HealthMetrics NimbrelAudioProcessor::takeHealthSnapshot() const
 
 HealthMetrics NimbrelAudioProcessor::runHealthStep (juce::int64 nowMs, const std::vector<float>& spectrumGrid)
 {
-    lastHealthStepMs = nowMs;
+    healthCadence.stepped (nowMs);
     const auto metrics = takeHealthSnapshot();
 
     // Before audio arrives the figures mean nothing: no rule moves, nothing is recorded.
@@ -247,23 +247,18 @@ std::vector<float> NimbrelAudioProcessor::currentSpectrumGrid() const
 
 void NimbrelAudioProcessor::setHealthDrivenByEditor (bool drivenByEditor)
 {
-    healthDrivenByEditor = drivenByEditor;
+    healthCadence.setEditorDriving (drivenByEditor);
 
     if (! healthTimer.isTimerRunning() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        healthTimer.startTimer (healthStepMs);
+        healthTimer.startTimer (HealthCadence::stepMs);
 }
 
 void NimbrelAudioProcessor::HealthTimer::timerCallback()
 {
     const auto nowMs = (juce::int64) juce::Time::getMillisecondCounter();
 
-    // (The counter wraps after 49 days: a step "in the future" counts as missed.)
-    const auto sinceEditorStepMs = nowMs - owner.lastHealthStepMs;
-
-    if (owner.healthDrivenByEditor && sinceEditorStepMs >= 0 && sinceEditorStepMs < editorStepTimeoutMs)
-        return;
-
-    owner.runHealthStep (nowMs, owner.currentSpectrumGrid());
+    if (owner.healthCadence.isDue (HealthCadence::Clock::processorTimer, nowMs))
+        owner.runHealthStep (nowMs, owner.currentSpectrumGrid());
 }
 
 float NimbrelAudioProcessor::getTargetLufs() const

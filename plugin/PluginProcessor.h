@@ -5,6 +5,7 @@
 #include "../analysis/SpectrumAnalyzer.h"
 #include "../analysis/StereoImageAnalyzer.h"
 #include "../analysis/WaveformBuffer.h"
+#include "../session/HealthCadence.h"
 #include "../session/HealthMetrics.h"
 #include "../session/HealthMonitor.h"
 #include "../session/SessionRecorder.h"
@@ -44,10 +45,6 @@ public:
 
     /** Loudness target reported for an instance whose state has no "targetLufs", LUFS. */
     static constexpr float defaultTargetLufs = -14.0f;
-
-    /** Period of the health step, ms: the editor steps the health on the first frame
-        at least this long after the last step, the processor's timer when no editor has. */
-    static constexpr int healthStepMs = 96;
 
     NimbrelAudioProcessor();
     ~NimbrelAudioProcessor() override;
@@ -159,18 +156,17 @@ public:
     std::vector<float> currentSpectrumGrid() const;
 
     /** An editor that steps the health monitor itself calls this with true while it
-        is open, and with false when it closes. The processor's own health timer keeps
-        running either way: while an editor drives the health, the timer steps it only
-        when the editor has not for `editorStepTimeoutMs` (a host may hide the editor's
-        window without closing it, and a hidden editor gets no frames). [message thread] */
+        is open on a display, and with false when it closes. The processor's own health
+        timer keeps running either way and stands in for the editor as `healthCadence`
+        says. [message thread] */
     void setHealthDrivenByEditor (bool drivenByEditor);
 
     /** The processor's own health timer is running. [message thread] */
     bool isHealthTimerRunning() const noexcept { return healthTimer.isTimerRunning(); }
 
-    /** How long an editor that drives the health may go without a step before the
-        processor's timer steps it instead: two missed periods. */
-    static constexpr int editorStepTimeoutMs = 2 * healthStepMs;
+    /** When a health step is due, for the editor's frames and the processor's timer
+        alike; `runHealthStep` tells it each step. [message thread] */
+    const HealthCadence& getHealthCadence() const noexcept { return healthCadence; }
 
     WaveformBuffer waveformBuffer;
     StereoImageAnalyzer stereoAnalyzer;
@@ -195,9 +191,7 @@ public:
 private:
     static inline EditorFactory editorFactory = nullptr;
     bool feedDisplayAnalysers = true;
-    bool healthDrivenByEditor = false;
-    /** When `runHealthStep` last ran, on the millisecond counter. [message thread] */
-    juce::int64 lastHealthStepMs = 0;
+    HealthCadence healthCadence;
 
     /** Steps the health monitor while no editor does, or while the editor gets no frames. */
     class HealthTimer : public juce::Timer

@@ -30,7 +30,7 @@
 class StereoProgramme
 {
 public:
-    /** The health step the window counts in, seconds (NimbrelAudioProcessor::healthStepMs). */
+    /** The health step the window counts in, seconds (HealthCadence::stepMs). */
     static constexpr float stepSeconds = 0.096f;
     /** Loud programme the window holds: 313 steps, 30 s, several phrases, so that one
         panned solo or one wide effect is a part of the window, not all of it. */
