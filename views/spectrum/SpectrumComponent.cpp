@@ -3,9 +3,8 @@
 #include "CursorPainter.h"
 #include "FrozenCurvePainter.h"
 #include "HoverPainter.h"
-#include "LensPainter.h"
-#include "MaskingPainter.h"
 #include "MaskingRadar.h"
+#include "SpectrumOverlayPainter.h"
 #include "../paint/PaneScale.h"
 #include "ReferencePainter.h"
 #include "SpectrumHeaderPainter.h"
@@ -25,17 +24,18 @@ SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& analyserToShow)
     setWantsKeyboardFocus (true);   // Delete / Escape for the cursors
     wireToolbar();
 
-    loader.onChosen = [this] (const juce::File& file) { loadReference (file); };
-    loader.onLoaded = [this] (std::vector<float> grid, const juce::String& name, const juce::String& error)
+    references.onChanged = [this] { notifyStateChanged(); };
+    references.onLoadFailed = [this] (const juce::String& title, const juce::String& message)
     {
-        finishLoadingReference (std::move (grid), name, error);
+        if (onLoadFailed != nullptr)
+            onLoadFailed (title, message);
     };
 }
 
 void SpectrumComponent::wireToolbar()
 {
     toolbar.onSnap = [this] { captureReference(); };
-    toolbar.onLoad = [this] { loader.chooseFile(); };
+    toolbar.onLoad = [this] { references.chooseFile(); };
     toolbar.onLens = [this]
     {
         viewState.lens = TranslationLens::next (viewState.lens);
@@ -51,50 +51,14 @@ void SpectrumComponent::wireToolbar()
     toolbar.onMask = [this] (bool shown) { viewState.showMask = shown; notifyStateChanged(); };
     toolbar.onReference = [this] (bool shown) { viewState.showReference = shown; notifyStateChanged(); };
     toolbar.onDelta = [this] (bool shown) { viewState.showDelta = shown; notifyStateChanged(); };
-    toolbar.onSlot = [this] (int slot)
-    {
-        if (references.select (slot))
-            referencesChanged();
-    };
-    toolbar.onClear = [this] { clearReferences(); };
-    toolbar.onUndo = [this] { undoClear(); };
+    toolbar.onSlot = [this] (int slot) { references.select (slot); };
+    toolbar.onClear = [this] { references.clear(); };
+    toolbar.onUndo = [this] { references.undoClear(); };
     toolbar.onSmoothing = [this] (bool comparison, OctaveSmoothing::Width width)
     {
         (comparison ? viewState.comparisonSmoothing : viewState.liveSmoothing) = width;
         notifyStateChanged();
     };
-}
-
-void SpectrumComponent::clearReferences()
-{
-    // At once, with UNDO offered for a few seconds instead of a question first.
-    clearUndo.offer ({ references, viewState.showReference, viewState.showDelta }, steadyNowMs());
-    references.clear();
-    viewState.showReference = viewState.showDelta = false;
-    toolbar.showUndo (clearUndo.isOffered (steadyNowMs()));
-    referencesChanged();
-}
-
-void SpectrumComponent::undoClear()
-{
-    auto cleared = clearUndo.take (steadyNowMs());
-    toolbar.showUndo (false);
-
-    if (! cleared.has_value())
-        return;
-
-    references = std::move (cleared->references);
-    viewState.showReference = cleared->showReference;
-    viewState.showDelta = cleared->showDelta;
-    referencesChanged();
-}
-
-void SpectrumComponent::referencesChanged()
-{
-    showActiveReference();
-    showReferenceFlags();
-    toolbar.showSlots (references);
-    notifyStateChanged();
 }
 
 void SpectrumComponent::showSmoothing()
@@ -141,7 +105,8 @@ void SpectrumComponent::updateCurves() const
 {
     curves.updateLive (magnitudesDb, peakHoldDb, analyser.sampleRate.load(),
                        isToneMatchShown() ? viewState.comparisonSmoothing : viewState.liveSmoothing, isToneMatchShown());
-    curves.updateReferences (refCurve, references.corridorMin, references.corridorMax, viewState.comparisonSmoothing);
+    curves.updateReferences (references.getActiveCurve(), references.getSlots().corridorMin, references.getSlots().corridorMax,
+                             viewState.comparisonSmoothing);
     curves.updateRecorded (frozenGrid, viewState.liveSmoothing);
 }
 
@@ -189,8 +154,7 @@ std::vector<SpectrumMeasurements::MaskBand> SpectrumComponent::computeBarkBands(
 //==============================================================================
 void SpectrumComponent::refresh()
 {
-    if (toolbar.getButton (SpectrumToolbar::undoButton).isVisible() && ! clearUndo.isOffered (steadyNowMs()))
-        toolbar.showUndo (false);
+    references.expireUndo();
 
     if (notice.expire (steadyNowMs()))
         repaint();
@@ -326,59 +290,6 @@ void SpectrumComponent::notifyStateChanged()
     repaint();
 }
 
-void SpectrumComponent::showActiveReference()
-{
-    const auto* active = references.getActive();
-    refCurve = active != nullptr ? active->data : std::vector<float>();
-    refName = active != nullptr ? active->name : juce::String();
-}
-
-void SpectrumComponent::showReferenceFlags()
-{
-    toolbar.showReferenceFlags (! references.slots.empty(), viewState.showReference, viewState.showDelta);
-}
-
-void SpectrumComponent::setReference (std::vector<float> grid, const juce::String& name)
-{
-    clearUndo.withdraw();
-    toolbar.showUndo (false);
-
-    if (references.slots.size() >= (size_t) ReferenceSlots::maxSlots)
-        notice.show ("REPLACED " + references.slots.front().name, steadyNowMs());
-
-    references.add (std::move (grid), name);
-    viewState.showReference = true;
-    referencesChanged();
-}
-
-void SpectrumComponent::captureReference()
-{
-    auto grid = ReferenceLoader::snapshotOf (analyser);
-
-    if (! grid.empty())
-        setReference (std::move (grid), ReferenceLoader::snapshotNameAt (juce::Time::getCurrentTime(), references.names()));
-}
-
-bool SpectrumComponent::loadReference (const juce::File& file)
-{
-    if (! loader.load (file))
-        return false;
-
-    toolbar.showLoading (true);
-    return true;
-}
-
-void SpectrumComponent::finishLoadingReference (std::vector<float> grid, const juce::String& name, const juce::String& error)
-{
-    toolbar.showLoading (false);
-
-    if (! grid.empty())
-        setReference (std::move (grid), name);
-    else if (onLoadFailed != nullptr)
-        onLoadFailed ("Cannot load the reference " + name,
-                      error.isNotEmpty() ? error : juce::String ("the file gave no audio to analyse"));
-}
-
 void SpectrumComponent::rebuildLensCurve()
 {
     lensCurve = TranslationLens::curveFor (viewState.lens);
@@ -387,19 +298,15 @@ void SpectrumComponent::rebuildLensCurve()
 
 juce::ValueTree SpectrumComponent::getStateTree() const
 {
-    return SpectrumStateTree::write (analyser, viewState, references);
+    return SpectrumStateTree::write (analyser, viewState, references.getSlots());
 }
 
 void SpectrumComponent::applyStateTree (const juce::ValueTree& state)
 {
-    clearUndo.withdraw();
-    toolbar.showUndo (false);
-    SpectrumStateTree::read (state, analyser, viewState, references);
-    showActiveReference();
+    SpectrumStateTree::read (state, analyser, viewState, references.slotsToRestore());
+    references.showRestored();
     rebuildLensCurve();
     toolbar.showMask (viewState.showMask);
-    showReferenceFlags();
-    toolbar.showSlots (references);
     showSmoothing();
     repaint();
 }
@@ -414,8 +321,8 @@ SpectrumOverlayLayout::HeaderTexts SpectrumComponent::headerTexts() const
     // The compact header is one line: the buttons and, where it fits, the title.
     header.titleOnButtonRow = toolbar.isCompact();
 
-    if (! refCurve.empty() && (viewState.showReference || isToneMatchShown()) && ! toolbar.isCompact())
-        header.reference = SpectrumHeaderPainter::referenceText (refName);
+    if (! references.getActiveCurve().empty() && (viewState.showReference || isToneMatchShown()) && ! toolbar.isCompact())
+        header.reference = SpectrumHeaderPainter::referenceText (references.getActiveName());
 
     header.balanceShown = ! frozen && ! magnitudesDb.empty() && ! toolbar.isCompact();
     return header;
@@ -453,7 +360,7 @@ void SpectrumComponent::paint (juce::Graphics& g)
     {
         FrozenCurvePainter::paint (g, plot(), curves.getRecorded());
 
-        if (! refCurve.empty() && (viewState.showReference || isToneMatchShown()))
+        if (! references.getActiveCurve().empty() && (viewState.showReference || isToneMatchShown()))
             ReferencePainter::paint (g, plot(), curves.getReference(), curves.getCorridorMin(), curves.getCorridorMax());
     }
     else if (toneMatchShown)
@@ -466,67 +373,56 @@ void SpectrumComponent::paint (juce::Graphics& g)
         overlays = true;
     }
 
+    SpectrumOverlayPainter::Scene overlay (plot());
+    overlay.overlays = overlays;
+    overlay.curveRasterDrewThem = liveCurveShown;
+    overlay.compact = toolbar.isCompact();
     std::vector<MaskingRadar::Region> maskedRegions;
-    std::optional<MaskingRadar::Region> namedMasking;
-    const bool maskShown = overlays && viewState.showMask;
-    const bool lensShown = overlays && viewState.lens != TranslationLens::Mode::off && ! lensCurve.empty();
 
-    if (maskShown)
+    if (overlays && viewState.showMask)
     {
         maskedRegions = MaskingRadar::findRegions (computeBarkBands());
-        namedMasking = maskCallout.update (maskedRegions, (juce::int64) juce::Time::getMillisecondCounter());
+        overlay.maskNamed = maskCallout.update (maskedRegions, (juce::int64) juce::Time::getMillisecondCounter());
+        overlay.maskRegions = &maskedRegions;
     }
     else if (overlays)
     {
         maskCallout.reset();
     }
 
-    const auto buttons = toolbar.visibleBounds();
-    const auto headerShown = headerTexts();
-    const auto header = headerPlaces (headerShown);
-
-    // The hover reads the curve as just painted.
-    const auto hover = mouseInPlot ? hoverReadingAt (mousePos.x) : HoverReading();
-    // The compact header leaves the plot to the curves: no callout, labels or tags over it.
-    const bool compact = toolbar.isCompact();
-    const SpectrumOverlayLayout::OverlayTexts overlayTexts {
-        &getCursors(), mouseInPlot ? std::optional (mousePos) : std::nullopt, HoverPainter::boxWidthFor (hover.curveName, scale),
-        maskShown && ! compact ? &namedMasking : nullptr,
-        lensShown && ! compact ? std::optional (TranslationLens::name (viewState.lens)) : std::nullopt, ! compact };
-    const auto places = SpectrumOverlayLayout::placeOverlays (header, plot(), overlayTexts);
-
-    if (overlays)
+    if (viewState.lens != TranslationLens::Mode::off && ! lensCurve.empty())
     {
-        // Over the live curve, the references and the lens's shading come with its raster.
-        if (viewState.showReference && ! refCurve.empty() && ! liveCurveShown)
-            ReferencePainter::paint (g, plot(), curves.getReference(), curves.getCorridorMin(), curves.getCorridorMax());
-
-        const auto keepClear = SpectrumOverlayLayout::keepClearOfTags (buttons, header, places);
-        if (! compact)
-            LiveCurvePainter::paintTags (g, plot(), findDisplayPeaks(), keepClear.data(), (int) keepClear.size(), texts);
-
-        if (lensShown && ! liveCurveShown)
-            LensPainter::paintShading (g, plot(), lensCurve);
-
-        if (overlayTexts.lensName.has_value())
-            LensPainter::paintLabel (g, *overlayTexts.lensName, places.lens, texts, scale);
-
-        if (maskShown)
-            MaskingPainter::paint (g, plot(), maskedRegions, namedMasking, places.mask, texts);
+        overlay.lensCurve = &lensCurve;
+        overlay.lensName = TranslationLens::name (viewState.lens);
     }
 
-    if (const auto& cursors = getCursors(); cursors.a.active || cursors.b.active)
-        CursorPainter::paint (g, plot(), cursors, shownGrid(), places.readout, places.labelA, places.labelB, texts);
+    overlay.reference = viewState.showReference && ! references.getActiveCurve().empty() ? &curves : nullptr;
+    overlay.peaks = overlays && ! overlay.compact ? findDisplayPeaks() : std::vector<LiveCurvePainter::Peak>();
+    overlay.buttons = toolbar.visibleBounds();
+    overlay.header = headerTexts();
+    overlay.headerPlaces = headerPlaces (overlay.header);
+    overlay.tiltDbPerOct = tiltReadingDbPerOct;
+    overlay.sharpness = sharpnessReading;
+    overlay.cursors = &getCursors();
+    overlay.shownGrid = &shownGrid();
+    overlay.notice = &notice;
+    overlay.nowMs = steadyNowMs();
+    overlay.paneHeight = getHeight();
 
-    SpectrumHeaderPainter::paint (g, header, headerShown, tiltReadingDbPerOct, sharpnessReading, texts, scale);
-    notice.paint (g, plot(), steadyNowMs());
-
+    // The hover reads the curve as just painted.
     if (mouseInPlot)
-        HoverPainter::paint (g, plot(), mousePos, hover.text, getHeight(), places.hover);
+    {
+        const auto hover = hoverReadingAt (mousePos.x);
+        overlay.mouse = mousePos;
+        overlay.hoverText = hover.text;
+        overlay.hoverCurve = hover.curveName;
+    }
+
+    SpectrumOverlayPainter::paint (g, overlay, texts);
 }
 
 SpectrumCurveLayers::Scene SpectrumComponent::scene() const
 {
     return { plot(), getLocalBounds(), curves, isToneMatchShown(), viewState.showPeakHold,
-             viewState.showReference && ! refCurve.empty(), lensCurve, viewState.tiltDbPerOct };
+             viewState.showReference && ! references.getActiveCurve().empty(), lensCurve, viewState.tiltDbPerOct };
 }

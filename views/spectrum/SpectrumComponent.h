@@ -5,10 +5,8 @@
 #include "CursorGestures.h"
 #include "LiveCurvePainter.h"
 #include "MaskingCalloutHold.h"
-#include "ReferenceClearUndo.h"
 #include "SpectrumNotice.h"
-#include "ReferenceLoader.h"
-#include "ReferenceSlots.h"
+#include "SpectrumReferences.h"
 #include "SpectrumBackdropPainter.h"
 #include "SpectrumCurveLayers.h"
 #include "SpectrumCurves.h"
@@ -36,7 +34,7 @@
     Every stored curve lives on the display grid (DisplayGrid). The pane copies the
     analyser's bins on each refresh (every refreshMs) and paints only from its
     copies; while frozen it shows a recorded grid instead. It wires its toolbar, its
-    reference slots and loader, its tools and its painters. [message thread]
+    references, its tools and its painters. [message thread]
 */
 class SpectrumComponent : public juce::Component,
                           public juce::SettableTooltipClient
@@ -83,26 +81,26 @@ public:
     const std::vector<float>& getLensCurve() const noexcept { return lensCurve; }
 
     /** The stored reference curves (SNAP, LOAD) with the active one and the corridor. */
-    const ReferenceSlots& getReferences() const noexcept { return references; }
+    const ReferenceSlots& getReferences() const noexcept { return references.getSlots(); }
     /** Copies of the active reference's data and name; empty without one. */
-    const std::vector<float>& getReferenceCurve() const noexcept { return refCurve; }
-    const juce::String& getReferenceName() const noexcept { return refName; }
+    const std::vector<float>& getReferenceCurve() const noexcept { return references.getActiveCurve(); }
+    const juce::String& getReferenceName() const noexcept { return references.getActiveName(); }
 
-    /** SNAP: the long-term average of the live input as a new reference "SNAPSHOT";
+    /** SNAP: the long-term average of the live input as a new reference "SNAP hh:mm";
         nothing before the analyser's first frame. */
-    void captureReference();
+    void captureReference() { references.capture (analyser); }
 
     /** Analyses `file` on a background thread (LOAD shows "..." and is disabled
         meanwhile) and makes the result a reference named after the file. False, with
         nothing changed, for an empty path, a folder or a missing file. */
-    bool loadReference (const juce::File& file);
+    bool loadReference (const juce::File& file) { return references.load (file); }
 
     /** Appends a reference, makes it active and shows it; enables REF and DELTA. Ends
         any offer to undo a CLR. */
-    void setReference (std::vector<float> grid, const juce::String& name);
+    void setReference (std::vector<float> grid, const juce::String& name) { references.add (std::move (grid), name); }
 
     /** The tone-match view is on: DELTA with an active reference. */
-    bool isToneMatchShown() const noexcept { return viewState.showDelta && ! refCurve.empty(); }
+    bool isToneMatchShown() const noexcept { return viewState.showDelta && ! getReferenceCurve().empty(); }
 
     /** The Shift+click measurement cursors A and B; not persisted. */
     const MeasurementCursors& getCursors() const noexcept { return cursorGestures.getCursors(); }
@@ -202,19 +200,12 @@ private:
     void updateCurves() const;
     /** The smoothing chip shows the width of what is shown. */
     void showSmoothing();
-    void clearReferences();
-    void undoClear();
     SpectrumOverlayLayout::HeaderTexts headerTexts() const;
     SpectrumOverlayLayout::HeaderPlaces headerPlaces (const SpectrumOverlayLayout::HeaderTexts& texts) const;
     /** What the curve layers show now. */
     SpectrumCurveLayers::Scene scene() const;
     void rebuildLensCurve();
-    void finishLoadingReference (std::vector<float> grid, const juce::String& name, const juce::String& error = {});
     void notifyStateChanged();
-    void showActiveReference();
-    void showReferenceFlags();
-    /** After the slots or the REF / DELTA flags changed: the active curve, the flags, the slot buttons, the state. */
-    void referencesChanged();
     void wireToolbar();
 
     /** Fits the scale to the pane's size; lays out and repaints when it changes. */
@@ -223,19 +214,15 @@ private:
     SpectrumAnalyzer& analyser;
     float uiScale = 1.0f, scale = 1.0f;
     SpectrumToolbar toolbar { *this };
-    ReferenceLoader loader { *this };
     SpectrumViewState viewState;
-    ReferenceSlots references;
-    std::vector<float> refCurve;
-    juce::String refName;
+    SpectrumNotice notice;
+    SpectrumReferences references { *this, toolbar, notice, viewState };
     std::vector<float> lensCurve;
     bool frozen = false;
     std::vector<float> frozenGrid;
     double replaySeconds = -1.0;
 
     CursorGestures cursorGestures;
-    SpectrumNotice notice;
-    ReferenceClearUndo clearUndo;
 
     std::vector<float> magnitudesDb;
     std::vector<float> peakHoldDb;
