@@ -107,10 +107,10 @@ TEST_P (HostedPlugin, EditorLifecycleBesideAHostPlanningFftsOnAnotherThread)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         }
 
-        // (The framework's LV2 host posts a call holding its embedding component's
-        // address on each configure event of the plug-in's window and does not cancel it
-        // when that component goes: the events are handled before the editor is, with
-        // time to spare on a loaded machine.)
+        // (The framework's LV2 host posted a call holding its embedding component's
+        // address on each configure event of the plug-in's window, which ran after that
+        // component had gone when the editor closed right after the event: the build
+        // patches it to hold a safe pointer.)
         hostWindow.clearContentComponent();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
         editor.reset();
