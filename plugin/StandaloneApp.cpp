@@ -117,9 +117,10 @@ namespace
                 return;
             }
 
-            // The title is the plug-in's name, as hosts list it (and the JACK client's).
+            // The title is the product's name, as the desktop's launcher shows it (hosts
+            // list the plug-in, and JACK the client, by the plug-in's name).
             window = std::make_unique<juce::StandaloneFilterWindow> (
-                juce::String (juce::CharPointer_UTF8 (JucePlugin_Name)),
+                juce::String (applicationName),
                 juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                 properties.getUserSettings(), false);
 

@@ -8,7 +8,7 @@ set -u
 
 app=$1
 screenshot=$2
-title="KorvelAudio.Prismet"
+title="Prismet"
 background="#0B0B0B"
 
 if ! command -v xvfb-run >/dev/null; then

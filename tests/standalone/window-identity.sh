@@ -25,7 +25,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     "$app" &
     pid=$!
     for _ in $(seq 1 200); do
-        id=$(xdotool search --name "^KorvelAudio.Prismet$" 2>/dev/null | head -1)
+        id=$(xdotool search --name "^Prismet$" 2>/dev/null | head -1)
         [ -n "$id" ] && break
         kill -0 $pid 2>/dev/null || { echo "the app exited before showing its window"; exit 1; }
         sleep 0.1
