@@ -1,4 +1,7 @@
 #include "views/VectorScopeComponent.h"
+#include "views/paint/NumberText.h"
+#include "views/paint/TextStamps.h"
+#include "support/LayoutRecorder.h"
 #include "views/stereo/StereoColours.h"
 #include "support/ViewTesting.h"
 
@@ -398,4 +401,30 @@ TEST_F (VectorScopePane, RepaintsOnlyAsAudioArrives)
     feed (1.0f, 1.0f, [] (int) { return 0.0f; });
     scope.refresh();
     EXPECT_GE (repaints.take(), 1);   // digital silence still fades the old points
+}
+
+// The two correlation figures say which is which: the latest beside the picture, the
+// bar's average under the bar. Just after the signal turned anti-phase they differ.
+TEST_F (VectorScopePane, CorrelationFiguresSayWhichIsTheLatestAndWhichTheAverage)
+{
+    feedNoise (1.0f, 1.0f);
+    tickAndPaint (60);
+    feedNoise (1.0f, -1.0f);
+    tickAndPaint (3);
+
+    TextStamps::setDrawingDirectly (true);
+    LayoutRecorder* recorder = nullptr;
+    std::unique_ptr<LayoutRecorder> owner;
+    LayoutRecorder::paint (scope, 1.0f, recorder, owner);
+    TextStamps::setDrawingDirectly (false);
+
+    // The glyphs as painted (a space draws none; texts on one baseline run together).
+    juce::String painted;
+    for (const auto& text : recorder->getTexts())
+        painted << text.characters.removeCharacters (" ") << "|";
+
+    const auto average = "avg" + fixedText (scope.getSmoothedCorrelation(), 2);
+    EXPECT_TRUE (painted.contains ("Corrnow:-1.00")) << painted;
+    EXPECT_TRUE (painted.contains ("|" + average + "|")) << painted;
+    EXPECT_NE (average, "avg-1.00");
 }
