@@ -101,25 +101,38 @@ SpectrumToolbar::SpectrumToolbar (juce::Component& pane)
 void SpectrumToolbar::layOut (int paneWidth, int paneHeight, float scale)
 {
     using Slot = SpectrumHeaderLayout::ButtonSlot;
-    const std::vector<std::vector<Slot>> rows {
-        { { deltaButton, 40, 4 }, { refButton, 32, 4 }, { loadButton, 38, 4 }, { snapButton, 38, 0 } },
-        { { clearButton, 28, 4 }, { slotDButton, 18, 3 }, { slotCButton, 18, 3 }, { slotBButton, 18, 3 }, { slotAButton, 18, 3 },
-          { lensButton, 58, 3 }, { maskButton, 40, 3 }, { smoothButton, 36, 0 } } };
+    const auto rowsAt = [] (float widthFactor)
+    {
+        const auto w = [widthFactor] (int k) { return (int) std::lround ((float) k * widthFactor); };
+        return std::vector<std::vector<Slot>> {
+            { { deltaButton, w (40), 4 }, { refButton, w (32), 4 }, { loadButton, w (38), 4 }, { snapButton, w (38), 0 } },
+            { { clearButton, w (28), 4 }, { slotDButton, w (18), 3 }, { slotCButton, w (18), 3 }, { slotBButton, w (18), 3 },
+              { slotAButton, w (18), 3 }, { lensButton, w (58), 3 }, { maskButton, w (40), 3 }, { smoothButton, w (36), 0 } } };
+    };
     const int laterRowsLeft = (int) std::lround ((float) SpectrumPlot::left * scale);
 
-    // The slots and CLR keep their places while hidden, so that the tools beside them
-    // stay where the user knows them when references come and go.
-    const auto placed = SpectrumHeaderLayout::layButtons (paneWidth, paneHeight, rows, laterRowsLeft, scale);
+    // The two rows, their buttons narrowed by up to a tenth where the pane is a little
+    // narrower than designed; the slots and CLR keep their places while hidden, so
+    // that the tools beside them stay where the user knows them when references come
+    // and go.
+    std::vector<SpectrumHeaderLayout::PlacedButton> placed;
+
+    for (const float widthFactor : { 1.0f, 0.9f })
+    {
+        placed = SpectrumHeaderLayout::layButtons (paneWidth, paneHeight, rowsAt (widthFactor), laterRowsLeft, scale);
+        std::set<int> rowTops;
+
+        for (const auto& button : placed)
+            rowTops.insert (button.bounds.getY());
+
+        if ((compact = rowTops.size() > 2))
+            continue;
+
+        break;
+    }
 
     for (const auto& [id, bounds] : placed)
         buttons[(size_t) id]->setBounds (bounds);
-
-    std::set<int> rowTops;
-
-    for (const auto& button : placed)
-        rowTops.insert (button.bounds.getY());
-
-    compact = rowTops.size() > rows.size();
 
     if (compact)
     {

@@ -59,6 +59,13 @@ TEST (SpectrumToolbar, ANarrowPaneGetsOneCompactRowWithTheRestInAMenu)
     references.add (std::vector<float> (480, -31.0f), "MASTER");
     toolbar.showSlots (references);
 
+    // A little narrower than designed (a 550 px window), the two rows keep their
+    // buttons a tenth narrower.
+    toolbar.layOut (266, 170);
+    EXPECT_FALSE (toolbar.isCompact());
+    EXPECT_EQ (toolbar.getButton (B::lensButton).getWidth(), 52);
+    EXPECT_GE (toolbar.getButton (B::smoothButton).getX(), 28);   // clear of the level labels
+
     // 195 px: the pane's width in the smallest window; the two rows would need four.
     toolbar.layOut (195, 108);
     ASSERT_TRUE (toolbar.isCompact());
