@@ -55,18 +55,15 @@ juce::Font LoudnessMeterComponent::fontOf (float height, int style) const
 
 void LoudnessMeterComponent::setUiScale (float newUiScale)
 {
-    uiScale = std::isfinite (newUiScale) ? newUiScale : 1.0f;
+    uiScale = newUiScale;
     updateScale();
 }
 
 void LoudnessMeterComponent::updateScale()
 {
-    const float fitted = PaneScale::fit (uiScale, getWidth(), getHeight(), designWidth, designHeight);
-
-    if (fitted == scale)
+    if (! PaneScale::refit (scale, uiScale, getWidth(), getHeight(), designWidth, designHeight))
         return;
 
-    scale = fitted;
     backdrop.invalidate();
     litBars.invalidate();
     repaint();

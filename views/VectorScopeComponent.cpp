@@ -120,7 +120,7 @@ void VectorScopeComponent::mouseDown (const juce::MouseEvent& event)
 
 void VectorScopeComponent::setUiScale (float newUiScale)
 {
-    uiScale = std::isfinite (newUiScale) ? newUiScale : 1.0f;
+    uiScale = newUiScale;
     resized();
 }
 
@@ -128,11 +128,8 @@ void VectorScopeComponent::resized()
 {
     const int w = getWidth();
     const int h = getHeight();
-    const float fitted = PaneScale::fit (uiScale, w, h, designWidth, designHeight);
-
-    if (fitted != scale)
+    if (PaneScale::refit (scale, uiScale, w, h, designWidth, designHeight))
     {
-        scale = fitted;
         background.invalidate();
         repaint();
     }

@@ -145,18 +145,15 @@ void WaveformComponent::resized()
 
 void WaveformComponent::setUiScale (float newUiScale)
 {
-    uiScale = std::isfinite (newUiScale) ? newUiScale : 1.0f;
+    uiScale = newUiScale;
     updateScale();
 }
 
 void WaveformComponent::updateScale()
 {
-    const float fitted = PaneScale::fit (uiScale, getWidth(), getHeight(), designWidth, designHeight);
-
-    if (fitted == scale)
+    if (! PaneScale::refit (scale, uiScale, getWidth(), getHeight(), designWidth, designHeight))
         return;
 
-    scale = fitted;
     title.invalidate();
     laneLabels.invalidate();
     repaint();

@@ -18,6 +18,10 @@ struct PaneScale
         size, gives 1. */
     static float fit (float uiScale, int paneWidth, int paneHeight, int designWidth, int designHeight) noexcept;
 
+    /** Sets `paneScale` to `fit`'s scale; true when that changed it (the pane then
+        redraws what it caches and repaints). */
+    static bool refit (float& paneScale, float uiScale, int paneWidth, int paneHeight, int designWidth, int designHeight) noexcept;
+
     /** `k` design pixels at `scale`, rounded to whole pixels (k itself at 1). */
     static int px (float scale, int k) noexcept;
 };

@@ -187,24 +187,20 @@ void SpectrumComponent::resized()
 
 void SpectrumComponent::setUiScale (float newUiScale)
 {
-    uiScale = std::isfinite (newUiScale) ? newUiScale : 1.0f;
-    const float before = scale;
-    updateScale();
+    uiScale = newUiScale;
 
-    if (scale != before)
+    if (updateScale())
         toolbar.layOut (getWidth(), getHeight(), scale);
 }
 
-void SpectrumComponent::updateScale()
+bool SpectrumComponent::updateScale()
 {
-    const float fitted = PaneScale::fit (uiScale, getWidth(), getHeight(), designWidth, designHeight);
+    if (! PaneScale::refit (scale, uiScale, getWidth(), getHeight(), designWidth, designHeight))
+        return false;
 
-    if (fitted == scale)
-        return;
-
-    scale = fitted;
     layers.invalidate();
     repaint();
+    return true;
 }
 
 //==============================================================================

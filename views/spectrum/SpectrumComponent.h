@@ -208,8 +208,8 @@ private:
     void notifyStateChanged();
     void wireToolbar();
 
-    /** Fits the scale to the pane's size; lays out and repaints when it changes. */
-    void updateScale();
+    /** Fits the scale to the pane's size; redraws and repaints, and returns true, when it changed. */
+    bool updateScale();
 
     SpectrumAnalyzer& analyser;
     float uiScale = 1.0f, scale = 1.0f;

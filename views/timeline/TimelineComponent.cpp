@@ -58,19 +58,13 @@ void TimelineComponent::refresh()
 
 void TimelineComponent::setUiScale (float newUiScale)
 {
-    uiScale = std::isfinite (newUiScale) ? newUiScale : 1.0f;
+    uiScale = newUiScale;
     resized();
 }
 
 void TimelineComponent::resized()
 {
-    const float fitted = PaneScale::fit (uiScale, getWidth(), getHeight(), TimelineGeometry::designWidth, TimelineGeometry::designHeight);
-
-    if (fitted != scale)
-    {
-        scale = fitted;
-        repaint();
-    }
+    PaneScale::refit (scale, uiScale, getWidth(), getHeight(), TimelineGeometry::designWidth, TimelineGeometry::designHeight);
 
     const auto layout = geometry();
     reportButton.setBounds (layout.reportButton);
