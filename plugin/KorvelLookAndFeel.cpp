@@ -72,7 +72,8 @@ juce::Font KorvelLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHe
     // 11 px on the header's 24 px buttons at the design size, growing with the window's
     // texts (and with the buttons) in a larger window.
     const float capPx = 11.0f * std::max (uiScale, (float) buttonHeight / 24.0f);
-    return juce::Font (std::min (0.55f * (float) buttonHeight, capPx), juce::Font::bold);
+    const float readable = std::min (minButtonFontPx, (float) buttonHeight - 3.0f);
+    return juce::Font (std::max (std::min (0.55f * (float) buttonHeight, capPx), readable), juce::Font::bold);
 }
 
 void KorvelLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)

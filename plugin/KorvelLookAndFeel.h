@@ -34,8 +34,13 @@ public:
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
     /** Bold, 0.55 x the button height, at most 11 px x the larger of the UI scale and
-        height / 24 (the header's buttons in a larger window). */
+        height / 24 (the header's buttons in a larger window), and at least
+        `minButtonFontPx` where the button is 3 px taller than that (the spectrum's 13 px
+        and the timeline's 11 px buttons). */
     juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+
+    /** The smallest font a button's text is set in where the button has room, px. */
+    static constexpr float minButtonFontPx = 8.0f;
 
     /** A tip beside the pointer as the framework places it, but below the pointer
         wherever it fits within `parentArea` and above it only where it does not: a short

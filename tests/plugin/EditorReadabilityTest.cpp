@@ -177,6 +177,16 @@ TEST_P (EditorReadability, EveryTextIsClearAndWholeAtEverySize)
         switchOn (editor, tools);
         tick (editor);
 
+        // Buttons buffered to images would hide their texts from the recorder.
+        std::function<void (juce::Component&)> drawDirectly = [&drawDirectly] (juce::Component& component)
+        {
+            component.setBufferedToImage (false);
+
+            for (auto* child : component.getChildren())
+                drawDirectly (*child);
+        };
+        drawDirectly (editor);
+
         LayoutRecorder* recorder = nullptr;
         std::unique_ptr<LayoutRecorder> owner;
         const auto image = LayoutRecorder::paint (editor, size.scale, recorder, owner);
