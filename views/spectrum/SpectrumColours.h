@@ -19,4 +19,6 @@ namespace SpectrumColours
     constexpr juce::uint32 tagTextArgb = 0xFF2A2000;
     constexpr juce::uint32 referenceArgb = 0xFF7ED957;
     constexpr juce::uint32 deltaArgb = 0xFF4DD0C4;
+    /** Behind the texts over the plot (header, lens label), so that any curve leaves them readable. */
+    constexpr juce::uint32 textBackingArgb = 0x99000000;
 }

@@ -28,7 +28,7 @@ void SpectrumHeaderPainter::paint (juce::Graphics& g, const SpectrumOverlayLayou
     // them on each side.
     const auto back = [&g, scale] (juce::Rectangle<float> box)
     {
-        g.setColour (juce::Colour (backingArgb));
+        g.setColour (juce::Colour (SpectrumColours::textBackingArgb));
         g.fillRoundedRectangle (box.expanded (2.0f * scale, 0.0f), 2.0f * scale);
     };
 

@@ -36,6 +36,4 @@ struct SpectrumHeaderPainter
     static void paint (juce::Graphics& g, const SpectrumOverlayLayout::HeaderPlaces& places, const SpectrumOverlayLayout::HeaderTexts& header,
                        std::optional<float> tiltDbPerOct, float sharpness, TextStamps& texts, float scale = 1.0f);
 
-    /** The backing's colour: black at about 60 %. */
-    static constexpr juce::uint32 backingArgb = 0x99000000;
 };
