@@ -76,14 +76,20 @@ inVirtualDisplay --screen $((1600 * desktopScale))x$((1200 * desktopScale)) '
     window=$(xdotool search --sync --onlyvisible --pid "$pid" | head -1)
     [ -n "$window" ] || fail "the app window did not appear"
 
+    # The window'"'"'s title bar and borders, from where the editor starts in it (display
+    # pixels): the window is then sized so that the editor has exactly each size.
+    xdotool windowmove "$window" 0 0 windowsize "$window" "$(at 600)" "$(at 528)"
+    sleep 2
+    shot=$(mktemp --suffix .png)
+    import -window root "$shot"
+    read -r x y <<< "$(python3 "$here/regions.py" origin "$shot")"
+    rm -f "$shot"
+    sizeEditor() { xdotool windowsize "$window" $(($(at "$1") + 2 * x)) $(($(at "$2") + y + x)); }
+
     if [ "$tools" != plain ]; then
         # The spectrum pane at 600 x 500: (9, 243); SNAP, DELTA, MASK and LENS in its rows.
-        xdotool windowmove "$window" 0 0 windowsize "$window" "$(at 600)" "$(at 528)"
+        sizeEditor 600 500
         sleep 2
-        shot=$(mktemp --suffix .png)
-        import -window root "$shot"
-        read -r x y <<< "$(python3 "$here/regions.py" origin "$shot")"
-        rm -f "$shot"
         for _ in 1 2 3 4; do clickAt "$(at 152)" "$(at 252)"; sleep 0.5; done       # SNAP x 4
         case $tools in
             delta) clickAt "$(at 273)" "$(at 252)" ;;                              # DELTA
@@ -103,12 +109,12 @@ inVirtualDisplay --screen $((1600 * desktopScale))x$((1200 * desktopScale)) '
     echo "standalone window, $material, tools $tools, desktop scale ${k}x, ${seconds} s per size, share of one core:"
     for size in "$@"; do
         w=${size%x*}; h=${size#*x}
-        # The window adds its title and options bar to the editor size.
-        xdotool windowmove "$window" 0 0 windowsize "$window" "$(at "$w")" "$(at $((h + 28)))" mousemove "$(at 1599)" "$(at 1199)"
+        sizeEditor "$w" "$h"
+        xdotool mousemove "$(at 1599)" "$(at 1199)"
         sleep 3
         before=$(cpuTicks); beforeUi=$(paintTicks); start=$(date +%s.%N)
         sleep "$seconds"
-        [ -z "${PRISMET_SHOT_PREFIX:-}" ] || import -window root -crop "$(at "$w")x$(at $((h + 28)))+0+0" +repage "$PRISMET_SHOT_PREFIX-$size.png"
+        [ -z "${PRISMET_SHOT_PREFIX:-}" ] || import -window root -crop "$(($(at "$w") + 2 * x))x$(($(at "$h") + y + x))+0+0" +repage "$PRISMET_SHOT_PREFIX-$size.png"
         after=$(cpuTicks); afterUi=$(paintTicks); end=$(date +%s.%N)
         awk -v t=$((after - before)) -v u=$((afterUi - beforeUi)) -v hz="$ticks" -v s="$start" -v e="$end" -v size="$size" \
             "BEGIN { printf \"  %-10s %5.1f %%   (message thread %4.1f %%, other threads %4.1f %%)\n\", size, 100 * t / hz / (e - s), 100 * u / hz / (e - s), 100 * (t - u) / hz / (e - s) }"
