@@ -22,14 +22,24 @@ inVirtualDisplay '
     start() { startApp "$app"; sleep 2; }
     origin() { python3 "$here/regions.py" origin "$prefix-$1.png"; }
 
-    # Opens the PRESET menu and picks item N (1 streaming ... 4 club) with the keyboard,
-    # then rests the pointer on the product logo.
+    # The app'"'"'s windows on screen: the main window, and the menu while it is open.
+    windows() { xdotool search --onlyvisible --pid $pid 2>/dev/null | wc -l; }
+
+    # Opens the PRESET menu and picks item N (1 streaming ... 4 club) with the keyboard
+    # once the menu is up (a loaded machine may take a while to show it), then rests
+    # the pointer on the product logo.
     pickPreset() {
         read -r x y <<< "$(origin "$1")"
+        local before
+        before=$(windows)
         xdotool mousemove $((x + 239)) $((y + 26)) click 1
-        sleep 0.6
+        waitFor 10 bash -c "[ \$(xdotool search --onlyvisible --pid $pid 2>/dev/null | wc -l) -gt $before ]" \
+            || fail "the PRESET menu did not open"
+        sleep 0.3
         for _ in $(seq 1 "$2"); do xdotool key Down; done
         xdotool key Return mousemove $((x + 100)) $((y + 26))
+        waitFor 10 bash -c "[ \$(xdotool search --onlyvisible --pid $pid 2>/dev/null | wc -l) -le $before ]" \
+            || fail "the PRESET menu did not close"
         sleep 0.8
     }
 
