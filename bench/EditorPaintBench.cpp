@@ -1,6 +1,7 @@
 // Milliseconds per full repaint of the editor window with the software renderer,
-// at the design size and the largest size, with live audio in the panes; then the
-// share of each pane.
+// at the design size and the largest size, on a plain display and on one that draws
+// at twice the size (a 2x desktop), with live audio in the panes; then the share of
+// each pane.
 //
 // Usage: prismet_bench_editor_paint [repaints]
 
@@ -31,9 +32,11 @@ int main (int argc, char** argv)
 
     std::printf ("full repaint, software renderer, fastest of 5 batches of %d repaints\n", std::max (1, repaints / 5));
 
-    for (auto size : { juce::Point<int> (600, 500), juce::Point<int> (1200, 900) })
+    struct Size { int width, height; float displayScale; };
+
+    for (const auto size : { Size { 600, 500, 1.0f }, Size { 1200, 900, 1.0f }, Size { 600, 500, 2.0f }, Size { 1200, 900, 2.0f } })
     {
-        editor->setSize (size.x, size.y);
+        editor->setSize (size.width, size.height);
         nimbrel.getWaveformView()->refresh();
         nimbrel.getVectorScopeView()->refresh();
         nimbrel.getSpectrumView()->refresh();
@@ -42,9 +45,11 @@ int main (int argc, char** argv)
         // The fastest of five batches, so that other work on the machine stays out of the
         // figure. withChildren false: the component's own paint() alone (the window's
         // frame, header and strip).
-        const auto msPerPaint = [repaints] (juce::Component& component, bool withChildren = true)
+        const float displayScale = size.displayScale;
+        const auto msPerPaint = [repaints, displayScale] (juce::Component& component, bool withChildren = true)
         {
-            juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
+            juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * displayScale),
+                               juce::roundToInt ((float) component.getHeight() * displayScale), true, juce::SoftwareImageType());
             const int perBatch = std::max (1, repaints / 5);
             double fastest = 1.0e9;
 
@@ -55,6 +60,7 @@ int main (int argc, char** argv)
                 for (int i = 0; i < perBatch; ++i)
                 {
                     juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale (displayScale));
 
                     if (withChildren)
                         component.paintEntireComponent (g, true);
@@ -69,8 +75,8 @@ int main (int argc, char** argv)
         };
 
         const double msPerRepaint = msPerPaint (*editor);
-        std::printf ("  %4d x %-4d  %7.3f ms per repaint (%5.1f %% of a 60 Hz frame)\n",
-                     size.x, size.y, msPerRepaint, 100.0 * msPerRepaint / (1000.0 / 60.0));
+        std::printf ("  %4d x %-4d at %.0fx  %7.3f ms per repaint (%5.1f %% of a 60 Hz frame)\n",
+                     size.width, size.height, (double) displayScale, msPerRepaint, 100.0 * msPerRepaint / (1000.0 / 60.0));
 
         const std::pair<const char*, juce::Component*> panes[] = {
             { "waveform", nimbrel.getWaveformView() }, { "vectorscope", nimbrel.getVectorScopeView() },
@@ -117,6 +123,7 @@ int main (int argc, char** argv)
                 analyser.prepare (bench::sampleRate);
                 SpectrumComponent pane (analyser);
                 pane.setSize (size.x, size.y);
+                pane.setUiScale (size.x < 400 ? 1.0f : 2.0f);   // as the window hands it
                 int position = 0;
                 const auto feed = [&]
                 {
