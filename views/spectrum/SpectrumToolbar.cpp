@@ -125,10 +125,10 @@ void SpectrumToolbar::layOut (int paneWidth, int paneHeight, float scale)
         for (const auto& button : placed)
             rowTops.insert (button.bounds.getY());
 
-        if ((compact = rowTops.size() > 2))
-            continue;
+        compact = rowTops.size() > 2;
 
-        break;
+        if (! compact)
+            break;
     }
 
     for (const auto& [id, bounds] : placed)
