@@ -10,9 +10,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # A hard-clipped programme: pink noise driven 12 dB into full scale, then 4 dB down,
 # which leaves its true peak near -1.6 dBTP. A quiet, clean tone beside it.
-sox -n -r 44100 -b 24 -c 2 "$work/raw.wav" synth 20 pinknoise gain 12 2>/dev/null
-sox "$work/raw.wav" "$work/clipped.wav" gain -4
-sox -n -r 48000 -b 24 -c 2 "$work/quiet.wav" synth 8 sine 997 gain -30
+sox -R -n -r 44100 -b 24 -c 2 "$work/raw.wav" synth 20 pinknoise gain 12 2>/dev/null
+sox -R "$work/raw.wav" "$work/clipped.wav" gain -4
+sox -R -n -r 48000 -b 24 -c 2 "$work/quiet.wav" synth 8 sine 997 gain -30
 mkdir "$work/album" && cp "$work/clipped.wav" "$work/quiet.wav" "$work/album/"
 
 # Usage errors name the value and exit 2.
