@@ -112,19 +112,19 @@ TEST (EditorScale, EveryPaneTakesTheWindowsUiScale)
     OpenEditor open (processor);
     auto& editor = open.editor;
 
-    editor.setSize (600, 500);
-    EXPECT_FLOAT_EQ (editor.getLoudnessMeterView()->getPaintScale(), 1.0f);
-    EXPECT_FLOAT_EQ (editor.getVectorScopeView()->getPaintScale(), 1.0f);
-    EXPECT_FLOAT_EQ (editor.getWaveformView()->getPaintScale(), 1.0f);
-    EXPECT_FLOAT_EQ (editor.getTimelineView()->getPaintScale(), 1.0f);
-    EXPECT_FLOAT_EQ (editor.getSpectrumView()->getPaintScale(), 1.0f);
+    const auto expectEveryPaneAt = [&editor] (float scale)
+    {
+        EXPECT_FLOAT_EQ (editor.getLoudnessMeterView()->getPaintScale(), scale);
+        EXPECT_FLOAT_EQ (editor.getVectorScopeView()->getPaintScale(), scale);
+        EXPECT_FLOAT_EQ (editor.getWaveformView()->getPaintScale(), scale);
+        EXPECT_FLOAT_EQ (editor.getTimelineView()->getPaintScale(), scale);
+        EXPECT_FLOAT_EQ (editor.getSpectrumView()->getPaintScale(), scale);
+    };
 
+    editor.setSize (600, 500);
+    expectEveryPaneAt (1.0f);
     editor.setSize (1200, 900);
-    EXPECT_FLOAT_EQ (editor.getLoudnessMeterView()->getPaintScale(), 2.0f);
-    EXPECT_FLOAT_EQ (editor.getVectorScopeView()->getPaintScale(), 2.0f);
-    EXPECT_FLOAT_EQ (editor.getWaveformView()->getPaintScale(), 2.0f);
-    EXPECT_FLOAT_EQ (editor.getTimelineView()->getPaintScale(), 2.0f);
-    EXPECT_FLOAT_EQ (editor.getSpectrumView()->getPaintScale(), 2.0f);
+    expectEveryPaneAt (2.0f);
 
     // The header's buttons: 22 px text on their 43 px height.
     auto& freeze = editor.getButton (EditorLayout::freeze);
@@ -132,7 +132,5 @@ TEST (EditorScale, EveryPaneTakesTheWindowsUiScale)
 
     // Back at the design size everything returns to it.
     editor.setSize (600, 500);
-    EXPECT_FLOAT_EQ (editor.getLoudnessMeterView()->getPaintScale(), 1.0f);
-    EXPECT_FLOAT_EQ (editor.getTimelineView()->getPaintScale(), 1.0f);
-    EXPECT_FLOAT_EQ (editor.getSpectrumView()->getPaintScale(), 1.0f);
+    expectEveryPaneAt (1.0f);
 }

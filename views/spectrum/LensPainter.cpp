@@ -1,6 +1,6 @@
 #include "LensPainter.h"
 
-#include "SpectrumColours.h"
+#include "SpectrumHeaderPainter.h"
 #include "TranslationLens.h"
 
 void LensPainter::paintShading (juce::Graphics& g, const SpectrumPlot& plot, const std::vector<float>& lensCurve)
@@ -22,8 +22,7 @@ void LensPainter::paintLabel (juce::Graphics& g, const juce::String& systemName,
     if (label.isEmpty())
         return;
 
-    g.setColour (juce::Colour (SpectrumColours::textBackingArgb));
-    g.fillRoundedRectangle (label.expanded (2.0f * scale, 0.0f), 2.0f * scale);
+    SpectrumHeaderPainter::paintBacking (g, label, scale);
     texts.draw (g, labelText (systemName), label.toNearestInt(), juce::Font (9.0f * scale), juce::Colour (0xFFE8A33D), juce::Justification::centredLeft);
 }
 

@@ -1,5 +1,6 @@
 #include "MaskingPainter.h"
 #include "SpectrumColours.h"
+#include "SpectrumHeaderPainter.h"
 
 #include "MaskingRadar.h"
 
@@ -32,8 +33,7 @@ void MaskingPainter::paint (juce::Graphics& g, const SpectrumPlot& plot, const s
 
     if (! named.has_value())
     {
-        g.setColour (juce::Colour (SpectrumColours::textBackingArgb));
-        g.fillRoundedRectangle (callout.expanded (2.0f * scale, 0.0f), 2.0f * scale);
+        SpectrumHeaderPainter::paintBacking (g, callout, scale);
         texts.draw (g, MaskingRadar::noMaskingText, callout.toNearestInt(), juce::Font (9.0f * scale), juce::Colour (0xFFE8A33D),
                     juce::Justification::centredLeft);
         return;

@@ -135,7 +135,7 @@ SpectrumComponent::HoverReading SpectrumComponent::hoverReadingAt (float x) cons
     else if (live)
         drawn = layers.drawnLevelAt (plot(), x);
 
-    const float levelDb = drawn.value_or (dbAtFrequency (freqHz));
+    const float levelDb = drawn.has_value() ? *drawn : dbAtFrequency (freqHz);
     const char* name = frozen ? "recorded" : toneMatch ? "delta" : "display";
     return { freqHz, levelDb, HoverPainter::readoutText (freqHz, levelDb, toneMatch, name), name };
 }

@@ -24,24 +24,17 @@ void SpectrumHeaderPainter::paint (juce::Graphics& g, const SpectrumOverlayLayou
 {
     const juce::Colour text (SpectrumColours::textArgb);
 
-    // The text boxes are 1 px taller than the ink; the backing reaches a pixel past
-    // them on each side.
-    const auto back = [&g, scale] (juce::Rectangle<float> box)
-    {
-        g.setColour (juce::Colour (SpectrumColours::textBackingArgb));
-        g.fillRoundedRectangle (box.expanded (2.0f * scale, 0.0f), 2.0f * scale);
-    };
 
     if (! places.title.isEmpty())
     {
-        back (places.title);
+        paintBacking (g, places.title, scale);
         texts.draw (g, header.title, places.title.withWidth (std::max (places.title.getWidth(), 160.0f * scale)).toNearestInt(),
                     juce::Font (10.0f * scale), text, juce::Justification::centredLeft);
     }
 
     if (! places.ref.isEmpty() && header.reference.has_value())
     {
-        back (places.ref);
+        paintBacking (g, places.ref, scale);
         texts.draw (g, *header.reference, places.ref.withWidth (std::max (places.ref.getWidth(), 200.0f * scale)).toNearestInt(),
                     juce::Font (9.0f * scale), juce::Colour (SpectrumColours::referenceArgb).withAlpha ((juce::uint8) 0xE6),
                     juce::Justification::centredLeft);
@@ -49,13 +42,20 @@ void SpectrumHeaderPainter::paint (juce::Graphics& g, const SpectrumOverlayLayou
 
     if (! places.balance.isEmpty())
     {
-        back (places.balance);
+        paintBacking (g, places.balance, scale);
         const auto right = places.balance.getRight();
         const float width = 216.0f * scale;
         texts.draw (g, balanceText (tiltDbPerOct, sharpness),
                     juce::Rectangle<float> (right - width, places.balance.getY(), width, 11.0f * scale).toNearestInt(), juce::Font (9.0f * scale),
                     text.withAlpha ((juce::uint8) 0xB3), juce::Justification::centredRight);
     }
+}
+
+void SpectrumHeaderPainter::paintBacking (juce::Graphics& g, juce::Rectangle<float> textBox, float scale)
+{
+    // The text boxes are 1 px taller than the ink; the backing reaches past them sideways.
+    g.setColour (juce::Colour (SpectrumColours::textBackingArgb));
+    g.fillRoundedRectangle (textBox.expanded (2.0f * scale, 0.0f), 2.0f * scale);
 }
 
 juce::String SpectrumHeaderPainter::replayTitle (double seconds)

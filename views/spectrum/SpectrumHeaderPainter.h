@@ -36,4 +36,8 @@ struct SpectrumHeaderPainter
     static void paint (juce::Graphics& g, const SpectrumOverlayLayout::HeaderPlaces& places, const SpectrumOverlayLayout::HeaderTexts& header,
                        std::optional<float> tiltDbPerOct, float sharpness, TextStamps& texts, float scale = 1.0f);
 
+    /** The dark backing under a text over the plot (SpectrumColours::textBackingArgb):
+        `textBox` and a pixel past it on either side, at the pane's `scale`. */
+    static void paintBacking (juce::Graphics& g, juce::Rectangle<float> textBox, float scale);
+
 };

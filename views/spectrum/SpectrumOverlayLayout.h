@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HoverPainter.h"
 #include "MaskingRadar.h"
 #include "MeasurementCursors.h"
 #include "SpectrumPlot.h"
@@ -43,7 +44,7 @@ struct SpectrumOverlayLayout
         const MeasurementCursors* cursors = nullptr;
         /** The pointer, while it is over the plot, and the hover box's width there. */
         std::optional<juce::Point<float>> mouse;
-        float hoverWidth = 118.0f;
+        float hoverWidth = HoverPainter::minBoxWidthPx;
         /** The region the masking callout names, while the radar is shown. */
         const std::optional<MaskingRadar::Region>* maskNamed = nullptr;
         /** The lens's system name, while the lens is shown. */
@@ -77,7 +78,7 @@ struct SpectrumOverlayLayout
         and `readout` (the cursors' readout, empty if none), over the plot's bottom
         rather than nowhere. */
     static juce::Rectangle<float> placeHover (const SpectrumPlot& plot, juce::Point<float> mouse, juce::Rectangle<float> readout,
-                                              float headerBottom, float widthPx = 118.0f);
+                                              float headerBottom, float widthPx = HoverPainter::minBoxWidthPx);
 
     /** What the peak tags keep clear of: `buttons`, then every text of `header` and
         `places` that is shown. */

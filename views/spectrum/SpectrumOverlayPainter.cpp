@@ -17,7 +17,9 @@ void SpectrumOverlayPainter::paint (juce::Graphics& g, const Scene& scene, TextS
     SpectrumOverlayLayout::OverlayTexts overlayTexts;
     overlayTexts.cursors = scene.cursors;
     overlayTexts.mouse = scene.mouse;
-    overlayTexts.hoverWidth = HoverPainter::boxWidthFor (scene.hoverCurve, scale);
+
+    if (scene.mouse.has_value())
+        overlayTexts.hoverWidth = HoverPainter::boxWidthFor (scene.hoverCurve, scale);
     overlayTexts.maskNamed = maskShown && ! scene.compact ? &scene.maskNamed : nullptr;
     overlayTexts.cursorLabels = ! scene.compact;
 

@@ -109,7 +109,7 @@ void SpectrumToolbar::layOut (int paneWidth, int paneHeight, float scale)
             { { clearButton, w (28), 4 }, { slotDButton, w (18), 3 }, { slotCButton, w (18), 3 }, { slotBButton, w (18), 3 },
               { slotAButton, w (18), 3 }, { lensButton, w (58), 3 }, { maskButton, w (40), 3 }, { smoothButton, w (36), 0 } } };
     };
-    const int laterRowsLeft = (int) std::lround ((float) SpectrumPlot::left * scale);
+    const int laterRowsLeft = SpectrumPlot::areaFor (paneWidth, paneHeight, scale).getX();
 
     // The two rows, their buttons narrowed by up to a tenth where the pane is a little
     // narrower than designed; the slots and CLR keep their places while hidden, so

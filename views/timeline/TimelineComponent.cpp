@@ -9,7 +9,6 @@ TimelineComponent::TimelineComponent (SessionRecorder& recorderToShow)
     : recorder (recorderToShow)
 {
     setOpaque (true);
-    setTooltip (juce::CharPointer_UTF8 (tooltipText));
     onSaveFailed = [this] (const juce::String& title, const juce::String& message) { SaveLocations::showFailure (this, title, message); };
 
     reportButton.setTooltip ("Export a self-contained HTML mix report of this session");

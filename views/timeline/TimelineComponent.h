@@ -19,7 +19,7 @@
     [message thread]
 */
 class TimelineComponent : public juce::Component,
-                          public juce::SettableTooltipClient
+                          public juce::TooltipClient
 {
 public:
     /** How often the window calls `refresh`, ms. */
