@@ -8,14 +8,17 @@ namespace
     /** Mean powers at or below this read as silence. */
     constexpr double silencePower = 1.0e-10;
 
-    /** Raises `target` to `value` unless another thread stored a higher value first. */
-    void raiseTo (std::atomic<float>& target, float value) noexcept
+    /** Raises `target` to `value` unless another thread stored a higher value first;
+        true when it did. */
+    bool raiseTo (std::atomic<float>& target, float value) noexcept
     {
         auto current = target.load();
 
-        while (value > current && ! target.compare_exchange_weak (current, value))
-        {
-        }
+        while (value > current)
+            if (target.compare_exchange_weak (current, value))
+                return true;
+
+        return false;
     }
 }
 
@@ -172,16 +175,11 @@ void LoudnessAnalyzer::restoreIntegration (const Integration& earlier) noexcept
         shortTermHistory.add (earlier.shortTerm);
     }
 
-    // The audio thread may raise it meanwhile: only ever raised here.
-    for (float held = maxTruePeakDb.load(); earlier.maxTruePeakDb > held;)
-        if (maxTruePeakDb.compare_exchange_weak (held, earlier.maxTruePeakDb))
-            break;
+    // The audio thread may raise them meanwhile: only ever raised here.
+    raiseTo (maxTruePeakDb, earlier.maxTruePeakDb);
 
-    if (earlier.maxMomentaryLufs > maxFineMomentaryLufs.load())
-    {
-        maxFineMomentaryLufs.store (earlier.maxMomentaryLufs);
+    if (raiseTo (maxFineMomentaryLufs, earlier.maxMomentaryLufs))
         maxFineMomentaryEndSample.store (earlier.maxMomentaryEndSample);
-    }
 }
 
 void LoudnessAnalyzer::copyHistories (LoudnessHistogram::Snapshot& momentary, LoudnessHistogram::Snapshot& shortTerm) const

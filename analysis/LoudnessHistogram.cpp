@@ -59,8 +59,9 @@ void LoudnessHistogram::add (float lufs) noexcept
     ++count;
     energy += toPower ((double) lufs);
 
-    // Kept sorted: a reader then finds the gate and the percentiles by position.
-    if (exact.size() < (size_t) exactCapacity)
+    // Kept sorted, while every value is kept: a reader then finds the gate and the
+    // percentiles by position. Once a value is missing no later one is kept.
+    if (count == (std::uint64_t) exact.size() + 1 && exact.size() < (size_t) exactCapacity)
         exact.insert (std::upper_bound (exact.begin(), exact.end(), lufs), lufs);
 
     lowestBin = std::min (lowestBin, bin);
@@ -107,6 +108,10 @@ void LoudnessHistogram::add (const Snapshot& other) noexcept
 
         for (size_t out = exact.size(); out-- > 0;)
             exact[out] = (theirs == 0 || (mine > 0 && exact[mine - 1] > other.exact[theirs - 1])) ? exact[--mine] : other.exact[--theirs];
+    }
+    else
+    {
+        exact.clear();   // the values no longer all kept
     }
 }
 

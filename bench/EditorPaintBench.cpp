@@ -123,7 +123,7 @@ int main (int argc, char** argv)
                 analyser.prepare (bench::sampleRate);
                 SpectrumComponent pane (analyser);
                 pane.setSize (size.x, size.y);
-                pane.setUiScale (size.x < 400 ? 1.0f : 2.0f);   // as the window hands it
+                pane.setUiScale (size.x < 400 ? EditorLayout::uiScaleFor (600, 500) : EditorLayout::uiScaleFor (1200, 900));
                 int position = 0;
                 const auto feed = [&]
                 {

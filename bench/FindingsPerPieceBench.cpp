@@ -70,8 +70,8 @@ namespace
             juce::AudioBuffer<float> copy (block);
             processor.processBlock (copy, midi);
             const auto metrics = processor.takeHealthSnapshot();
-            monitor.evaluate (metrics, stepMs += HealthCadence::stepMs);
-            summary.addStep (monitor, metrics, stepMs);
+            const auto judged = monitor.evaluate (metrics, stepMs += HealthCadence::stepMs);
+            summary.addStep (monitor, judged, stepMs);
         });
 
         if (judgeOnEnoughProgramme)

@@ -5,10 +5,6 @@
 #include "../analysis/DisplayGrid.h"
 #include "../views/SaveLocations.h"
 
-namespace
-{
-}
-
 NimbrelAudioProcessorEditor::NimbrelAudioProcessorEditor (NimbrelAudioProcessor& processorToEdit)
     : AudioProcessorEditor (processorToEdit),
       audioProcessor (processorToEdit)
@@ -518,7 +514,7 @@ bool NimbrelAudioProcessorEditor::loadPresetFrom (const juce::File& file)
 juce::ValueTree NimbrelAudioProcessorEditor::stateBeforePreset()
 {
     captureState();
-    return audioProcessor.getPersistentState().createCopy();
+    return audioProcessor.getPersistentState();   // a deep copy already
 }
 
 void NimbrelAudioProcessorEditor::offerPresetUndo (const juce::ValueTree& before)

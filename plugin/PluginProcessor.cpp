@@ -227,7 +227,7 @@ void NimbrelAudioProcessor::resetLoudness()
 
 NimbrelAudioProcessor::LoudnessReset NimbrelAudioProcessor::resetLoudnessUndoably()
 {
-    LoudnessReset earlier { loudnessAnalyzer.copyIntegration(), sessionRecorder.getProgrammeStartFrame() };
+    LoudnessReset earlier { loudnessAnalyzer.copyIntegration(), sessionRecorder.getProgrammeStartFrame(), healthMonitor.getStereoProgramme() };
     resetLoudness();
     return earlier;
 }
@@ -235,6 +235,7 @@ NimbrelAudioProcessor::LoudnessReset NimbrelAudioProcessor::resetLoudnessUndoabl
 void NimbrelAudioProcessor::undoLoudnessReset (const LoudnessReset& earlier)
 {
     loudnessAnalyzer.restoreIntegration (earlier.integration);
+    healthMonitor.resumeProgramme (earlier.stereoProgramme);
     sessionRecorder.restoreProgrammeStart (earlier.programmeStartFrame);
 }
 

@@ -142,13 +142,16 @@ public:
     {
         LoudnessAnalyzer::Integration integration;
         int programmeStartFrame = 0;
+        /** The stereo rules' window of recent programme. */
+        StereoProgramme stereoProgramme;
     };
 
     /** resetLoudness, returning what it discarded. [message thread] Allocates. */
     LoudnessReset resetLoudnessUndoably();
 
-    /** Undoes a reset: the loudness figures and the report's programme read as if it
-        had not happened (the audio measured since is kept). [message thread] */
+    /** Undoes a reset: the loudness figures, the stereo rules' window and the report's
+        programme read as if it had not happened (the audio measured since is kept).
+        [message thread] */
     void undoLoudnessReset (const LoudnessReset& earlier);
 
     /** The analyser's current spectrum resampled to the display grid, as the spectrum

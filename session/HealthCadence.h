@@ -40,7 +40,6 @@ public:
     /** An editor steps the health from its frames (true while it is open on a
         display); the timer then only stands in for it. */
     void setEditorDriving (bool driving) noexcept { editorDriving = driving; }
-    bool isEditorDriving() const noexcept { return editorDriving; }
 
 private:
     std::int64_t lastStepMs = 0;

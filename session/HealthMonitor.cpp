@@ -167,6 +167,12 @@ void HealthMonitor::restartProgramme() noexcept
     stereoProgramme.reset();
 }
 
+void HealthMonitor::resumeProgramme (StereoProgramme earlier) noexcept
+{
+    earlier.append (stereoProgramme);
+    stereoProgramme = earlier;
+}
+
 void HealthMonitor::setRuleEnabled (RuleIndex rule, bool enabled)
 {
     jassert (rule >= 0 && rule < (int) rules.size());

@@ -188,6 +188,11 @@ public:
         the stereo rules judge only what comes next. */
     void restartProgramme() noexcept;
 
+    /** The stereo rules' window of recent loud programme, for an undoable restart. */
+    const StereoProgramme& getStereoProgramme() const noexcept { return stereoProgramme; }
+    /** Undoes a restart: `earlier` (the window before it) followed by what came since. */
+    void resumeProgramme (StereoProgramme earlier) noexcept;
+
     /** The highest severity among active rules; Severity::none if none. */
     Severity getMaxActiveSeverity() const noexcept;
 

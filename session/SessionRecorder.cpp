@@ -5,6 +5,22 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+    /** Frame `first` standing for itself and the `count - 1` frames after it (fewer at
+        the end): its moment's true peak is the highest of theirs, so that no peak
+        leaves the history when frames are merged. */
+    SessionRecorder::Frame standingFor (const std::vector<SessionRecorder::Frame>& frames, size_t first, size_t count)
+    {
+        auto frame = frames[first];
+
+        for (size_t i = first + 1; i < std::min (first + count, frames.size()); ++i)
+            frame.truePeakDb = std::max (frame.truePeakDb, frames[i].truePeakDb);
+
+        return frame;
+    }
+}
+
 SessionRecorder::SessionRecorder()
 {
     frames.reserve ((size_t) maxFrames);
@@ -14,14 +30,8 @@ void SessionRecorder::thin()
 {
     const size_t keptFrames = frames.size() / 2;
 
-    // A kept frame stands for its pair: its moment's true peak is the higher of the two,
-    // so that no peak leaves the history.
     for (size_t k = 0; k < keptFrames; ++k)
-    {
-        const float pairPeakDb = std::max (frames[2 * k].truePeakDb, frames[2 * k + 1].truePeakDb);
-        frames[k] = frames[2 * k];
-        frames[k].truePeakDb = pairPeakDb;
-    }
+        frames[k] = standingFor (frames, 2 * k, 2);
 
     frames.resize (keptFrames);
     msPerFrame *= 2;
@@ -114,7 +124,7 @@ void SessionRecorder::restoreHistory (History earlier)
     const juce::int64 offsetMs = (juce::int64) offset * earlier.msPerFrame;
 
     for (size_t i = 0; i < frames.size(); i += (size_t) step)
-        earlier.frames.push_back (frames[i]);
+        earlier.frames.push_back (standingFor (frames, i, (size_t) step));
 
     for (size_t k = 0; k < spectra.size(); ++k)
     {

@@ -44,16 +44,29 @@ void StereoProgramme::add (const HealthMetrics& metrics) noexcept
     if (! isLoudProgramme (metrics))
         return;
 
-    auto& step = steps[(size_t) next];
-
-    if (count == windowSteps)
-        account (step, -1);
-
+    Step step;
     step.correlation = metrics.correlation;
     step.balance = metrics.balance;
     step.bassCorrelation = metrics.lowEndCorrelation;
     step.mono = metrics.correlation > monoAbove;
     step.hasBass = hasBass (metrics);
+    push (step);
+}
+
+void StereoProgramme::append (const StereoProgramme& later) noexcept
+{
+    const int oldest = (later.next - later.count + windowSteps) % windowSteps;
+
+    for (int i = 0; i < later.count; ++i)
+        push (later.steps[(size_t) ((oldest + i) % windowSteps)]);
+}
+
+void StereoProgramme::push (const Step& step) noexcept
+{
+    if (count == windowSteps)
+        account (steps[(size_t) next], -1);
+
+    steps[(size_t) next] = step;
     account (step, +1);
 
     next = (next + 1) % windowSteps;

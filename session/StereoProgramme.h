@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HealthCadence.h"
 #include "HealthMetrics.h"
 
 #include <array>
@@ -30,14 +31,14 @@
 class StereoProgramme
 {
 public:
-    /** The health step the window counts in, seconds (HealthCadence::stepMs). */
-    static constexpr float stepSeconds = 0.096f;
-    /** Loud programme the window holds: 313 steps, 30 s, several phrases, so that one
+    /** The health step the window counts in, seconds. */
+    static constexpr float stepSeconds = (float) HealthCadence::stepMs / 1000.0f;
+    /** Loud programme the window holds: 30 s (313 steps), several phrases, so that one
         panned solo or one wide effect is a part of the window, not all of it. */
-    static constexpr int windowSteps = 313;
-    /** Loud programme the window needs before the rules judge it: 157 steps, 15 s, half
+    static constexpr int windowSteps = (30000 + HealthCadence::stepMs - 1) / HealthCadence::stepMs;
+    /** Loud programme the window needs before the rules judge it: 15 s (157 steps), half
         the window, so that a fault must last that long to raise a rule on its own. */
-    static constexpr int minimumSteps = 157;
+    static constexpr int minimumSteps = (15000 + HealthCadence::stepMs - 1) / HealthCadence::stepMs;
 
     /** BS.1770-4 absolute gating threshold, LUFS. */
     static constexpr float absoluteGateLufs = -70.0f;
@@ -58,6 +59,10 @@ public:
     /** Adds one health step's figures when it carries loud programme (`isLoudProgramme`);
         the oldest step leaves a full window. */
     void add (const HealthMetrics& metrics) noexcept;
+
+    /** Adds `later`'s steps, oldest first, as if they had followed this window's (an
+        undone reset: the window before it and what came since). */
+    void append (const StereoProgramme& later) noexcept;
 
     /** Writes the window's figures into the stereo programme fields of `metrics`
         (`stereoSeconds` ... `monoShare`); an empty window reads as no programme
@@ -88,6 +93,7 @@ private:
     };
 
     void account (const Step& step, int sign) noexcept;
+    void push (const Step& step) noexcept;
 
     std::array<Step, windowSteps> steps {};
     int next = 0;

@@ -31,15 +31,25 @@ TEST (EditorUndo, ALoudnessResetComesBack)
     ASSERT_GT (integrated, -25.0f);
     EXPECT_FALSE (editor.getUndoButton().isVisible());
 
+    // Twenty health steps of loud programme for the stereo rules' window.
+    juce::int64 stepMs = 1000;
+    const auto stepHealth = [&] (int steps) { for (int i = 0; i < steps; ++i) processor.runHealthStep (stepMs += HealthCadence::stepMs); };
+    stepHealth (20);
+    ASSERT_EQ (processor.healthMonitor.getStereoProgramme().getNumSteps(), 20);
+
     // A click on the meter resets it.
     editor.getLoudnessMeterView()->onReset();
     EXPECT_EQ (processor.loudnessAnalyzer.getIntegratedLufs(), -100.0f);
+    EXPECT_EQ (processor.healthMonitor.getStereoProgramme().getNumSteps(), 0);
     EXPECT_TRUE (editor.getUndoButton().isVisible());
     EXPECT_EQ (editor.getUndoButton().getButtonText(), "UNDO RESET");
     viewtesting::keepImage (viewtesting::snapshot (editor), "undo-chip");
 
+    // The undo brings the window back, followed by the steps since the reset.
+    stepHealth (3);
     EXPECT_TRUE (editor.takeUndo());
     EXPECT_FLOAT_EQ (processor.loudnessAnalyzer.getIntegratedLufs(), integrated);
+    EXPECT_EQ (processor.healthMonitor.getStereoProgramme().getNumSteps(), 23);
     EXPECT_FALSE (editor.getUndoButton().isVisible());
     EXPECT_FALSE (editor.takeUndo());
 

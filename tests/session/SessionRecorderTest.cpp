@@ -197,9 +197,14 @@ TEST (SessionRecorder, AClearUndoneKeepsWhatWasRecordedSince)
     auto earlier = recorder.copyHistory();
     recorder.clear();
 
-    // Six frames at 100 ms while the undo is on offer, one of them an incident.
+    // Six frames at 100 ms while the undo is on offer, one of them an incident, and a
+    // peak on a frame the old period leaves out.
     for (int i = 0; i < 6; ++i)
-        recorder.record (metricsNumbered (100'000 + i), Severity::none, noGrid);
+    {
+        auto metrics = metricsNumbered (100'000 + i);
+        metrics.truePeakDb = i == 3 ? -0.5f : -6.0f;
+        recorder.record (metrics, Severity::none, noGrid);
+    }
 
     recorder.addIncident (Severity::warning, "Balance");
     recorder.restoreHistory (std::move (earlier));
@@ -209,6 +214,8 @@ TEST (SessionRecorder, AClearUndoneKeepsWhatWasRecordedSince)
     ASSERT_EQ (recorder.frames.size(), framesBefore + 3);
     EXPECT_EQ (recorder.frames[framesBefore].shortTermLufs, 100'000.0f);
     EXPECT_EQ (recorder.frames[framesBefore + 2].shortTermLufs, 100'004.0f);
+    EXPECT_EQ (recorder.frames[framesBefore + 1].truePeakDb, -0.5f);   // the frame standing for the peak's
+    EXPECT_EQ (recorder.frames[framesBefore + 2].truePeakDb, -6.0f);
     EXPECT_EQ (recorder.spectra.size(), spectraBefore);
     EXPECT_EQ (recorder.getProgrammeStartFrame(), (int) framesBefore);
     ASSERT_EQ (recorder.incidents.size(), 2u);

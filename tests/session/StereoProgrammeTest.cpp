@@ -226,6 +226,42 @@ TEST (StereoProgramme, GatesAndMeans)
     EXPECT_EQ (programme.getNumSteps(), 0);
 }
 
+// An undone reset: the window before it, then the steps since, oldest first; a full
+// window keeps the newest.
+TEST (StereoProgramme, AppendedStepsFollowTheWindow)
+{
+    const auto steps = [] (StereoProgramme& programme, int count, float correlation)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto step = healthyMoment();
+            step.correlation = correlation;
+            programme.add (step);
+        }
+    };
+
+    StereoProgramme before, since;
+    steps (before, 10, 0.2f);
+    steps (since, 5, 1.0f);
+    before.append (since);
+
+    HealthMetrics figures;
+    before.fill (figures);
+    EXPECT_EQ (before.getNumSteps(), 15);
+    EXPECT_FLOAT_EQ (figures.programmeCorrelation, (10 * 0.2f + 5 * 1.0f) / 15.0f);
+
+    // Appended to a full window that has wrapped (five of its 0.2 steps left already),
+    // only the newest steps stay: the other five 0.2 ones leave.
+    StereoProgramme full;
+    steps (full, 10, 0.2f);
+    steps (full, StereoProgramme::windowSteps - 5, -0.5f);
+    full.append (since);
+    full.fill (figures);
+    EXPECT_EQ (full.getNumSteps(), StereoProgramme::windowSteps);
+    EXPECT_NEAR (figures.programmeCorrelation,
+                 ((StereoProgramme::windowSteps - 5) * -0.5f + 5 * 1.0f) / StereoProgramme::windowSteps, 1.0e-5f);
+}
+
 TEST (HealthMetrics, LowEndCorrelationWeighsTheTwoLowestBandsByTheirPower)
 {
     struct Case { float subCorr, subDb, lowCorr, lowDb, correlation, levelDb; };
