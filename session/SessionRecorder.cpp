@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -110,9 +111,13 @@ void SessionRecorder::clear()
     programmeStartFrame = 0;
 }
 
-SessionRecorder::History SessionRecorder::copyHistory() const
+SessionRecorder::History SessionRecorder::takeHistory()
 {
-    return { frames, msPerFrame, spectra, spectrumFrames, incidents, elapsedMs, programmeStartFrame };
+    History taken { std::exchange (frames, {}), msPerFrame, std::exchange (spectra, {}), std::exchange (spectrumFrames, {}),
+                    std::exchange (incidents, {}), elapsedMs, programmeStartFrame };
+    clear();
+    frames.reserve ((size_t) maxFrames);
+    return taken;
 }
 
 void SessionRecorder::restoreHistory (History earlier)

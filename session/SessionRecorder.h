@@ -95,10 +95,11 @@ public:
         int programmeStartFrame = 0;
     };
 
-    /** A copy of what the next `clear` would discard. Allocates. */
-    History copyHistory() const;
+    /** `clear`, handing over what it discards (the frames' storage is reserved again).
+        Allocates. */
+    History takeHistory();
 
-    /** Undoes a clear: puts back `earlier` (copied just before it) and appends what was
+    /** Undoes a clear: puts back `earlier` (taken by `takeHistory`) and appends what was
         recorded since, at `earlier`'s frame period, with its snapshots and incidents
         moved along; a programme start marked since the clear is kept, else `earlier`'s.
         Thins when the whole no longer fits. Allocates. */

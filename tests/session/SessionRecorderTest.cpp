@@ -194,8 +194,8 @@ TEST (SessionRecorder, AClearUndoneKeepsWhatWasRecordedSince)
     const auto framesBefore = recorder.frames.size();
     const auto spectraBefore = recorder.spectra.size();
 
-    auto earlier = recorder.copyHistory();
-    recorder.clear();
+    auto earlier = recorder.takeHistory();
+    EXPECT_TRUE (recorder.frames.empty());
 
     // Six frames at 100 ms while the undo is on offer, one of them an incident, and a
     // peak on a frame the old period leaves out.

@@ -18,8 +18,7 @@ TimelineComponent::TimelineComponent (SessionRecorder& recorderToShow)
     reportButton.onClick = [this] { exportReport(); };
     clearButton.onClick = [this]
     {
-        auto earlier = onCleared ? recorder.copyHistory() : SessionRecorder::History {};
-        recorder.clear();
+        auto earlier = recorder.takeHistory();
         returnToLiveEdge();
 
         if (onCleared)
